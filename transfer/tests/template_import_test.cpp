@@ -215,5 +215,42 @@ TEST_F(TemplateImports, AListNameThatIsNoBareFileNameOrAMissingListIsReportedNot
     EXPECT_EQ(refused.problems[0].rfind("Arkivet er avvist: ../god.doc", 0), 0u);
 }
 
+// The window: without the folder setting told and ended; with it the chosen archive imported and
+// the completion told.
+TEST_F(TemplateImports, TheWindowImportsTheChosenArchiveAndTellsItsEnd) {
+    GLOP.F.EXMALMAPPE = "";
+    {
+        rv::ui::Robot r;
+        const rv::ui::Robot::Run run = r.runToEnd([] {
+            ThreadLayer layer;
+            MalimpWin();
+        });
+        EXPECT_EQ(run.shown, (std::vector<std::string>{"Mappe for eksterne maler ikke riktig angitt i Systemopplysninger!"}));
+    }
+    GLOP.F.EXMALMAPPE = destination;
+    ASSERT_TRUE(rv::office::testing::writeZip(archive, {{"Exmal.txt", line("ny.doc", "Ny", "DOC")}, {"ny.doc", "ny"}}));
+    rv::ui::Robot r;
+    std::atomic<bool> ended = false;
+    r.start([&] {
+        ThreadLayer layer;
+        MalimpWin();
+        ended = true;
+    });
+    auto w = r.window("Import eksterne maler");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.type(w.findKind(rv::ui::ControlKind::Entry, 1), archive);
+    w.choose("Begge");
+    w.press("OK");
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.text(), " Import av eksterne maler utført");
+    m.answer(rv::ui::button::Ok);
+    r.settle();
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(entry("ny.doc").found);
+    EXPECT_EQ(zipFileText(destination + "/ny.doc"), "ny");
+    GLOP.F.EXMALMAPPE = "";
+}
+
 }  // namespace
 }  // namespace rvtm
