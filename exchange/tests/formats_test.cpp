@@ -119,6 +119,91 @@ TEST_F(Formats, TheJournalReachesEachFormatsFileAsItsGoldenFile) {
     }
 }
 
+// The customer steps as the Parts select: RVUNI's lead line only when the first customer of
+// category "A" is ordinary, nothing without such a customer; with "Alle" RVSCENARIO and RVVISMA tag
+// every customer they read but 99999 and write only the ordinary ones of category "A".
+TEST_F(Formats, TheCustomerStepsSelectWriteAndTagAsEachFormatSays) {
+    const struct Case {
+        const char* name;
+        Program program;
+        bool all;
+        std::function<void(Formats&)> set;
+        std::vector<std::string> starts;  // each line's first 8 characters
+        const char* marks;
+    } cases[] = {
+        {"RVUNI: the first is passive", Program::Uni, false,
+         [](Formats& f) {
+             f.customer(1006, "Passiv AS", "A", "Passiv", 0);
+             f.customer(1001, "Ås Bygg AS", "A", "Vanlig", 0);
+         },
+         {"8J  1001"}, "1006:0 1001:1 "},
+        {"RVUNI: no customer of category A", Program::Uni, false,
+         [](Formats& f) { f.customer(1005, "Bedrift B", "B", "Vanlig", 0); }, {}, "1005:0 "},
+        {"RVSCENARIO with Alle", Program::Scenario, true,
+         [](Formats& f) {
+             f.customer(1001, "Ås Bygg AS", "A", "Vanlig", 1);
+             f.customer(1005, "Bedrift B", "B", "Vanlig", 0);
+             f.customer(1006, "Passiv AS", "A", "Passiv", 0);
+             f.customer(99999, "Kontantkunde", "A", "Vanlig", 0);
+         },
+         {"00000202"}, "1001:1 1005:1 1006:1 99999:0 "},
+        {"RVSCENARIO without Alle, every customer tagged", Program::Scenario, false,
+         [](Formats& f) { f.customer(1001, "Ås Bygg AS", "A", "Vanlig", 1); }, {}, "1001:1 "},
+        {"RVVISMA with Alle", Program::Visma, true,
+         [](Formats& f) {
+             f.customer(1001, "Ås Bygg AS", "A", "Vanlig", 1);
+             f.customer(99999, "Kontantkunde", "A", "Vanlig", 0);
+         },
+         {"@Actor (", "", "\"  1001\""}, "1001:1 99999:0 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshFormats f;
+        c.set(f);
+        EXCHANGE.OVOPPDR = EXCHANGE.FAKTINFO = 0;
+        EXCHANGE.OVERFALLEK = c.all ? 1 : 0;
+        const rv::FixedNow now(rv::makeDate(2, 4, 2024));
+        f.start(c.program);
+        std::vector<std::string> starts;
+        for (const std::string& l : linesOf(readFile(target()))) starts.push_back(l.substr(0, std::min<size_t>(8, l.size() - 2)));
+        EXPECT_EQ(starts, c.starts);
+        EXPECT_EQ(f.marks(), c.marks);
+    }
+}
+
+// With departments off an invoice is one customer posting; a rounding that does not cancel is
+// one rounding line, on the debit side for an invoice rounded down, as each format writes it.
+TEST_F(Formats, ARoundingThatDoesNotCancelIsOneRoundingLine) {
+    const struct Case {
+        Program program;
+        size_t lines;
+        std::string rounding;
+    } cases[] = {
+        {Program::Uni, 3,
+         // to position 77, BLANK1 and RHF blank, MOTKOPPLYSN 0, the amounts, the text, the fixed zeros
+         "7    72024 3        7         20240315         30H  7790  0" + std::string(6, ' ') + "     0     0" +
+             std::string(17, ' ') + "     0          0.30NOK   100.000          0.30Fra RV-Fakt " +
+             "     0     0        0      .00     0  0    .00 0"},
+        {Program::Scenario, 3,
+         "0000020240300000007202403152024031500007790000000000000" "0" + std::string(40, ' ') + "00000000000000000000" "0" +
+             std::string(40, ' ') + "000000000001Fra Revikon (avrund)000000000030000000000000000000000300NOK" +
+             std::string(30, '0') + std::string(175, ' ')},
+        {Program::Visma, 10,
+         "\"7\" \"7\" \"20240331\" \"11\" \"Fra Rv-Fakt\" \"3\" \"7790\" \"0\" \"0\" \"0\" \"0\" \"47\" \"100\" \"0,30\" \"0,30\" \"0\" \"0\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(programDecl(c.program).name);
+        FreshFormats f;
+        f.firm([] { OPL.BRUKAVD = ""; });
+        f.history({{7, 501, 1001, 5001, "1000.30", "NEI", 3000, 12, "Nei"}, {7, 501, 1001, 5001, "100.00", "NEI", 3000, 14, "Nei"}});
+        EXCHANGE.OVKUN = EXCHANGE.OVOPPDR = 0;
+        f.start(c.program);
+        const std::vector<std::string> lines = linesOf(readFile(target()));
+        ASSERT_EQ(lines.size(), c.lines);
+        EXPECT_EQ(lines[c.lines - 2], c.rounding + "\r\n");
+    }
+}
+
 // What the formats cannot write as it stands is named before anything is written (with the
 // choice to stop), or refuses the run.
 TEST_F(Formats, WhatDoesNotFitIsNamedOrRefusedBeforeWriting) {
