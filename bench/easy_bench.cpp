@@ -39,6 +39,7 @@ int invoicesOf(const rvbench::Size& z) { return z.rows / kLines; }
 std::string outOf(const rvbench::Size& z) { return z.folder.path() + "/ut"; }
 using rvbench::check;
 using rvbench::exec;
+using rvbench::yyyymmdd;
 
 void easyOurs(benchmark::State& state, rvbench::Size& z) {
     rvexchange::registerProcedures();
@@ -69,12 +70,6 @@ std::string amount(long long ore) {
     const long long cents = std::llabs(ore) % 100;
     return std::string(ore < 0 ? "-" : "") + std::to_string(std::llabs(ore) / 100) + "." + (cents < 10 ? "0" : "") +
            std::to_string(cents);
-}
-std::string yyyymmdd(int date) {
-    const rv::Ymd d = rv::splitDate(date);
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", d.year, d.month, d.day);
-    return text;
 }
 // An EasyExp1 line, up to its last non-blank, with CR LF.
 std::string line(long long bilnr, long long pnummer, int date, const char* due, char vat, char side, long long account,
