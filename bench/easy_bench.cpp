@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/exchange_runs.h"
 #include "bench/journal_rows.h"
 #include "bench/ratio.h"
 #include "bench/setup_checks.h"
@@ -49,19 +50,7 @@ void easyOurs(benchmark::State& state, rvbench::Size& z) {
         rvexchange::EXCHANGE.JourNr = 1;
         rvexchange::EXCHANGE.EASYFIRMA = 1;
         rvexchange::EXCHANGE.FAKTINFO = 1;
-        rv::ui::Robot r;
-        std::atomic<bool> ended = false;
-        rvexchange::ExportsDone done;
-        r.start([&] {
-            done = rvexchange::runExports(rvexchange::programDecl(rvexchange::Program::Easy));
-            ended = true;
-        });
-        while (!ended) {
-            if (r.messagePending()) r.nextMessage().answer(rv::ui::button::Ok);
-            r.advanceClock(100);
-        }
-        r.settle();
-        check(done.outcome == rv::storage::ExportRun::Done, "the export");
+        rvbench::runExchangeExports(rvexchange::Program::Easy, rv::ui::button::Ok);
     }
 }
 
@@ -162,12 +151,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     rvbench::printHeader("RVEASY's export (ms)");
     sizes.print(reporter, "easy", "RVEASY: a journal of N lines", 3.0);
-    bool same = true;
-    for (const rvbench::Size& z : sizes) {
-        const bool equal = std::system(("cmp -s '" + outOf(z) + "/ours.txt' '" + outOf(z) + "/raw.txt'").c_str()) == 0;
-        std::printf("%d: the files are %s\n", z.rows, equal ? "the same" : "DIFFERENT");
-        same = same && equal;
-    }
+    const bool same = rvbench::sameFiles(sizes, outOf);
     benchmark::Shutdown();
     return same ? 0 : 1;
 }

@@ -16,12 +16,12 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "bench/exchange_runs.h"
 #include "bench/journal_rows.h"
 #include "bench/ratio.h"
 #include "bench/setup_checks.h"
@@ -48,19 +48,7 @@ void scenarioOurs(benchmark::State& state, rvbench::Size& z) {
         rvexchange::EXCHANGE.JourNr = 1;
         rvexchange::EXCHANGE.KUNDEKONTO = static_cast<int32_t>(kCustomerAccount);
         rvexchange::EXCHANGE.FAKTINFO = 1;
-        rv::ui::Robot r;
-        std::atomic<bool> ended = false;
-        rvexchange::ExportsDone done;
-        r.start([&] {
-            done = rvexchange::runExports(rvexchange::programDecl(rvexchange::Program::Scenario));
-            ended = true;
-        });
-        while (!ended) {
-            if (r.messagePending()) r.nextMessage().answer(rv::ui::button::Yes);
-            r.advanceClock(100);
-        }
-        r.settle();
-        check(done.outcome == rv::storage::ExportRun::Done, "the export");
+        rvbench::runExchangeExports(rvexchange::Program::Scenario, rv::ui::button::Yes);
     }
 }
 
@@ -162,12 +150,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     rvbench::printHeader("RVSCENARIO's export (ms)");
     sizes.print(reporter, "scenario", "RVSCENARIO: a journal of N lines", 3.0);
-    bool same = true;
-    for (const rvbench::Size& z : sizes) {
-        const bool equal = std::system(("cmp -s '" + outOf(z) + "/ours.txt' '" + outOf(z) + "/raw.txt'").c_str()) == 0;
-        std::printf("%d: the files are %s\n", z.rows, equal ? "the same" : "DIFFERENT");
-        same = same && equal;
-    }
+    const bool same = rvbench::sameFiles(sizes, outOf);
     benchmark::Shutdown();
     return same ? 0 : 1;
 }

@@ -146,25 +146,28 @@ void assignmentLine(LineBuilder& b) {
 // The customers of the journal, collected by EASY_SAMLEKUNDER for EASY_JOURNALKUNDER.
 thread_local std::vector<int32_t> journalCustomers;
 
-TransferRun* running() {
-    TransferRun* run = rvfakt::currentTransfer();
-    return run && !run->dropped ? run : nullptr;
-}
+TransferRun* running() { return rvfakt::liveTransfer(); }
 
 }  // namespace
 
 const JournalFormat& easyJournal() {
     static thread_local JournalFormat f{"EasyRegn", "EasyRegn", {}, &easyPostingLayout(), easyPostingLine};
+    exchangeRules(f, dimensionB(), false);
+    return f;
+}
+
+void exchangeRules(JournalFormat& f, bool byAssignment, bool invoiceByDepartment) {
+    const bool departments = rvfakt::departmentsInUse();
     f.rules = {};
     f.rules.rounding = rvfakt::JournalRules::Rounding::AtClose;
-    f.rules.groupByAssignment = dimensionB();
-    f.rules.groupByDepartment = rvfakt::departmentsInUse();
+    f.rules.invoiceByDepartment = invoiceByDepartment && departments;
+    f.rules.groupByAssignment = byAssignment;
+    f.rules.groupByDepartment = departments;
     f.rules.groupByVatCode = true;
     f.rules.groupByPeriod = true;
     f.customerText = "Eksport av faktura til regnskap";
     f.ledgerText = "Eksport av hovedboksposter til regnskap";
     f.estimate = 300;
-    return f;
 }
 
 const LineLayout& easyPostingLayout() {

@@ -45,6 +45,12 @@ void easyPosting(rv::storage::LineBuilder& b, const rvfakt::Posting& p, bool uni
 void easyCustomerLine(rv::storage::LineBuilder& b);
 void easyAssignmentHead(rv::storage::LineBuilder& b);
 
+// The rules the exchange programs' journals share, for the firm's switches: rounding when an
+// invoice closes; ledger groups broken on the department (the switch on), the VAT code, the year
+// and period, and on the assignment when `byAssignment`; with `invoiceByDepartment` and the switch
+// on, a customer posting per invoice and department. The progress texts and estimate likewise.
+void exchangeRules(rvfakt::JournalFormat& f, bool byAssignment, bool invoiceByDepartment);
+
 // The parameter record of RVEASY's journal, for the firm's switches of the program's copy.
 const rvfakt::JournalFormat& easyJournal();
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/integrity/tableuse.h"
+#include "exchange/easy/exports.h"
 #include "exchange/values.h"
 #include "invoicing/journal/journal.h"
 #include "rvdb/dictionary.h"
@@ -113,25 +114,14 @@ void customerLine(LineBuilder& b) {
     address(b);
 }
 
-bool running() {
-    const TransferRun* run = rvfakt::currentTransfer();
-    return run && !run->dropped;
-}
+bool running() { return rvfakt::liveTransfer() != nullptr; }
 
 }  // namespace
 
 const JournalFormat& scenarioJournal() {
     static thread_local JournalFormat f{"Scenario", "Scenario", {}, &scenarioLayout(), scenarioPosting};
-    f.rules = {};
-    f.rules.rounding = rvfakt::JournalRules::Rounding::AtClose;
-    f.rules.invoiceByDepartment = rvfakt::departmentsInUse();
-    f.rules.groupByDepartment = rvfakt::departmentsInUse();
-    f.rules.groupByVatCode = true;
-    f.rules.groupByPeriod = true;
+    exchangeRules(f, false, true);
     f.customerTexts = true;
-    f.customerText = "Eksport av faktura til regnskap";
-    f.ledgerText = "Eksport av hovedboksposter til regnskap";
-    f.estimate = 300;
     return f;
 }
 

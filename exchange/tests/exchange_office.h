@@ -170,6 +170,33 @@ public:
         EXPECT_TRUE(done.ended);
         return done.shown;
     }
+    // `body` on a procedure thread, "Avbryt" pressed in the progress window after `ticks` ticks of
+    // the clock; every message is kept and answered OK.
+    std::vector<std::string> cancelled(const std::function<void()>& body, int ticks) {
+        rv::ui::Robot r;
+        std::atomic<bool> ended = false;
+        r.start([&] {
+            body();
+            ended = true;
+        });
+        for (int i = 0; i < ticks; ++i) r.advanceClock(1);
+        std::vector<std::string> told;
+        auto progress = r.window("Processing Records");
+        EXPECT_TRUE(progress.ok());
+        if (progress.ok()) progress.press("Avbryt");
+        for (int i = 0; i < 1000 && !ended; ++i) {
+            if (r.messagePending()) {
+                auto m = r.nextMessage();
+                told.push_back(m.text());
+                m.answer(rv::ui::button::Ok);
+            } else {
+                r.advanceClock(10);
+            }
+        }
+        r.settle();
+        EXPECT_TRUE(ended);
+        return told;
+    }
     // The exports of RVEASY's Start.
     std::vector<std::string> exports(ExportsDone* done = nullptr, const std::function<int(const std::string&)>& answer = nullptr) {
         return run([&] {

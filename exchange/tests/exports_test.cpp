@@ -86,30 +86,9 @@ TEST_F(Exchange, AvbrytOrAFailureLeavesFileAndMarksAsTheyWere) {
     const std::string before = marks();
     // "Avbryt" in the assignment step: the lines already built go nowhere.
     {
-        rv::ui::Robot r;
-        std::atomic<bool> ended = false;
-        r.start([&] {
-            runExports(programDecl(Program::Easy));
-            ended = true;
-        });
         // Three steps of a tick each (the journal's customers, their lines, the customers), then the
         // first tick of the assignments.
-        for (int i = 0; i < 4; ++i) r.advanceClock(1);
-        auto progress = r.window("Processing Records");
-        ASSERT_TRUE(progress.ok());
-        progress.press("Avbryt");
-        std::vector<std::string> told;
-        for (int i = 0; i < 1000 && !ended; ++i) {
-            if (r.messagePending()) {
-                auto m = r.nextMessage();
-                told.push_back(m.text());
-                m.answer(rv::ui::button::Ok);
-            } else {
-                r.advanceClock(10);
-            }
-        }
-        r.settle();
-        EXPECT_TRUE(ended);
+        const std::vector<std::string> told = cancelled([] { runExports(programDecl(Program::Easy)); }, 4);
         EXPECT_EQ(told, (std::vector<std::string>{"Overføringen er avbrutt: eksportfilen og merkene er som før."}));
         EXPECT_FALSE(fs::exists(target()));
         EXPECT_EQ(marks(), before);

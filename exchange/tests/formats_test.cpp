@@ -346,28 +346,7 @@ TEST_F(Formats, AvbrytOrAFailureAtTheCommitLeavesFileAndMarksAsTheyWere) {
     for (Program p : {Program::Uni, Program::Scenario, Program::Visma}) {
         SCOPED_TRACE(programDecl(p).name);
         {
-            rv::ui::Robot r;
-            std::atomic<bool> ended = false;
-            r.start([&] {
-                runExports(programDecl(p));
-                ended = true;
-            });
-            r.advanceClock(1);
-            auto progress = r.window("Processing Records");
-            ASSERT_TRUE(progress.ok());
-            progress.press("Avbryt");
-            std::vector<std::string> told;
-            for (int i = 0; i < 1000 && !ended; ++i) {
-                if (r.messagePending()) {
-                    auto m = r.nextMessage();
-                    told.push_back(m.text());
-                    m.answer(rv::ui::button::Ok);
-                } else {
-                    r.advanceClock(10);
-                }
-            }
-            r.settle();
-            EXPECT_TRUE(ended);
+            const std::vector<std::string> told = cancelled([p] { runExports(programDecl(p)); }, 1);
             EXPECT_EQ(told, (std::vector<std::string>{"Overføringen er avbrutt: eksportfilen og merkene er som før."}));
             EXPECT_FALSE(fs::exists(target()));
             EXPECT_EQ(marks(), before);

@@ -22,10 +22,7 @@ using rvfakt::TransferRun;
 
 namespace {
 
-TransferRun* running() {
-    TransferRun* run = rvfakt::currentTransfer();
-    return run && !run->dropped ? run : nullptr;
-}
+TransferRun* running() { return rvfakt::liveTransfer(); }
 
 // The firm record as stored, its first record, into the program's copy; false (the run dropped)
 // when it cannot be read.
@@ -84,16 +81,7 @@ void uniPosting(LineBuilder& b, const Posting& p) { easyPosting(b, p, true); }
 
 const JournalFormat& uniJournal() {
     static thread_local JournalFormat f{"UNI", "Uni", {}, &easyPostingLayout(), uniPosting};
-    f.rules = {};
-    f.rules.rounding = rvfakt::JournalRules::Rounding::AtClose;
-    f.rules.invoiceByDepartment = rvfakt::departmentsInUse();
-    f.rules.groupByAssignment = GLOP.F.BRUK_DIMB.clip() != "N";
-    f.rules.groupByDepartment = rvfakt::departmentsInUse();
-    f.rules.groupByVatCode = true;
-    f.rules.groupByPeriod = true;
-    f.customerText = "Eksport av faktura til regnskap";
-    f.ledgerText = "Eksport av hovedboksposter til regnskap";
-    f.estimate = 300;
+    exchangeRules(f, GLOP.F.BRUK_DIMB.clip() != "N", true);
     return f;
 }
 

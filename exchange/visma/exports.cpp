@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/integrity/tableuse.h"
+#include "exchange/easy/exports.h"
 #include "exchange/values.h"
 #include "invoicing/journal/journal.h"
 #include "rvdb/dictionary.h"
@@ -114,27 +115,15 @@ void customerLine(LineBuilder& b) {
         b.text(field++, rvfakt::cleanText(text));
 }
 
-TransferRun* running() {
-    TransferRun* run = rvfakt::currentTransfer();
-    return run && !run->dropped ? run : nullptr;
-}
+TransferRun* running() { return rvfakt::liveTransfer(); }
 
 }  // namespace
 
 const JournalFormat& vismaJournal() {
     static thread_local JournalFormat f{"Visma", "Visma", {}, nullptr, vismaPosting};
     f.posting = &vismaVoucherLayout(rvfakt::departmentsInUse());
-    f.rules = {};
-    f.rules.rounding = rvfakt::JournalRules::Rounding::AtClose;
-    f.rules.invoiceByDepartment = rvfakt::departmentsInUse();
-    f.rules.groupByAssignment = GLOP.F.BRUK_DIMB.clip() != "N";
-    f.rules.groupByDepartment = rvfakt::departmentsInUse();
-    f.rules.groupByVatCode = true;
-    f.rules.groupByPeriod = true;
+    exchangeRules(f, GLOP.F.BRUK_DIMB.clip() != "N", true);
     f.separators = "\"";
-    f.customerText = "Eksport av faktura til regnskap";
-    f.ledgerText = "Eksport av hovedboksposter til regnskap";
-    f.estimate = 300;
     return f;
 }
 

@@ -98,6 +98,7 @@ void readsAll(rv::storage::Table& t) {
 }  // namespace
 
 TransferRun* currentTransfer() { return current; }
+TransferRun* liveTransfer() { return current && !current->dropped ? current : nullptr; }
 CurrentTransfer::CurrentTransfer(TransferRun& run) : outer_(current) { current = &run; }
 CurrentTransfer::~CurrentTransfer() { current = outer_; }
 
@@ -205,11 +206,7 @@ void writePostings(TransferRun& run, const JournalFormat& format, const std::vec
     }
 }
 
-// The run of the calling thread, or nullptr when there is none or it was dropped.
-TransferRun* running() {
-    TransferRun* run = currentTransfer();
-    return run && !run->dropped ? run : nullptr;
-}
+TransferRun* running() { return liveTransfer(); }
 
 }  // namespace
 

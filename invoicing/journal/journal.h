@@ -55,6 +55,8 @@ struct TransferRun {
 };
 // The calling thread's run while a Start runs its steps (nullptr otherwise).
 TransferRun* currentTransfer();
+// The same while it has not been dropped (nullptr once a step dropped it).
+TransferRun* liveTransfer();
 // Makes `run` the calling thread's run while it lives.
 class CurrentTransfer {
 public:
