@@ -138,20 +138,5 @@ void easyRaw(benchmark::State& state, rvbench::Size& z) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    rvbench::syncAsRaw();
-    const rvbench::Options options = rvbench::initialize(argc, argv, 1);  // a run marks what it exports
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    rvbench::Sizes sizes(options, "easy-bench");
-    for (rvbench::Size& z : sizes) {
-        std::filesystem::create_directories(outOf(z));
-        rvbench::addJournalRows(z, 1, invoicesOf(z), kLines);
-    }
-    sizes.pair("easy", easyOurs, easyRaw, 1);
-    rvbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    rvbench::printHeader("RVEASY's export (ms)");
-    sizes.print(reporter, "easy", "RVEASY: a journal of N lines", 3.0);
-    const bool same = rvbench::sameFiles(sizes, outOf);
-    benchmark::Shutdown();
-    return same ? 0 : 1;
+    return rvbench::exchangeBenchMain(argc, argv, "easy", "RVEASY's export (ms)", "RVEASY: a journal of N lines", kLines, outOf, easyOurs, easyRaw);
 }

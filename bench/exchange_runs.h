@@ -8,6 +8,12 @@
 #include <cstdlib>
 #include <string>
 
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "bench/journal_rows.h"
+#include "bench/ratio.h"
 #include "bench/setup_checks.h"
 #include "bench/sized_runs.h"
 #include "exchange/frame.h"
@@ -41,6 +47,30 @@ bool sameFiles(Sizes& sizes, OutOf outOf) {
         same = same && equal;
     }
     return same;
+}
+
+// The main() of an export benchmark: the journal of each size (`lines` lines an invoice, in
+// `outOf`'s folder), "<task>/<N>/ours" beside "<task>/<N>/raw" once each, the ratios under
+// `header`, and the files compared (1 when they differ).
+template <class OutOf>
+int exchangeBenchMain(int argc, char** argv, const char* task, const char* header, const char* what, int lines, OutOf outOf,
+                      Sizes::Run ours, Sizes::Run raw) {
+    syncAsRaw();
+    const Options options = initialize(argc, argv, 1);  // a run marks what it exports
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Sizes sizes(options, std::string(task) + "-bench");
+    for (Size& z : sizes) {
+        std::filesystem::create_directories(outOf(z));
+        addJournalRows(z, 1, z.rows / lines, lines);
+    }
+    sizes.pair(task, ours, raw, 1);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printHeader(header);
+    sizes.print(reporter, task, what, 3.0);
+    const bool same = sameFiles(sizes, outOf);
+    benchmark::Shutdown();
+    return same ? 0 : 1;
 }
 
 }  // namespace rvbench

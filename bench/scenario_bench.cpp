@@ -137,20 +137,5 @@ void scenarioRaw(benchmark::State& state, rvbench::Size& z) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    rvbench::syncAsRaw();
-    const rvbench::Options options = rvbench::initialize(argc, argv, 1);  // a run marks what it exports
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    rvbench::Sizes sizes(options, "scenario-bench");
-    for (rvbench::Size& z : sizes) {
-        std::filesystem::create_directories(outOf(z));
-        rvbench::addJournalRows(z, 1, invoicesOf(z), kLines);
-    }
-    sizes.pair("scenario", scenarioOurs, scenarioRaw, 1);
-    rvbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    rvbench::printHeader("RVSCENARIO's export (ms)");
-    sizes.print(reporter, "scenario", "RVSCENARIO: a journal of N lines", 3.0);
-    const bool same = rvbench::sameFiles(sizes, outOf);
-    benchmark::Shutdown();
-    return same ? 0 : 1;
+    return rvbench::exchangeBenchMain(argc, argv, "scenario", "RVSCENARIO's export (ms)", "RVSCENARIO: a journal of N lines", kLines, outOf, scenarioOurs, scenarioRaw);
 }

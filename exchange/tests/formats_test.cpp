@@ -307,35 +307,8 @@ TEST_F(Formats, TheParameterRecordsOfTheFormats) {
 // equal the ledger postings with the sign reversed.
 TEST_F(Formats, EachFormatsPostingsBalance) {
     for (auto format : {easyJournal, uniJournal, scenarioJournal, vismaJournal}) {
-        const rvfakt::JournalRules rules = format().rules;
         SCOPED_TRACE(format().name);
-        std::mt19937 random(123);
-        const char* codes[] = {"250", "NEI", "125", "0", "JA"};
-        for (int round = 0; round < 200; ++round) {
-            std::vector<rvfakt::JournalLine> lines;
-            const int n = 1 + static_cast<int>(random() % 12);
-            for (int i = 0; i < n; ++i) {
-                rvfakt::JournalLine l;
-                l.journal = 7;
-                l.invoice = 300 + static_cast<int32_t>(random() % 4);
-                l.account = 3000 + static_cast<int32_t>(random() % 3) * 100;
-                l.assignment = random() % 2;
-                l.department = static_cast<int32_t>(random() % 2) + 12;
-                l.period = random() % 2 ? "03" : "04";
-                l.vatCode = codes[random() % 5];
-                l.rate = l.vatCode == "250" ? rv::Dec(25) : l.vatCode == "JA" ? rv::Dec(24) : l.vatCode == "125" ? *rv::Dec::parse("12.5") : rv::Dec(0);
-                l.amount = rv::Dec::fromUnits(static_cast<int64_t>(random() % 200001) - 100000, 2);
-                lines.push_back(l);
-            }
-            std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.invoice < b.invoice; });
-            rv::Dec customers, ledger;
-            for (const rvfakt::Posting& p : rvfakt::customerPostings(rules, lines, round % 2 ? 7790 : 0)) customers += p.amount;
-            std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
-                return std::tie(a.period, a.account) < std::tie(b.period, b.account);
-            });
-            for (const rvfakt::Posting& p : rvfakt::ledgerPostings(rules, lines)) ledger += p.amount;
-            EXPECT_EQ(customers + ledger, rv::Dec(0)) << "round " << round;
-        }
+        expectBalancedPostings(format().rules, 123, 200);
     }
 }
 
