@@ -9,6 +9,7 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 
@@ -35,6 +36,15 @@ inline void runExchangeExports(rvexchange::Program program, int answer) {
     }
     r.settle();
     check(done.outcome == rv::storage::ExportRun::Done, "the export");
+}
+
+// The floor's close: `bytes` through a synced temporary file renamed into `path`, journal 1's
+// lines marked "Ja" in the same transaction.
+inline void rawWriteAndMark(sqlite3* raw, const std::string& path, const std::string& bytes) {
+    writeSyncedTemp(path, bytes);
+    exec(raw, "BEGIN IMMEDIATE; UPDATE h SET overfregn = 'Ja' WHERE journalnr = 1 AND overfregn = 'Nei'");
+    std::rename((path + ".tmp").c_str(), path.c_str());
+    exec(raw, "COMMIT");
 }
 
 // Each size's ours.txt and raw.txt in its folder `outOf`: true when every pair is the same.

@@ -123,11 +123,7 @@ void scenarioRaw(benchmark::State& state, rvbench::Size& z) {
         }
         close();
         sqlite3_reset(lines);
-        const std::string path = outOf(z) + "/raw.txt";
-        rvbench::writeSyncedTemp(path, bytes);
-        exec(raw, "BEGIN IMMEDIATE; UPDATE h SET overfregn = 'Ja' WHERE journalnr = 1 AND overfregn = 'Nei'");
-        std::rename((path + ".tmp").c_str(), path.c_str());
-        exec(raw, "COMMIT");
+        rvbench::rawWriteAndMark(raw, outOf(z) + "/raw.txt", bytes);
     }
     sqlite3_finalize(invoices);
     sqlite3_finalize(lines);
