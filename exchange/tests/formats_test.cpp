@@ -204,6 +204,18 @@ TEST_F(Formats, ARoundingThatDoesNotCancelIsOneRoundingLine) {
     }
 }
 
+// RVUNI takes the firm's switches from the firm record as stored, not from the program's copy.
+TEST_F(Formats, UniTakesTheFirmsSwitchesFromTheStoredRecord) {
+    history({{7, 401, 1001, 5001, "100.00", "NEI", 3000, 12, "Nei"}, {7, 401, 1001, 5001, "50.00", "NEI", 3900, 14, "Nei"}});
+    GLOP.F.BRUKAVD = "";  // the copy says no departments; the record says "1"
+    EXCHANGE.OVKUN = EXCHANGE.OVOPPDR = 0;
+    start(Program::Uni);
+    const std::vector<std::string> lines = linesOf(readFile(target()));
+    ASSERT_EQ(lines.size(), 4u);  // a customer-ledger line per department, a ledger line per account
+    EXPECT_EQ(lines[0].substr(50, 9), "  1001 12");
+    EXPECT_EQ(lines[1].substr(50, 9), "  1001 14");
+}
+
 // What the formats cannot write as it stands is named before anything is written (with the
 // choice to stop), or refuses the run.
 TEST_F(Formats, WhatDoesNotFitIsNamedOrRefusedBeforeWriting) {
