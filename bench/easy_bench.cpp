@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/exchange_runs.h"
 #include "bench/journal_rows.h"
 #include "bench/ratio.h"
 #include "bench/setup_checks.h"
@@ -39,6 +40,7 @@ int invoicesOf(const rvbench::Size& z) { return z.rows / kLines; }
 std::string outOf(const rvbench::Size& z) { return z.folder.path() + "/ut"; }
 using rvbench::check;
 using rvbench::exec;
+using rvbench::yyyymmdd;
 
 void easyOurs(benchmark::State& state, rvbench::Size& z) {
     rvexchange::registerProcedures();
@@ -48,19 +50,7 @@ void easyOurs(benchmark::State& state, rvbench::Size& z) {
         rvexchange::EXCHANGE.JourNr = 1;
         rvexchange::EXCHANGE.EASYFIRMA = 1;
         rvexchange::EXCHANGE.FAKTINFO = 1;
-        rv::ui::Robot r;
-        std::atomic<bool> ended = false;
-        rvexchange::ExportsDone done;
-        r.start([&] {
-            done = rvexchange::runExports(rvexchange::programDecl(rvexchange::Program::Easy));
-            ended = true;
-        });
-        while (!ended) {
-            if (r.messagePending()) r.nextMessage().answer(rv::ui::button::Ok);
-            r.advanceClock(100);
-        }
-        r.settle();
-        check(done.outcome == rv::storage::ExportRun::Done, "the export");
+        rvbench::runExchangeExports(rvexchange::Program::Easy, rv::ui::button::Ok);
     }
 }
 
@@ -69,12 +59,6 @@ std::string amount(long long ore) {
     const long long cents = std::llabs(ore) % 100;
     return std::string(ore < 0 ? "-" : "") + std::to_string(std::llabs(ore) / 100) + "." + (cents < 10 ? "0" : "") +
            std::to_string(cents);
-}
-std::string yyyymmdd(int date) {
-    const rv::Ymd d = rv::splitDate(date);
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", d.year, d.month, d.day);
-    return text;
 }
 // An EasyExp1 line, up to its last non-blank, with CR LF.
 std::string line(long long bilnr, long long pnummer, int date, const char* due, char vat, char side, long long account,
@@ -140,11 +124,7 @@ void easyRaw(benchmark::State& state, rvbench::Size& z) {
         }
         close();
         sqlite3_reset(lines);
-        const std::string path = outOf(z) + "/raw.txt";
-        rvbench::writeSyncedTemp(path, bytes);
-        exec(raw, "BEGIN IMMEDIATE; UPDATE h SET overfregn = 'Ja' WHERE journalnr = 1 AND overfregn = 'Nei'");
-        std::rename((path + ".tmp").c_str(), path.c_str());
-        exec(raw, "COMMIT");
+        rvbench::rawWriteAndMark(raw, outOf(z) + "/raw.txt", bytes);
     }
     sqlite3_finalize(invoices);
     sqlite3_finalize(lines);
@@ -154,25 +134,5 @@ void easyRaw(benchmark::State& state, rvbench::Size& z) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    rvbench::syncAsRaw();
-    const rvbench::Options options = rvbench::initialize(argc, argv, 1);  // a run marks what it exports
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    rvbench::Sizes sizes(options, "easy-bench");
-    for (rvbench::Size& z : sizes) {
-        std::filesystem::create_directories(outOf(z));
-        rvbench::addJournalRows(z, 1, invoicesOf(z), kLines);
-    }
-    sizes.pair("easy", easyOurs, easyRaw, 1);
-    rvbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    rvbench::printHeader("RVEASY's export (ms)");
-    sizes.print(reporter, "easy", "RVEASY: a journal of N lines", 3.0);
-    bool same = true;
-    for (const rvbench::Size& z : sizes) {
-        const bool equal = std::system(("cmp -s '" + outOf(z) + "/ours.txt' '" + outOf(z) + "/raw.txt'").c_str()) == 0;
-        std::printf("%d: the files are %s\n", z.rows, equal ? "the same" : "DIFFERENT");
-        same = same && equal;
-    }
-    benchmark::Shutdown();
-    return same ? 0 : 1;
+    return rvbench::exchangeBenchMain(argc, argv, "easy", "RVEASY's export (ms)", "RVEASY: a journal of N lines", kLines, outOf, easyOurs, easyRaw);
 }

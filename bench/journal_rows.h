@@ -5,11 +5,22 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <string>
+
 #include "bench/invoicing_work.h"
 #include "bench/setup_checks.h"
 #include "bench/sized_runs.h"
 
 namespace rvbench {
+
+// A day number as the export lines show it: "20240305".
+inline std::string yyyymmdd(int date) {
+    const rv::Ymd d = rv::splitDate(date);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", d.year, d.month, d.day);
+    return text;
+}
 
 inline void addJournalRows(Size& z, int journals, long invoices, int lines) {
     const int32_t date = journalDate(), due = journalDue();

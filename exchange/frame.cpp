@@ -61,7 +61,7 @@ const ProgramDecl kPrograms[] = {
      "Fra Revikon til Scenario", false, true, false, false, true, false, true, false, false, false, true, true,
      "Firmanummer for øk.system er ikke utfylt i systemopplysninger, overførsel vil gå feil", "&Lukk",
      "Versjon 3   (14.02.06)",
-     {{S::Customers, {"SCENARIO_KUNDER"}}, {S::Invoices, {"SCENARIO_FAKTURA", "SCENARIO_HOVEDBOK"}}}},
+     {{S::Customers, {"SCENARIO_KUNDER", "SCENARIO_NYEKUNDER"}}, {S::Invoices, {"SCENARIO_FAKTURA", "SCENARIO_HOVEDBOK"}}}},
     {Program::Visma, "RVVISMA", "RvVisma", "VISMA_OVERFORING", "VISMA_OPPSTART", "Integrasjonsrutine Revikon  -  Visma",
      "Firma i  Visma :", true, "", false, false, false, "Fra Revikon til Visma", false, false, true, false, true,
      false, false, false, false, false, false, true,
@@ -244,7 +244,8 @@ bool start(rv::ui::Window& w) {
     ExportsDone done;
     if (exports) done = runExports(d);
     if (d.program == Program::Uni) {
-        startUni();
+        // UNI's program reads what the exports committed: never after a failed or cancelled run.
+        if (!exports || done.outcome == ExportRun::Done || (done.outcome == ExportRun::Nothing && !done.stopped)) startUni();
         w.display();
         return false;
     }
@@ -421,6 +422,9 @@ ExportsDone runExports(const ProgramDecl& d) {
                 if (s.option == S::Customers && v.OVERFALLEK == 1 && std::string(p) != "EASY_KUNDER" &&
                     d.program == Program::Easy)
                     continue;  // the journal's customers only when not all go
+                if (d.program == Program::Scenario && s.option == S::Customers &&
+                    (std::string(p) == "SCENARIO_KUNDER") != (v.OVERFALLEK == 1))
+                    continue;  // every customer with "Alle", else the new ones
                 if (rv::Procedure f = rvint::procedureOrTell(p))
                     f();
                 else
@@ -430,6 +434,7 @@ ExportsDone runExports(const ProgramDecl& d) {
     }
     const bool dropped = run.dropped;
     done.outcome = rvfakt::finishTransfer(run, d.title);
+    done.stopped = dropped || (done.outcome == ExportRun::Nothing && (run.file.lines() > 0 || run.file.marks() > 0));
     if (dropped)
         rv::ui::message("Overføringen er avbrutt: eksportfilen og merkene er som før.", d.title, rv::ui::Icon::Exclamation);
     else if (done.outcome == ExportRun::Done)

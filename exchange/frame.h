@@ -92,6 +92,7 @@ void startProgram(Program p);
 struct ExportsDone {
     rv::storage::ExportRun::Outcome outcome = rv::storage::ExportRun::Nothing;
     bool ran = false;
+    bool stopped = false;  // cancelled, dropped, or stopped at a question with lines or marks in hand
 };
 // The export options of a program's "&Start", in its order, into one unit over EKSPFILNAVN.
 ExportsDone runExports(const ProgramDecl& decl);

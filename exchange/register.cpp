@@ -1,5 +1,8 @@
 #include "exchange/easy/exports.h"
 #include "exchange/frame.h"
+#include "exchange/scenario/exports.h"
+#include "exchange/uni/exports.h"
+#include "exchange/visma/exports.h"
 #include "runtime/base/procedures.h"
 
 namespace rvexchange {
@@ -13,6 +16,12 @@ void registerProcedures() {
         {"EASY_JOURNALKUNDER", EASY_JOURNALKUNDER}, {"EASY_KUNDER", EASY_KUNDER},
         {"EASY_OPPDRAG", EASY_OPPDRAG},           {"EASY_FAKTURA", EASY_FAKTURA},
         {"EASY_HOVEDBOK", EASY_HOVEDBOK},
+        {"UNI_KUNDER", UNI_KUNDER},               {"UNI_OPPDRAG", UNI_OPPDRAG},
+        {"UNI_FAKTURA", UNI_FAKTURA},             {"UNI_HOVEDBOK", UNI_HOVEDBOK},
+        {"SCENARIO_KUNDER", SCENARIO_KUNDER},     {"SCENARIO_NYEKUNDER", SCENARIO_NYEKUNDER},
+        {"SCENARIO_FAKTURA", SCENARIO_FAKTURA},   {"SCENARIO_HOVEDBOK", SCENARIO_HOVEDBOK},
+        {"VISMA_KUNDER", VISMA_KUNDER},           {"VISMA_FAKTURA", VISMA_FAKTURA},
+        {"VISMA_HOVEDBOK", VISMA_HOVEDBOK},
     };
     for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
 }

@@ -212,6 +212,17 @@ const Exclusions kExchangeExclusions{
     {"EASY_OPPDRAG", "a step of RVEASY's Start: outside a Start it does nothing"},
     {"EASY_FAKTURA", "a step of RVEASY's Start: outside a Start it does nothing"},
     {"EASY_HOVEDBOK", "a step of RVEASY's Start: outside a Start it does nothing"},
+    {"UNI_KUNDER", "a step of RVUNI's Start: outside a Start it does nothing"},
+    {"UNI_OPPDRAG", "a step of RVUNI's Start: outside a Start it does nothing"},
+    {"UNI_FAKTURA", "a step of RVUNI's Start: outside a Start it does nothing"},
+    {"UNI_HOVEDBOK", "a step of RVUNI's Start: outside a Start it does nothing"},
+    {"SCENARIO_KUNDER", "a step of RVSCENARIO's Start: outside a Start it does nothing"},
+    {"SCENARIO_NYEKUNDER", "a step of RVSCENARIO's Start: outside a Start it does nothing"},
+    {"SCENARIO_FAKTURA", "a step of RVSCENARIO's Start: outside a Start it does nothing"},
+    {"SCENARIO_HOVEDBOK", "a step of RVSCENARIO's Start: outside a Start it does nothing"},
+    {"VISMA_KUNDER", "a step of RVVISMA's Start: outside a Start it does nothing"},
+    {"VISMA_FAKTURA", "a step of RVVISMA's Start: outside a Start it does nothing"},
+    {"VISMA_HOVEDBOK", "a step of RVVISMA's Start: outside a Start it does nothing"},
 };
 
 const Exclusions kDataconvExclusions{};

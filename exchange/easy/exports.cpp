@@ -48,47 +48,7 @@ constexpr const char* kFromRvFakt = "Fra RV-Fakt";
 // Dimension B carries the assignment number: OPL.BRUK_DIMB blank (on) or "N" (off).
 bool dimensionB() { return GLOP.F.BRUK_DIMB.clip() != "N"; }
 
-void easyPosting(LineBuilder& b, const Posting& p) {
-    const JournalLine& l = p.line;
-    const bool customer = p.kind == Posting::Customer, rounding = p.kind == Posting::Rounding;
-    const bool departments = rvfakt::departmentsInUse(), dimB = dimensionB();
-    b.put(SYV, "7").integer(BUNKE, l.journal).text(AAR, l.year).textAsInteger(PERIODE, l.period);
-    b.integer(BILNR, customer ? l.invoice : l.journal);
-    if (customer) b.integer(PNUMMER, l.invoice);
-    b.date(DATO, l.date);
-    if (customer)
-        b.date(FORFALL, l.due);
-    else if (rounding)
-        b.put(FORFALL, "00000000");
-    b.integer(TK, 3).put(MVAKODE, p.kind == Posting::Ledger && p.vat ? "3" : "0").put(RH, customer ? "R" : "H");
-    b.integer(KONTONR, customer ? l.customer : rounding ? rvfakt::roundingAccount() : l.account);
-    b.integer(STED, rounding || !departments ? 0 : customer ? static_cast<int32_t>(KUN.KUNANSVAR) : l.department);
-    b.integer(BERER, !rounding && dimB ? l.assignment : 0);
-    b.integer(DIMC, 0).integer(DIMD, 0).integer(MOTKOPPLYSN, 0);
-    b.amount(BELOP, p.amount).text(VALKODE, "NOK").amount(VALKURS, Dec(100), AmountFormat{'.', 3});
-    b.amount(VALBELOP, p.amount);
-    if (customer && dimB) {
-        const std::string term(GLOP.F.BEOPPDRAG.ansi().substr(0, 3));
-        b.text(TEKST, term + ": " + rv::storage::formatInteger(l.assignment, 6).value_or(std::to_string(l.assignment)));
-    } else {
-        b.text(TEKST, kFromRvFakt);
-    }
-    b.put(INITNULLER, kInitNuller);
-}
-
-const JournalFormat& easyJournal() {
-    static thread_local JournalFormat f{"EasyRegn", "EasyRegn", {}, &easyPostingLayout(), easyPosting};
-    f.rules = {};
-    f.rules.rounding = rvfakt::JournalRules::Rounding::AtClose;
-    f.rules.groupByAssignment = dimensionB();
-    f.rules.groupByDepartment = rvfakt::departmentsInUse();
-    f.rules.groupByVatCode = true;
-    f.rules.groupByPeriod = true;
-    f.customerText = "Eksport av faktura til regnskap";
-    f.ledgerText = "Eksport av hovedboksposter til regnskap";
-    f.estimate = 300;
-    return f;
-}
+void easyPostingLine(LineBuilder& b, const Posting& p) { easyPosting(b, p, false); }
 
 // A copied customer field: one whose first character is NUL becomes `unknown`.
 void copied(LineBuilder& b, int field, std::string_view ansi, const char* unknown) {
@@ -98,8 +58,45 @@ void copied(LineBuilder& b, int field, std::string_view ansi, const char* unknow
         b.text(field, ansi);
 }
 
+}  // namespace
+
+void easyPosting(LineBuilder& b, const Posting& p, bool uni) {
+    const JournalLine& l = p.line;
+    const bool customer = p.kind == Posting::Customer, rounding = p.kind == Posting::Rounding;
+    const bool departments = rvfakt::departmentsInUse(), dimB = dimensionB();
+    b.put(SYV, "7").integer(BUNKE, l.journal).text(AAR, l.year).textAsInteger(PERIODE, l.period);
+    b.integer(BILNR, customer ? l.invoice : l.journal);
+    if (customer) b.integer(PNUMMER, l.invoice);
+    b.date(DATO, l.date);
+    if (customer)
+        b.date(FORFALL, l.due);
+    else if (rounding && !uni)
+        b.put(FORFALL, "00000000");
+    b.integer(TK, 3).put(MVAKODE, p.kind == Posting::Ledger && p.vat ? "3" : "0").put(RH, customer ? "R" : "H");
+    b.integer(KONTONR, customer ? l.customer : rounding ? rvfakt::roundingAccount() : l.account);
+    if (uni && customer)  // RVUNI: the line's own department, with the switch anything but blank
+        b.integer(STED, GLOP.F.BRUKAVD.blank() ? 0 : l.department);
+    else
+        b.integer(STED, rounding || !departments ? 0 : customer ? static_cast<int32_t>(KUN.KUNANSVAR) : l.department);
+    if (uni) {  // RVUNI: no dimension B; the assignment in plain digits from position 78
+        if (customer || (!rounding && dimB)) b.put(BLANK1, rv::storage::plainDigits(l.assignment));
+    } else {
+        b.integer(BERER, !rounding && dimB ? l.assignment : 0);
+    }
+    b.integer(DIMC, 0).integer(DIMD, 0).integer(MOTKOPPLYSN, 0);
+    b.amount(BELOP, p.amount).text(VALKODE, "NOK").amount(VALKURS, Dec(100), AmountFormat{'.', 3});
+    b.amount(VALBELOP, p.amount);
+    if (customer && dimB && !uni) {
+        const std::string term(GLOP.F.BEOPPDRAG.ansi().substr(0, 3));
+        b.text(TEKST, term + ": " + rv::storage::formatInteger(l.assignment, 6).value_or(std::to_string(l.assignment)));
+    } else {
+        b.text(TEKST, kFromRvFakt);
+    }
+    b.put(INITNULLER, kInitNuller);
+}
+
 // The customer line of the customer in KUN (a missing one: its number, the rest blank).
-void customerLine(LineBuilder& b) {
+void easyCustomerLine(LineBuilder& b) {
     b.put(TYPE, "8").put(OPPDAT, "J").integer(RESKNR, KUN.KUNDENUMMER);
     copied(b, KORTNAVN, KUN.KUNDESORT.ansi(), " ");
     b.text(NAVN, KUN.KUNDENAVN.ansi());
@@ -121,14 +118,20 @@ void customerLine(LineBuilder& b) {
     b.put(DUM3, std::string(rvfakt::departmentsInUse() ? "2" : "0") + " 0  .00     0");
 }
 
-// The assignment line of the assignment in OPP: "0 2", the number, the short name, "-", the text
-// filled up with "_" to 21 characters, the status character.
-void assignmentLine(LineBuilder& b) {
+void easyAssignmentHead(LineBuilder& b) {
     b.put(0, "0 2").integer(1, OPP.OPPDRAGNR.value().withScale(0).units());
     b.text(2, OPP.OPPKORT.clip().substr(0, 8)).put(3, "-");
     std::string text(OPP.OPPDRAGTXT.ansi().substr(0, 21));
     text.erase(text.find_last_not_of(' ') + 1);
     b.put(4, text + std::string(21 - text.size(), '_'));
+}
+
+namespace {
+
+// The assignment line of the assignment in OPP: "0 2", the number, the short name, "-", the text
+// filled up with "_" to 21 characters, the status character.
+void assignmentLine(LineBuilder& b) {
+    easyAssignmentHead(b);
     const std::string status = OPP.OPPSTATUS.clip();
     if (status.empty() || status == "A") {
         b.put(5, "A");
@@ -143,12 +146,29 @@ void assignmentLine(LineBuilder& b) {
 // The customers of the journal, collected by EASY_SAMLEKUNDER for EASY_JOURNALKUNDER.
 thread_local std::vector<int32_t> journalCustomers;
 
-TransferRun* running() {
-    TransferRun* run = rvfakt::currentTransfer();
-    return run && !run->dropped ? run : nullptr;
-}
+TransferRun* running() { return rvfakt::liveTransfer(); }
 
 }  // namespace
+
+const JournalFormat& easyJournal() {
+    static thread_local JournalFormat f{"EasyRegn", "EasyRegn", {}, &easyPostingLayout(), easyPostingLine};
+    exchangeRules(f, dimensionB(), false);
+    return f;
+}
+
+void exchangeRules(JournalFormat& f, bool byAssignment, bool invoiceByDepartment) {
+    const bool departments = rvfakt::departmentsInUse();
+    f.rules = {};
+    f.rules.rounding = rvfakt::JournalRules::Rounding::AtClose;
+    f.rules.invoiceByDepartment = invoiceByDepartment && departments;
+    f.rules.groupByAssignment = byAssignment;
+    f.rules.groupByDepartment = departments;
+    f.rules.groupByVatCode = true;
+    f.rules.groupByPeriod = true;
+    f.customerText = "Eksport av faktura til regnskap";
+    f.ledgerText = "Eksport av hovedboksposter til regnskap";
+    f.estimate = 300;
+}
 
 const LineLayout& easyPostingLayout() {
     static const LineLayout l = trimmed(LineLayout::fromTable(EasyExp1.def()));
@@ -216,7 +236,7 @@ void EASY_JOURNALKUNDER() {
     };
     feed.print = [&] {
         b.clear();
-        customerLine(b);
+        easyCustomerLine(b);
         run->file.add(b);
     };
     rvfakt::walkRecords(*run, "KUNKART", feed, static_cast<int>(numbers.size()));
@@ -226,7 +246,7 @@ void EASY_KUNDER() {
     TransferRun* run = running();
     if (!run) return;
     RegisterStep step{RegisterStep::Source::Customers, RegisterStep::Select::Untagged, KUNKART_Fields::KunTag_Key,
-                      &easyCustomerLayout(), customerLine, "", "Eksporterer kundedata...."};
+                      &easyCustomerLayout(), easyCustomerLine, "", "Eksporterer kundedata...."};
     step.accept = [] {
         const TransferRun* r = rvfakt::currentTransfer();
         return KUN.KUNKATEGORI.clip() == "A" && (r->allCustomers || KUN.KUNTAG == 0);

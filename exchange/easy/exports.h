@@ -21,6 +21,11 @@
 
 #include "runtime/storage/lineformat.h"
 
+namespace rvfakt {
+struct Posting;
+struct JournalFormat;
+}
+
 namespace rvexchange {
 
 void EASY_SAMLEKUNDER();    // collects the customers of journal JourNr (any mark)
@@ -33,5 +38,20 @@ void EASY_HOVEDBOK();       // the general-ledger lines; the invoice lines get "
 const rv::storage::LineLayout& easyPostingLayout();   // EasyExp1
 const rv::storage::LineLayout& easyCustomerLayout();  // EasyExp
 const rv::storage::LineLayout& easyAssignmentLayout();
+
+// What RVUNI writes as RVEASY does, with its differences when `uni`: the EasyExp1 line of a
+// posting, the customer line of the customer in KUN, positions 1-42 of the assignment line of OPP.
+void easyPosting(rv::storage::LineBuilder& b, const rvfakt::Posting& p, bool uni);
+void easyCustomerLine(rv::storage::LineBuilder& b);
+void easyAssignmentHead(rv::storage::LineBuilder& b);
+
+// The rules the exchange programs' journals share, for the firm's switches: rounding when an
+// invoice closes; ledger groups broken on the department (the switch on), the VAT code, the year
+// and period, and on the assignment when `byAssignment`; with `invoiceByDepartment` and the switch
+// on, a customer posting per invoice and department. The progress texts and estimate likewise.
+void exchangeRules(rvfakt::JournalFormat& f, bool byAssignment, bool invoiceByDepartment);
+
+// The parameter record of RVEASY's journal, for the firm's switches of the program's copy.
+const rvfakt::JournalFormat& easyJournal();
 
 }  // namespace rvexchange

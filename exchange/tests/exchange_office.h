@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
+#include <tuple>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "core/frame/tests/office.h"
 #include "exchange/frame.h"
 #include "exchange/values.h"
+#include "invoicing/journal/journal.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/faults.h"
 #include "runtime/base/procedures.h"
@@ -170,6 +174,33 @@ public:
         EXPECT_TRUE(done.ended);
         return done.shown;
     }
+    // `body` on a procedure thread, "Avbryt" pressed in the progress window after `ticks` ticks of
+    // the clock; every message is kept and answered OK.
+    std::vector<std::string> cancelled(const std::function<void()>& body, int ticks) {
+        rv::ui::Robot r;
+        std::atomic<bool> ended = false;
+        r.start([&] {
+            body();
+            ended = true;
+        });
+        for (int i = 0; i < ticks; ++i) r.advanceClock(1);
+        std::vector<std::string> told;
+        auto progress = r.window("Processing Records");
+        EXPECT_TRUE(progress.ok());
+        if (progress.ok()) progress.press("Avbryt");
+        for (int i = 0; i < 1000 && !ended; ++i) {
+            if (r.messagePending()) {
+                auto m = r.nextMessage();
+                told.push_back(m.text());
+                m.answer(rv::ui::button::Ok);
+            } else {
+                r.advanceClock(10);
+            }
+        }
+        r.settle();
+        EXPECT_TRUE(ended);
+        return told;
+    }
     // The exports of RVEASY's Start.
     std::vector<std::string> exports(ExportsDone* done = nullptr, const std::function<int(const std::string&)>& answer = nullptr) {
         return run([&] {
@@ -187,5 +218,41 @@ private:
 struct FreshExchange : Exchange {
     void TestBody() override {}
 };
+
+// Over random journals under `rules`: the customer postings plus the rounding posting equal the
+// ledger postings with the sign reversed, whatever the rounding, VAT codes, accounts, assignments,
+// departments and periods.
+inline void expectBalancedPostings(const rvfakt::JournalRules& rules, unsigned seed, int rounds = 300) {
+    std::mt19937 random(seed);
+    const char* codes[] = {"250", "NEI", "0", "150", "JA", "125"};
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<rvfakt::JournalLine> lines;
+        const int n = 1 + static_cast<int>(random() % 12);
+        for (int i = 0; i < n; ++i) {
+            rvfakt::JournalLine l;
+            l.journal = 7;
+            l.invoice = 300 + static_cast<int32_t>(random() % 4);
+            l.account = 3000 + static_cast<int32_t>(random() % 3) * 100;
+            l.assignment = random() % 2;
+            l.department = static_cast<int32_t>(random() % 2) + 12;
+            l.period = random() % 2 ? "03" : "04";
+            l.vatCode = codes[random() % 6];
+            l.rate = l.vatCode == "250" || l.vatCode == "JA" ? rv::Dec(25)
+                     : l.vatCode == "150"                    ? rv::Dec(15)
+                     : l.vatCode == "125"                    ? *rv::Dec::parse("12.5")
+                                                             : rv::Dec(0);
+            l.amount = rv::Dec::fromUnits(static_cast<int64_t>(random() % 200001) - 100000, 2);
+            lines.push_back(l);
+        }
+        std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.invoice < b.invoice; });
+        rv::Dec customers, ledger;
+        for (const rvfakt::Posting& p : rvfakt::customerPostings(rules, lines, round % 2 ? 7790 : 0)) customers += p.amount;
+        std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
+            return std::tie(a.period, a.account) < std::tie(b.period, b.account);
+        });
+        for (const rvfakt::Posting& p : rvfakt::ledgerPostings(rules, lines)) ledger += p.amount;
+        EXPECT_EQ(customers + ledger, rv::Dec(0)) << "round " << round;
+    }
+}
 
 }  // namespace rvexchange::testing

@@ -86,30 +86,9 @@ TEST_F(Exchange, AvbrytOrAFailureLeavesFileAndMarksAsTheyWere) {
     const std::string before = marks();
     // "Avbryt" in the assignment step: the lines already built go nowhere.
     {
-        rv::ui::Robot r;
-        std::atomic<bool> ended = false;
-        r.start([&] {
-            runExports(programDecl(Program::Easy));
-            ended = true;
-        });
         // Three steps of a tick each (the journal's customers, their lines, the customers), then the
         // first tick of the assignments.
-        for (int i = 0; i < 4; ++i) r.advanceClock(1);
-        auto progress = r.window("Processing Records");
-        ASSERT_TRUE(progress.ok());
-        progress.press("Avbryt");
-        std::vector<std::string> told;
-        for (int i = 0; i < 1000 && !ended; ++i) {
-            if (r.messagePending()) {
-                auto m = r.nextMessage();
-                told.push_back(m.text());
-                m.answer(rv::ui::button::Ok);
-            } else {
-                r.advanceClock(10);
-            }
-        }
-        r.settle();
-        EXPECT_TRUE(ended);
+        const std::vector<std::string> told = cancelled([] { runExports(programDecl(Program::Easy)); }, 4);
         EXPECT_EQ(told, (std::vector<std::string>{"Overføringen er avbrutt: eksportfilen og merkene er som før."}));
         EXPECT_FALSE(fs::exists(target()));
         EXPECT_EQ(marks(), before);
@@ -153,35 +132,9 @@ TEST_F(Exchange, ANumberWiderThanSixDigitsRefusesTheRunAndAnUnknownStatusIsNamed
 // Over random journals: the customer postings plus the rounding posting equal the ledger postings
 // with the sign reversed, whatever the rounding, VAT codes, accounts and periods.
 TEST(EasyPostings, CustomerPostingsPlusRoundingEqualTheReversedLedgerPostings) {
-    std::mt19937 random(122);
     rvfakt::JournalRules rules;
     rules.groupByAssignment = rules.groupByDepartment = rules.groupByVatCode = rules.groupByPeriod = true;
-    const char* codes[] = {"250", "NEI", "0", "150", "JA"};
-    for (int round = 0; round < 300; ++round) {
-        std::vector<rvfakt::JournalLine> lines;
-        const int n = 1 + static_cast<int>(random() % 12);
-        for (int i = 0; i < n; ++i) {
-            rvfakt::JournalLine l;
-            l.journal = 7;
-            l.invoice = 300 + static_cast<int32_t>(random() % 4);
-            l.account = 3000 + static_cast<int32_t>(random() % 3) * 100;
-            l.assignment = random() % 2;
-            l.department = static_cast<int32_t>(random() % 2);
-            l.period = random() % 2 ? "03" : "04";
-            l.vatCode = codes[random() % 5];
-            l.rate = l.vatCode == "250" || l.vatCode == "JA" ? rv::Dec(25) : l.vatCode == "150" ? rv::Dec(15) : rv::Dec(0);
-            l.amount = rv::Dec::fromUnits(static_cast<int64_t>(random() % 200001) - 100000, 2);
-            lines.push_back(l);
-        }
-        std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.invoice < b.invoice; });
-        rv::Dec customers, ledger;
-        for (const rvfakt::Posting& p : rvfakt::customerPostings(rules, lines, round % 2 ? 7790 : 0)) customers += p.amount;
-        std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
-            return std::tie(a.period, a.account) < std::tie(b.period, b.account);
-        });
-        for (const rvfakt::Posting& p : rvfakt::ledgerPostings(rules, lines)) ledger += p.amount;
-        EXPECT_EQ(customers + ledger, rv::Dec(0)) << "round " << round;
-    }
+    expectBalancedPostings(rules, 122);
 }
 
 }  // namespace

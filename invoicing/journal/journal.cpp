@@ -98,6 +98,7 @@ void readsAll(rv::storage::Table& t) {
 }  // namespace
 
 TransferRun* currentTransfer() { return current; }
+TransferRun* liveTransfer() { return current && !current->dropped ? current : nullptr; }
 CurrentTransfer::CurrentTransfer(TransferRun& run) : outer_(current) { current = &run; }
 CurrentTransfer::~CurrentTransfer() { current = outer_; }
 
@@ -205,11 +206,7 @@ void writePostings(TransferRun& run, const JournalFormat& format, const std::vec
     }
 }
 
-// The run of the calling thread, or nullptr when there is none or it was dropped.
-TransferRun* running() {
-    TransferRun* run = currentTransfer();
-    return run && !run->dropped ? run : nullptr;
-}
+TransferRun* running() { return liveTransfer(); }
 
 }  // namespace
 
@@ -278,7 +275,7 @@ std::string cleanText(std::string_view ansi) {
 std::vector<Posting> customerPostings(const JournalRules& rules, const std::vector<JournalLine>& lines, long account,
                                       const PostingKid& kidOf) {
     std::vector<Posting> out;
-    Dec total, roundingTotal;
+    Dec total, roundingTotal, unrounded;
     const JournalLine* last = nullptr;
     bool rounded = false;
     auto close = [&] {
@@ -293,21 +290,26 @@ std::vector<Posting> customerPostings(const JournalRules& rules, const std::vect
             p.kind = Posting::Customer;
             p.line = *last;
             p.amount = amount;
+            p.total = rounded ? unrounded : total;
             if (kidOf) p.kid = kidOf(*last, amount);
             out.push_back(std::move(p));
         }
         total = Dec();
         rounded = false;
     };
+    auto sameInvoice = [&rules](const JournalLine& a, const JournalLine& b) {
+        return a.invoice == b.invoice && (!rules.invoiceByDepartment || a.department == b.department);
+    };
     for (size_t i = 0; i < lines.size(); ++i) {
         const JournalLine& l = lines[i];
-        if (last && l.invoice != last->invoice) close();
+        if (last && !sameInvoice(l, *last)) close();
         last = &l;
         const Dec g = l.gross();
         total += g;
-        const bool lastOfInvoice = i + 1 == lines.size() || lines[i + 1].invoice != l.invoice;
+        const bool lastOfInvoice = i + 1 == lines.size() || !sameInvoice(lines[i + 1], l);
         if (rules.rounding == JournalRules::Rounding::OnLastLine && account != 0 && lastOfInvoice && !rounded) {
             const Dec r = total.rounded(0).withScale(2);
+            unrounded = total;
             roundingTotal += total - r;
             total = r;
             rounded = true;
@@ -434,9 +436,11 @@ void registerStep(const RegisterStep& step) {
         inHand = step.source == S::Customers     ? "Kunde " + std::to_string(KUN.KUNDENUMMER)
                  : step.source == S::Assignments ? "Oppdrag " + OPP.OPPDRAGNR.value().toString()
                                                  : "Motpart " + MOT.NUMMER.value().toString();
-        b.clear();
-        step.write(b);
-        run->file.add(b);
+        if (!step.writes || step.writes()) {
+            b.clear();
+            step.write(b);
+            run->file.add(b);
+        }
         if (second) {
             second->clear();
             step.writeSecond(*second);

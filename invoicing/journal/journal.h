@@ -55,6 +55,8 @@ struct TransferRun {
 };
 // The calling thread's run while a Start runs its steps (nullptr otherwise).
 TransferRun* currentTransfer();
+// The same while it has not been dropped (nullptr once a step dropped it).
+TransferRun* liveTransfer();
 // Makes `run` the calling thread's run while it lives.
 class CurrentTransfer {
 public:
@@ -89,6 +91,7 @@ struct Posting {
     enum Kind { Customer, Rounding, Ledger } kind = Customer;
     JournalLine line;  // the invoice's or group's last line; for the rounding posting the last line read
     rv::Dec amount;    // signed: the invoice total, the rounding total, the group total reversed
+    rv::Dec total;     // customer: the invoice total before its rounding (its sign decides the side)
     bool vat = false;  // ledger: the VAT rate of the group's last line is not zero
     std::string kid;   // customer: the KID, "" for none
 };
@@ -107,6 +110,7 @@ struct JournalRules {
     // A ledger group is a run of lines of one journal and account; these break it further (the
     // accounting year and period, so that no posting lands in another line's period).
     bool groupByAssignment = false, groupByDepartment = false, groupByVatCode = false, groupByPeriod = false;
+    bool invoiceByDepartment = false;  // a customer posting per invoice and run of one department
 };
 
 // The KID of a customer posting: of the invoice's last line, for the amount posted after the
@@ -161,6 +165,7 @@ struct RegisterStep {
     const rv::storage::LineLayout* secondLayout = nullptr;
     void (*writeSecond)(rv::storage::LineBuilder& b) = nullptr;
     bool (*accept)() = nullptr;  // a further test of the record in its buffer (not written, not tagged)
+    bool (*writes)() = nullptr;  // of an accepted record: whether it gets its line (it is tagged either way)
 };
 void registerStep(const RegisterStep& step);
 
