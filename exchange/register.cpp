@@ -1,5 +1,6 @@
 #include "exchange/easy/exports.h"
 #include "exchange/frame.h"
+#include "exchange/imports/imports.h"
 #include "runtime/base/procedures.h"
 
 namespace rvexchange {
@@ -15,6 +16,7 @@ void registerProcedures() {
         {"EASY_HOVEDBOK", EASY_HOVEDBOK},
     };
     for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
+    registerImports();
 }
 
 }  // namespace rvexchange
