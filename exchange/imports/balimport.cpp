@@ -1,5 +1,7 @@
 #include "exchange/imports/balimport.h"
 
+#include "exchange/imports/imports.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -60,15 +62,8 @@ ConcordeSettings readConcordeSettings() {
 
 namespace {
 
-std::string field(const std::string& text, size_t from, size_t width) {
-    return from < text.size() ? text.substr(from, width) : std::string();
-}
-std::string clipped(std::string s) {
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
-bool blankLine(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
-std::string lineNo(size_t i) { return "Linje " + std::to_string(i + 1) + ": "; }
+std::string field(const std::string& text, size_t from, size_t width) { return lineField(text, from, width); }
+std::string clipped(std::string s) { return clippedText(std::move(s)); }
 std::string number(int64_t n) { return std::to_string(n); }
 // A message of the run: shown (or on standard error) and a row of the log in its place.
 void tell(ConcordeRun& run, const std::string& text) {
@@ -85,25 +80,18 @@ struct CaseAmount {
 void importBalances(const std::string& file, bool funds, ConcordeRun& run) {
     std::vector<CaseAmount> lines, found;
     ImportSteps steps;
-    steps.parse = [&](const std::vector<std::string>& read) {
-        std::vector<std::string> bad;
-        for (size_t i = 0; i < read.size(); ++i) {
-            if (blankLine(read[i])) continue;
-            const std::string l = rv::oemToAnsi(read[i]);
-            const auto assignment = rvfakt::strictWhole(field(l, 10, 10));
-            const auto amount = rvfakt::strictAmount(field(l, 20, 15));
-            if (!assignment) bad.push_back(lineNo(i) + "saknummeret er ikke et tall");
-            else if (!amount) bad.push_back(lineNo(i) + "beløpet er ikke et tall");
-            else lines.push_back({*assignment, *amount});
-        }
-        return bad;
-    };
+    steps.parse = eachLine(true, [&](const std::string& l, int) -> std::string {
+        const auto assignment = rvfakt::strictWhole(field(l, 10, 10));
+        const auto amount = rvfakt::strictAmount(field(l, 20, 15));
+        if (!assignment) return "saknummeret er ikke et tall";
+        if (!amount) return "beløpet er ikke et tall";
+        lines.push_back({*assignment, *amount});
+        return {};
+    });
     steps.tables = {&OPPDRAG.def()};
     steps.prepare = [&] {
         for (const CaseAmount& c : lines) {
-            OPPDRAG.clearRecord();
-            OPP.OPPDRAGNR = Dec(c.assignment);
-            if (OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY) == 0) found.push_back(c);
+            if (fetchAssignment(c.assignment)) found.push_back(c);
             else
                 run.log.push_back(std::string("Advarsel, importfil ") + (funds ? "klientmidler" : "klientsaldo") +
                                   " inneholder sak nr " + number(c.assignment) + " .Denne finnes ikk i RevikonKontor");
@@ -112,9 +100,7 @@ void importBalances(const std::string& file, bool funds, ConcordeRun& run) {
     };
     steps.write = [&] {
         for (const CaseAmount& c : found) {
-            OPPDRAG.clearRecord();
-            OPP.OPPDRAGNR = Dec(c.assignment);
-            int rc = OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY);
+            int rc = fetchAssignment(c.assignment) ? 0 : rv::err::RecordNotFound;
             if (rc == 0) {
                 (funds ? OPP.OPPIMPBEL5 : OPP.OPPIMPBEL2) = c.amount;
                 OPP.OPPIMPDATO = rv::today();
@@ -153,23 +139,17 @@ void importExpenses(const ConcordeSettings& s, ConcordeRun& run) {
     Dec total;
     int area = 0;
     ImportSteps steps;
-    steps.parse = [&](const std::vector<std::string>& read) {
-        std::vector<std::string> bad;
-        for (size_t i = 0; i < read.size(); ++i) {
-            if (blankLine(read[i])) continue;
-            const std::string l = rv::oemToAnsi(read[i]);
-            Expense e;
-            const auto date = rvfakt::strictDate(field(l, 0, 8));
-            const auto assignment = rvfakt::strictWhole(field(l, 8, 10));
-            const auto amount = rvfakt::strictAmount(field(l, 18, 13));
-            if (!date) bad.push_back(lineNo(i) + "datoen \"" + field(l, 0, 8) + "\" er ugyldig");
-            else if (!assignment) bad.push_back(lineNo(i) + "saknummeret er ikke et tall");
-            else if (!amount) bad.push_back(lineNo(i) + "beløpet er ikke et tall");
-            else if (amount->abs() > *Dec::parse("9999999.99")) bad.push_back(lineNo(i) + "beløpet er for stort");
-            else lines.push_back({*date, *assignment, *amount, clipped(field(l, 31, 15))});
-        }
-        return bad;
-    };
+    steps.parse = eachLine(true, [&](const std::string& l, int) -> std::string {
+        const auto date = rvfakt::strictDate(field(l, 0, 8));
+        const auto assignment = rvfakt::strictWhole(field(l, 8, 10));
+        const auto amount = rvfakt::strictAmount(field(l, 18, 13));
+        if (!date) return "datoen \"" + field(l, 0, 8) + "\" er ugyldig";
+        if (!assignment) return "saknummeret er ikke et tall";
+        if (!amount) return "beløpet er ikke et tall";
+        if (amount->abs() > *Dec::parse("9999999.99")) return "beløpet er for stort";
+        lines.push_back({*date, *assignment, *amount, clipped(field(l, 31, 15))});
+        return {};
+    });
     steps.tables = rvtimelines::lineStoreTables();
     for (const st::TableDef* d : {&OPPDRAG.def(), &ARTKART.def()}) steps.tables.push_back(d);
     steps.prepare = [&] {
@@ -182,9 +162,7 @@ void importExpenses(const ConcordeSettings& s, ConcordeRun& run) {
                 continue;
             }
             ++counted;
-            OPPDRAG.clearRecord();
-            OPP.OPPDRAGNR = Dec(e.assignment);
-            if (OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY) != 0) {
+            if (!fetchAssignment(e.assignment)) {
                 remarks.push_back("Advarsel, importfil utlegg inneholdt sak nr " + number(e.assignment) + ". Denne finnes ikke");
                 continue;
             }
@@ -196,24 +174,10 @@ void importExpenses(const ConcordeSettings& s, ConcordeRun& run) {
     steps.write = [&] {
         for (const Row& r : rows) {
             const Expense& e = *r.e;
-            TRAKART.clearRecord();
-            TRA.TRAAAR = rv::yearOf(e.date);
-            TRA.TRAPERIODE = static_cast<int16_t>(rv::monthOf(e.date));
-            TRA.TRADATO = e.date;
-            TRA.TRAOPPDRAG = Dec(e.assignment);
-            TRA.TRAANSATTNR = static_cast<int32_t>(r.employee);
-            TRA.TRAKUNDE = static_cast<int32_t>(r.customer);
-            TRA.TRAARBART = static_cast<int16_t>(s.artNr);
-            TRA.TRAKAT = "K";
-            TRA.TRATIMER = Dec(1);
-            TRA.TRASATS = e.amount;
-            TRA.TRABELOP = e.amount;
-            TRA.TRASKOST = e.amount;
-            TRA.TRATXT = e.text;
-            TRA.TRABRUDD = static_cast<uint8_t>(area);
-            TRA.TRAOVERDATO = rv::today();  // counts as transferred
-            TRA.TRAFANR = 0;
-            if (const int rc = rvtimelines::addLineInside({})) return rc ? rc : rv::err::FileSystemError;
+            // Counts as transferred.
+            const ImportedLine line{e.date, rv::yearOf(e.date), rv::monthOf(e.date), e.assignment, r.employee, r.customer,
+                                    s.artNr, Dec(1), e.amount, e.amount, e.amount, e.text, area, rv::today()};
+            if (const int rc = addImportedLine(line)) return rc;
         }
         return 0;
     };

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "core/assignments/rules/line_rules.h"
 #include "core/assignments/rules/line_store.h"
 #include "data/integrity/tableuse.h"
@@ -35,14 +37,8 @@ namespace st = rv::storage;
 
 const Dec kMostAmount = *Dec::parse("9999999.99");  // the line's rate, DECIMAL(9,2)
 
-std::string field(const std::string& text, size_t from, size_t width) {
-    return from < text.size() ? text.substr(from, width) : std::string();
-}
-std::string clipped(std::string s) {
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
-bool blankLine(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+std::string field(const std::string& text, size_t from, size_t width) { return lineField(text, from, width); }
+std::string clipped(std::string s) { return clippedText(std::move(s)); }
 std::string lineNo(int no) { return "Linje " + std::to_string(no) + ": "; }
 bool fits(const Dec& d) { return d <= kMostAmount && d >= -kMostAmount; }
 
@@ -51,13 +47,6 @@ bool readFirm() {
     Opplysn.clearRecord();
     OPL.NR = "1";
     return Opplysn.table().get(Opplysn_Fields::Nr_Key) == 0;
-}
-
-// Fetches the assignment into OPP: false when it does not exist.
-bool fetchAssignment(int64_t number) {
-    OPPDRAG.clearRecord();
-    OPP.OPPDRAGNR = Dec(number);
-    return OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY) == 0;
 }
 
 // The prepared rows in a progress window ("Avbryt" cancels): `each(i)` for every i below `count`.
@@ -77,10 +66,58 @@ int preparedInWindow(const char* caption, const std::string& text, size_t count,
     return failed;
 }
 
-// A line store write's failure as the code the transaction ends with.
-int storeCode(int rc) { return rc ? rc : rv::err::FileSystemError; }
-
 }  // namespace
+
+std::string lineField(const std::string& text, size_t from, size_t width) {
+    return from < text.size() ? text.substr(from, width) : std::string();
+}
+std::string clippedText(std::string s) {
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+bool blankLine(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+std::function<std::vector<std::string>(const std::vector<std::string>&)> eachLine(bool oem, LineReader read) {
+    return [oem, read = std::move(read)](const std::vector<std::string>& lines) {
+        std::vector<std::string> bad;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (blankLine(lines[i])) continue;
+            const int no = static_cast<int>(i + 1);
+            if (const std::string why = read(oem ? rv::oemToAnsi(lines[i]) : lines[i], no); !why.empty())
+                bad.push_back(lineNo(no) + why);
+        }
+        return bad;
+    };
+}
+
+bool fetchAssignment(int64_t number) {
+    OPPDRAG.clearRecord();
+    OPP.OPPDRAGNR = Dec(number);
+    return OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY) == 0;
+}
+
+int addImportedLine(const ImportedLine& l, const std::optional<std::string>& longText) {
+    TRAKART.clearRecord();
+    TRA.TRAAAR = static_cast<int32_t>(l.year);
+    TRA.TRAPERIODE = static_cast<int16_t>(l.period);
+    TRA.TRADATO = l.date;
+    TRA.TRAOPPDRAG = Dec(l.assignment);
+    TRA.TRAANSATTNR = static_cast<int32_t>(l.employee);
+    TRA.TRAKUNDE = static_cast<int32_t>(l.customer);
+    TRA.TRAARBART = static_cast<int16_t>(l.activity);
+    TRA.TRAKAT = "K";
+    TRA.TRATIMER = l.hours;
+    TRA.TRASATS = l.rate;
+    TRA.TRABELOP = l.amount;
+    TRA.TRASKOST = l.cost;
+    TRA.TRATXT = l.text;
+    TRA.TRABRUDD = static_cast<uint8_t>(l.area);
+    TRA.TRAOVERDATO = l.transferred;
+    TRA.TRAFANR = 0;
+    rvtimelines::LineExtras extras;
+    extras.longText = longText;
+    return rvtimelines::addLineInside(extras);
+}
 
 // ---- the layouts ---------------------------------------------------------------------------------
 
@@ -201,19 +238,14 @@ FileImport importExpenses(const std::string& native, ExpenseLayout layout) {
     long kind0 = 0, kindVat = 0;
     int area = 0;
     ImportSteps steps;
-    steps.parse = [&](const std::vector<std::string>& text) {
-        std::vector<std::string> bad;
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (blankLine(text[i])) continue;
-            ExpenseLine l;
-            l.line = static_cast<int>(i + 1);
-            // UNI's file comes in the OEM code page; RVEASY's as it stands.
-            const std::string line = easy ? text[i] : rv::oemToAnsi(text[i]);
-            if (const std::string why = readExpenseLine(line, layout, l); !why.empty()) bad.push_back(lineNo(l.line) + why);
-            else lines.push_back(l);
-        }
-        return bad;
-    };
+    // UNI's file comes in the OEM code page; RVEASY's as it stands.
+    steps.parse = eachLine(!easy, [&](const std::string& line, int no) {
+        ExpenseLine l;
+        l.line = no;
+        const std::string why = readExpenseLine(line, layout, l);
+        if (why.empty()) lines.push_back(l);
+        return why;
+    });
     steps.tables = rvtimelines::lineStoreTables();
     for (const st::TableDef* d : {&OPPDRAG.def(), &ARTKART.def(), &Opplysn.def()}) steps.tables.push_back(d);
     steps.prepare = [&] {
@@ -242,26 +274,9 @@ FileImport importExpenses(const std::string& native, ExpenseLayout layout) {
     steps.write = [&] {
         for (const Row& r : rows) {
             const ExpenseLine& l = *r.line;
-            TRAKART.clearRecord();
-            TRA.TRAAAR = static_cast<int32_t>(l.year);
-            TRA.TRAPERIODE = static_cast<int16_t>(l.period);
-            TRA.TRADATO = l.date;
-            TRA.TRAOPPDRAG = Dec(l.assignment);
-            TRA.TRATXT = l.text;
-            TRA.TRAANSATTNR = static_cast<int32_t>(r.employee);
-            TRA.TRAKUNDE = static_cast<int32_t>(r.customer);
-            TRA.TRAARBART = static_cast<int16_t>(r.kind);
-            TRA.TRAKAT = "K";
-            TRA.TRATIMER = Dec(1);
-            TRA.TRASATS = l.amount;
-            TRA.TRABELOP = l.amount;
-            TRA.TRASKOST = l.amount;
-            TRA.TRABRUDD = static_cast<uint8_t>(area);
-            TRA.TRAOVERDATO = 0;
-            TRA.TRAFANR = 0;
-            rvtimelines::LineExtras extras;
-            extras.longText = std::string(easy ? "Bilagsnummer : " : "Bilagsnummer: ") + l.voucher;
-            if (const int rc = rvtimelines::addLineInside(extras)) return storeCode(rc);
+            const ImportedLine line{l.date, l.year, l.period, l.assignment, r.employee, r.customer, r.kind,
+                                    Dec(1), l.amount, l.amount, l.amount, l.text, area, 0};
+            if (const int rc = addImportedLine(line, std::string(easy ? "Bilagsnummer : " : "Bilagsnummer: ") + l.voucher)) return rc;
         }
         return 0;
     };
@@ -276,17 +291,13 @@ FileImport importBalances(const std::string& native, const char* caption, const 
     std::vector<BalanceLine> lines;
     std::vector<long> chosen;
     ImportSteps steps;
-    steps.parse = [&](const std::vector<std::string>& read) {
-        std::vector<std::string> bad;
-        for (size_t i = 0; i < read.size(); ++i) {
-            if (blankLine(read[i])) continue;
-            BalanceLine b;
-            b.line = static_cast<int>(i + 1);
-            if (const std::string why = readBalanceLine(rv::oemToAnsi(read[i]), b); !why.empty()) bad.push_back(lineNo(b.line) + why);
-            else lines.push_back(b);
-        }
-        return bad;
-    };
+    steps.parse = eachLine(true, [&](const std::string& line, int no) {
+        BalanceLine b;
+        b.line = no;
+        const std::string why = readBalanceLine(line, b);
+        if (why.empty()) lines.push_back(b);
+        return why;
+    });
     steps.tables = {&KUNKART.def(), &Opplysn.def()};
     steps.prepare = [&] {
         std::string series = readFirm() ? OPL.ANSATTSERIE.clip() : std::string();
@@ -366,22 +377,10 @@ FileImport importInternal(const std::string& native) {
     steps.write = [&] {
         for (const Row& r : rows) {
             const VoucherSum& s = *r.sum;
-            TRAKART.clearRecord();
-            TRA.TRAAAR = rv::yearOf(s.date);
-            TRA.TRAPERIODE = static_cast<int16_t>(rv::monthOf(s.date));
-            TRA.TRADATO = s.date;
-            TRA.TRAOPPDRAG = Dec(s.assignment);
-            TRA.TRAANSATTNR = static_cast<int32_t>(r.employee);
-            TRA.TRAKUNDE = static_cast<int32_t>(r.customer);
-            TRA.TRAARBART = static_cast<int16_t>(s.activity);
-            TRA.TRAKAT = "K";
-            TRA.TRATIMER = s.quantity;
-            TRA.TRASATS = r.price;
-            TRA.TRABELOP = rvtimelines::lineAmount(s.quantity, Dec(0), r.price);
-            TRA.TRASKOST = Dec(0);
-            TRA.TRATXT = "Overf.Easy";
-            TRA.TRABRUDD = static_cast<uint8_t>(r.area);
-            if (const int rc = rvtimelines::addLineInside({})) return storeCode(rc);
+            const ImportedLine line{s.date, rv::yearOf(s.date), rv::monthOf(s.date), s.assignment, r.employee, r.customer,
+                                    s.activity, s.quantity, r.price, rvtimelines::lineAmount(s.quantity, Dec(0), r.price),
+                                    Dec(0), "Overf.Easy", r.area, 0};
+            if (const int rc = addImportedLine(line)) return rc;
         }
         return 0;
     };

@@ -11,6 +11,8 @@
 //   beside the export folder, each voucher's quantities summed per activity into priced time lines.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,34 @@ std::vector<VoucherSum> voucherSums(const std::vector<std::string>& lines, std::
 // The folder of the internal-transaction files: the export file's folder's neighbour "kf"
 // (.../01/EXPORT01.TXT gives .../kf/), or "" when the export file has another form.
 std::string internalFolder(const std::string& exportFile);
+
+// ---- what the imports share (BALIMPORT too) ------------------------------------------------------
+
+// A new time or expense line of an import, written through the line store inside the file's
+// transaction (year and period from the date; TRAKAT "K"; not invoiced).
+struct ImportedLine {
+    int32_t date = 0;
+    long year = 0, period = 0;
+    int64_t assignment = 0;
+    long employee = 0, customer = 0, activity = 0;
+    rv::Dec hours, rate, amount, cost;
+    std::string text;
+    int area = 0;
+    int32_t transferred = 0;
+};
+// 0, or the failure's code.
+int addImportedLine(const ImportedLine& l, const std::optional<std::string>& longText = std::nullopt);
+// The parse step of an import whose lines stand alone: blank lines passed over, the others (from
+// the OEM code page when `oem`) to `read(line, number)`, which gives "" or why the line is bad;
+// the bad lines' reasons are "Linje <n>: " + why.
+using LineReader = std::function<std::string(const std::string& line, int number)>;
+std::function<std::vector<std::string>(const std::vector<std::string>&)> eachLine(bool oem, LineReader read);
+// Fetches the assignment into OPP: false when it does not exist.
+bool fetchAssignment(int64_t number);
+// The line's characters from `from` (0-based), at most `width`; "" past its end.
+std::string lineField(const std::string& text, size_t from, size_t width);
+bool blankLine(const std::string& text);
+std::string clippedText(std::string s);  // without trailing blanks
 
 // ---- one file's import, without its messages (the procedures show them) ------------------------
 
