@@ -257,6 +257,7 @@ bool start(rv::ui::Window& w) {
                 rv::ui::message("Feil ved Start av RevSaldo (i InfoEasy)", "ADVARSEL");
                 continue;
             }
+            GLO.OpenFileName = "";  // EASY_OKINFO reads only a file claimed now
             const ClaimClock clock = claimClock();
             clock.wait(500);
             const BalanceClaim claim = claimBalanceFile(

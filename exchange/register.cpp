@@ -3,6 +3,7 @@
 #include "exchange/scenario/exports.h"
 #include "exchange/uni/exports.h"
 #include "exchange/visma/exports.h"
+#include "exchange/imports/imports.h"
 #include "runtime/base/procedures.h"
 
 namespace rvexchange {
@@ -24,6 +25,7 @@ void registerProcedures() {
         {"VISMA_HOVEDBOK", VISMA_HOVEDBOK},
     };
     for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
+    registerImports();
 }
 
 }  // namespace rvexchange

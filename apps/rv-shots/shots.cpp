@@ -223,6 +223,13 @@ const Exclusions kExchangeExclusions{
     {"VISMA_KUNDER", "a step of RVVISMA's Start: outside a Start it does nothing"},
     {"VISMA_FAKTURA", "a step of RVVISMA's Start: outside a Start it does nothing"},
     {"VISMA_HOVEDBOK", "a step of RVVISMA's Start: outside a Start it does nothing"},
+    {"EASY_UTLEGG", "an import of RVEASY's Start: its progress window runs only while a file is imported"},
+    {"UNI_UTLEGG", "an import of RVUNI's Start: its progress window runs only while a file is imported"},
+    {"EASY_OKINFO", "an import of RVEASY's Start: its progress window runs only while a file is imported"},
+    {"UNI_SALDI", "an import of RVUNI's Start: its progress window runs only while a file is imported"},
+    {"EASY_INTERNTRANS", "an import of RVEASY's Start: its progress window runs only while a file is imported"},
+    {"CONCORDE_IMPORT", "BALIMPORT's run from \"Begynn\" of CONCORDE_IMPORTVINDU: it imports and ends in the log's preview"},
+    {"CONCORDE_LOGG", "BALIMPORT's log report: a preview of the last run's log, which the demo office has not"},
 };
 
 const Exclusions kDataconvExclusions{};

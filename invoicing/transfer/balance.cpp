@@ -31,6 +31,7 @@
 
 #include "core/lookups/ini_keys.h"
 #include "data/integrity/tableuse.h"
+#include "invoicing/journal/import_path.h"
 #include "invoicing/transfer/transfer.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -57,37 +58,17 @@ constexpr size_t kPathChars = 150;  // the line table's file name
 // What the import has to tell, in order: shown once it has ended.
 using Told = std::vector<std::string>;
 
-std::string trimmed(std::string_view s) {
-    const size_t a = s.find_first_not_of(' ');
-    if (a == std::string_view::npos) return {};
-    return std::string(s.substr(a, s.find_last_not_of(' ') - a + 1));
-}
-
-// A balance: optional "-", digits, and "." or "," with one or two decimals.
-std::optional<rv::Dec> balanceOf(std::string_view field) {
-    const std::string t = trimmed(field);
-    size_t i = t.size() > 0 && t[0] == '-' ? 1 : 0;
-    const size_t digits = i;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
-    if (i == digits) return std::nullopt;
-    if (i < t.size()) {
-        if (t[i] != '.' && t[i] != ',') return std::nullopt;
-        const size_t point = ++i;
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
-        if (i == point || i - point > 2 || i != t.size()) return std::nullopt;
-    }
-    return rv::Dec::parse(t);
-}
+using rvfakt::listedLines;
 
 // The "2" line `text` (number `no`), or why it cannot be read.
 std::string parse(const std::string& text, int no, BalanceLine& b) {
     b.line = no;
     if (text.size() < 59) return "for kort";
     const auto assignment = rv::storage::textNumber(text.substr(21, 10));
-    if (!assignment || trimmed(text.substr(21, 10)).empty()) return "oppdragsnummeret er ikke et tall";
+    if (!assignment || trimmedField(text.substr(21, 10)).empty()) return "oppdragsnummeret er ikke et tall";
     b.assignment = *assignment;
-    const auto amount = balanceOf(text.substr(31, 20));
-    if (!amount) return "saldoen \"" + rv::ansiToUtf8(trimmed(text.substr(31, 20))) + "\" er ikke et beløp";
+    const auto amount = strictAmount(text.substr(31, 20));
+    if (!amount) return "saldoen \"" + rv::ansiToUtf8(trimmedField(text.substr(31, 20))) + "\" er ikke et beløp";
     b.amount = *amount;
     const std::string d = text.substr(51, 8);
     if (d.find_first_not_of("0123456789") != std::string::npos) return "datoen \"" + rv::ansiToUtf8(d) + "\" er ugyldig";
@@ -95,15 +76,6 @@ std::string parse(const std::string& text, int no, BalanceLine& b) {
     if (!rv::isValidDate(day, month, year)) return "datoen \"" + d + "\" er ugyldig";
     b.date = rv::makeDate(day, month, year);
     return {};
-}
-
-// Lists at most 12 lines of `items` after `head`.
-std::string listed(const std::string& head, const std::vector<std::string>& items) {
-    std::string text = head;
-    const size_t shown = std::min<size_t>(items.size(), 12);
-    for (size_t i = 0; i < shown; ++i) text += "|" + items[i];
-    if (items.size() > shown) text += "|... og " + std::to_string(items.size() - shown) + " til";
-    return text;
 }
 
 // Gives the claimed file back its name; told when a new file has taken the name meanwhile.
@@ -125,7 +97,7 @@ bool importClaimed(const std::string& claimed, const std::string& native, const 
     in.close();
     if (!read.bad.empty()) {
         giveBack(claimed, native, shown, told);
-        told.push_back(listed(" Saldofilen har linjer som ikke kan leses. Ingenting er importert:", read.bad));
+        told.push_back(listedLines(" Saldofilen har linjer som ikke kan leses. Ingenting er importert:", read.bad));
         return false;
     }
 
@@ -210,21 +182,6 @@ bool importClaimed(const std::string& claimed, const std::string& native, const 
 
 constexpr const char* kClaimMarker = ".rv-saldi-";
 
-// Takes back the claims on the file that processes left when they ended: the newest gets the name
-// back when it is free; the others, older, are superseded by it or by the new file there.
-void takeBackLeftClaims(const std::string& native) {
-    std::vector<std::string> left = rv::filesOfEndedProcesses(native, kClaimMarker);
-    if (left.empty()) return;
-    std::sort(left.begin(), left.end(), [](const std::string& a, const std::string& b) {
-        struct stat sa {}, sb {};
-        ::stat(a.c_str(), &sa);
-        ::stat(b.c_str(), &sb);
-        return sa.st_mtim.tv_sec != sb.st_mtim.tv_sec ? sa.st_mtim.tv_sec < sb.st_mtim.tv_sec : sa.st_mtim.tv_nsec < sb.st_mtim.tv_nsec;
-    });
-    if (::access(native.c_str(), F_OK) != 0 && rv::disk::renameWithoutReplacing(left.back(), native) == 0) left.pop_back();
-    for (const std::string& f : left) ::unlink(f.c_str());
-}
-
 }  // namespace
 
 BalanceLines readBalanceLines(std::istream& in) {
@@ -249,7 +206,7 @@ BalanceImport importBalanceFile() {
     std::string path = rvlookup::keyValue(rvlookup::syskey::OKO_UniSPara);
     path.erase(path.find_last_not_of(' ') + 1);
     const std::string native = path.empty() ? std::string() : rv::nativePath(path);
-    if (!native.empty()) takeBackLeftClaims(native);
+    if (!native.empty()) takeBackLeftClaims(native, kClaimMarker);
     std::vector<std::string> skipped;
     if (rv::utf8ToAnsi(path).size() > kPathChars) {
         told.push_back(" Filnavnet til saldofilen er lengre enn " + std::to_string(kPathChars) + " tegn:|" + path +
@@ -266,7 +223,7 @@ BalanceImport importBalanceFile() {
             told.push_back(" Kan ikke åpne importfilen for saldi");
         else if (importClaimed(claimed, native, path, out.imported, skipped, told)) {
             out.done = true;
-            if (!skipped.empty()) told.push_back(listed(" Disse linjene er hoppet over:", skipped));
+            if (!skipped.empty()) told.push_back(listedLines(" Disse linjene er hoppet over:", skipped));
         }
     }
     return out;

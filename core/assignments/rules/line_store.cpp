@@ -219,6 +219,25 @@ int addLine(const LineExtras& extras, Refusal& refusal) {
     return 0;
 }
 
+const std::vector<const st::TableDef*>& lineStoreTables() {
+    static const std::vector<const st::TableDef*> tables{&TRAKART.def(), &TRA_Oppslag.def(), &TRANTEXT.def(),
+                                                          &Utjevn.def(), &TRASERIE.def()};
+    return tables;
+}
+
+int addLineInside(const LineExtras& extras) {
+    const int64_t id = drawNumber();
+    if (id == 0) return rv::errorCode() ? rv::errorCode() : rv::err::FileSystemError;
+    TRA.ID = static_cast<int32_t>(id);
+    int rc = TRAKART.add();
+    if (rc != 0) return rc;
+    {
+        KeptBuffer keepText(TRANTEXT.table()), keepAdjustment(Utjevn.table());
+        if ((rc = writeExtras(TRA.ID, extras)) != 0) return rc;
+    }
+    return keepNumber(id);
+}
+
 // The refusal of the line of the TRAKART buffer as stored now: invoiced or transferred.
 static Refusal lockedAsStored() {
     KeptBuffer keep(TRA_Oppslag.table());

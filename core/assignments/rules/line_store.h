@@ -60,6 +60,15 @@ inline constexpr int kRefused = -10;
 // stations' writes did not end in time, ...), for the caller to tell; TRA.ID is as it was.
 int addLine(const LineExtras& extras, Refusal& refusal);
 
+// A batch of new lines written with other rows in one write transaction of the caller (an import
+// of a file: all its lines or none). The caller opens these tables with its own, begins the
+// transaction over them all, calls addLineInside for each line and commits (or rolls back).
+const std::vector<const rv::storage::TableDef*>& lineStoreTables();
+// Adds the new line of the TRAKART buffer inside the caller's transaction, under the number drawn
+// as addLine draws it (kept in TRASERIE), with its extras; no period or access check (the caller's).
+// 0, or the failure's code (the caller rolls back; TRA.ID is then the drawn number).
+int addLineInside(const LineExtras& extras);
+
 // Writes the changed line of the TRAKART buffer (read through a list or a form, so that another
 // station's change since is found: 89) through the update routine, with its extras in the same
 // transaction; refused while its year and period are closed in the firm record as stored. 0

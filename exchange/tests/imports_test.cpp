@@ -1,0 +1,393 @@
+// The imports of RVEASY and RVUNI: each layout's lines read strictly; expenses, balances and
+// internal transactions written through the one import path (claimed, one transaction, removed
+// after the commit, refused when imported before); "Avbryt" and a failure at the commit leave the
+// tables and the file as they were; two processes claiming one file.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/assignments/rules/line_store.h"
+#include "exchange/imports/imports.h"
+#include "exchange/tests/exchange_office.h"
+#include "invoicing/journal/import_path.h"
+#include "runtime/base/picture.h"
+
+namespace rvexchange::testing {
+namespace {
+
+using rvfakt::ImportEnd;
+
+// An RVEASY expense line: year, period, date, amount (14, right-aligned), assignment (6), text
+// (12), voucher (9), VAT flag.
+std::string easyLine(const char* date, const char* amount, const char* assignment, const char* text, const char* voucher,
+                     const char* vat) {
+    char line[80];
+    std::snprintf(line, sizeof line, "%.4s%.2s%-8s%14s%-6s%-12s%-9s%s", date, date + 4, date, amount, assignment, text, voucher, vat);
+    return line;
+}
+std::string uniLine(const char* date, const char* amount, const char* assignment, const char* text, const char* voucher) {
+    char line[80];
+    std::snprintf(line, sizeof line, "%.4s%.2s%-8s%14s%-10s%-12s%-9s", date, date + 4, date, amount, assignment, text, voucher);
+    return line;
+}
+
+// An amount with its two decimals.
+std::string shown(const rv::Dec& d) { return rvfakt::trimmedField(rv::format(d, "@n-_14.2")); }
+
+class Imports : public Exchange {
+public:
+    Imports() {
+        office();
+        addRow(ARTKART, [] {
+            ART.ARTSNR = 90;
+            ART.ARTBRUDD = 3;
+        });
+        addRow(ARTKART, [] {
+            ART.ARTSNR = 91;
+            ART.ARTBRUDD = 4;
+        });
+        addRow(ARTKART, [] {
+            ART.ARTSNR = 10;
+            ART.ARTBRUDD = 2;
+            ART.ARTSPRIS = *rv::Dec::parse("800.00");
+        });
+        {
+            rvint::TableUse use{OPPDRAG};
+            OPPDRAG.clearRecord();
+            OPP.OPPDRAGNR = rv::Dec(5001);
+            EXPECT_EQ(OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY), 0);
+            OPP.OPPANSVAR = 12;
+            EXPECT_EQ(OPPDRAG.table().put(), 0);
+        }
+        firm([] {
+            OPL.UTLEGGART = 90;
+            OPL.UTLEGGARTMVA = 91;
+        });
+        EXCHANGE.PATHNAVN = fs::absolute("ut").string() + "/";
+    }
+    static std::string file(const std::string& name) { return fs::absolute("ut/" + name).string(); }
+    static void write(const std::string& name, const std::vector<std::string>& lines) {
+        std::ofstream out(file(name), std::ios::binary);
+        for (const std::string& l : lines) out << l << "\r\n";
+    }
+    // The lines as stored: "assignment/employee/customer/kind/area/hours/amount/text|long text".
+    static std::vector<std::string> lines() {
+        std::vector<std::string> out;
+        rvint::TableUse use{TRAKART, TRANTEXT};
+        TRAKART.table().set(TRAKART_Fields::KEY_ID);
+        while (TRAKART.table().next() == 0)
+            out.push_back(TRA.TRAOPPDRAG.value().toString() + "/" + std::to_string(TRA.TRAANSATTNR) + "/" +
+                          std::to_string(TRA.TRAKUNDE) + "/" + std::to_string(TRA.TRAARBART) + "/" +
+                          std::to_string(TRA.TRABRUDD) + "/" + shown(TRA.TRATIMER) + "/" +
+                          shown(TRA.TRABELOP) + "/" + TRA.TRATXT.clip() + "|" +
+                          rvtimelines::storedLongText(TRA.ID));
+        return out;
+    }
+    FileImport expenses(const std::string& name, ExpenseLayout layout) {
+        FileImport f;
+        run([&] { f = importExpenses(file(name), layout); });
+        return f;
+    }
+};
+
+TEST(ImportLayouts, ExpenseLinesAreReadStrictly) {
+    const struct Case {
+        std::string line;
+        ExpenseLayout layout;
+        const char* why;  // "" read
+        const char* amount;
+        int64_t assignment;
+        char vat;
+    } cases[] = {
+        {easyLine("20240315", "1250.50", "5001", "Reise", "V1", "0"), ExpenseLayout::Easy, "", "1250.50", 5001, '0'},
+        {easyLine("20240315", "-12,5", "5001", "Reise", "V1", "1"), ExpenseLayout::Easy, "", "-12.50", 5001, '1'},
+        {easyLine("20240315", "12.5a", "5001", "Reise", "V1", "0"), ExpenseLayout::Easy, "beløpet \"12.5a\" er ikke et tall", "", 0, ' '},
+        {easyLine("20240315", "1 250", "5001", "Reise", "V1", "0"), ExpenseLayout::Easy, "beløpet \"1 250\" er ikke et tall", "", 0, ' '},
+        {easyLine("2024031 ", "10.00", "5001", "Reise", "V1", "0"), ExpenseLayout::Easy, "datoen \"2024031 \" er ugyldig", "", 0, ' '},
+        {easyLine("20240230", "10.00", "5001", "Reise", "V1", "0"), ExpenseLayout::Easy, "datoen \"20240230\" er ugyldig", "", 0, ' '},
+        {easyLine("20240315", "10.00", "50x1", "Reise", "V1", "0"), ExpenseLayout::Easy, "oppdragsnummeret \"50x1\" er ikke et tall", "", 0, ' '},
+        {easyLine("20240315", "10.00", "0", "Reise", "V1", "2"), ExpenseLayout::Easy, "", "10.00", 0, '2'},
+        {"2024031520240315", ExpenseLayout::Easy, "for kort", "", 0, ' '},
+        {uniLine("20240315", "99.90", "123456789", "Porto", "U7"), ExpenseLayout::Uni, "", "99.90", 123456789, ' '},
+        {uniLine("20240315", "99.901", "5001", "Porto", "U7"), ExpenseLayout::Uni, "beløpet \"99.901\" er ikke et tall", "", 0, ' '},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ExpenseLine l;
+        EXPECT_EQ(readExpenseLine(c.line, c.layout, l), c.why);
+        if (*c.why == 0) {
+            EXPECT_EQ(l.amount, *rv::Dec::parse(c.amount));
+            EXPECT_EQ(l.assignment, c.assignment);
+            EXPECT_EQ(l.vat, c.vat);
+            EXPECT_EQ(l.date, rv::makeDate(15, 3, 2024));
+            EXPECT_EQ(l.period, 3);
+        }
+    }
+    ExpenseLine l;
+    ASSERT_EQ(readExpenseLine(uniLine("20240315", "99.90", "5001", "Porto", "U7"), ExpenseLayout::Uni, l), "");
+    EXPECT_EQ(l.text, "Porto");
+    EXPECT_EQ(l.voucher, "U7");
+}
+
+TEST(ImportLayouts, BalanceLinesAreReadStrictly) {
+    const struct Case {
+        const char* line;
+        const char* why;
+        long customer;
+        const char* balance;
+        const char* funds;
+    } cases[] = {
+        {"  1001       1500.00        -20.50", "", 1001, "1500.00", "-20.50"},
+        {"1001         1500.00           0,5", "", 1001, "1500.00", "0.50"},
+        {"  10a1       1500.00        -20.50", "kundenummeret \"10a1\" er ikke et tall", 0, "", ""},
+        {"  1001       15OO.00        -20.50", "saldoen eller klientmidlene er ikke et beløp", 0, "", ""},
+        {"  1001       1500.00              ", "saldoen eller klientmidlene er ikke et beløp", 0, "", ""},
+        {"  1001", "for kort", 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        BalanceLine b;
+        EXPECT_EQ(readBalanceLine(c.line, b), c.why);
+        if (*c.why == 0) {
+            EXPECT_EQ(b.customer, c.customer);
+            EXPECT_EQ(b.balance, *rv::Dec::parse(c.balance));
+            EXPECT_EQ(b.funds, *rv::Dec::parse(c.funds));
+        }
+    }
+}
+
+// A type-7 voucher head (assignment 21-26, day, month, year at 34-39) and type-2 lines (activity
+// 21-27, quantity 87-95).
+std::string head(const char* assignment, const char* ddmmyy) {
+    std::string l(40, ' ');
+    l[12] = '7';
+    l.replace(20, 6, std::string(assignment) + std::string(6 - std::strlen(assignment), ' '));
+    l.replace(33, 6, ddmmyy);
+    return l;
+}
+std::string quantity(const char* activity, const char* q) {
+    std::string l(95, ' ');
+    l[12] = '2';
+    l.replace(20, std::strlen(activity), activity);
+    l.replace(95 - std::strlen(q), std::strlen(q), q);
+    return l;
+}
+
+// Three lines of activity 10 (1, 2 and 0.5) under one voucher give one sum of 3.5; a voucher head
+// between them splits them; another activity closes the sum.
+TEST(ImportLayouts, VoucherQuantitiesAreSummedPerActivity) {
+    std::vector<std::string> bad;
+    const std::vector<VoucherSum> one =
+        voucherSums({head("5001", "150324"), quantity("10", "1"), quantity("10", "2"), quantity("10", "0.5")}, bad);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].quantity, *rv::Dec::parse("3.5"));
+    EXPECT_EQ(one[0].activity, 10);
+    EXPECT_EQ(one[0].assignment, 5001);
+    EXPECT_EQ(one[0].date, rv::makeDate(15, 3, 2024));
+    const std::vector<VoucherSum> split = voucherSums({head("5001", "150324"), quantity("10", "1"), head("5002", "160324"),
+                                                       quantity("10", "2"), quantity("11", "0.5"), quantity("10", "4")},
+                                                      bad);
+    ASSERT_EQ(split.size(), 4u);
+    EXPECT_EQ(split[0].quantity, rv::Dec(1));
+    EXPECT_EQ(split[1].quantity, rv::Dec(2));
+    EXPECT_EQ(split[1].assignment, 5002);
+    EXPECT_EQ(split[2].activity, 11);
+    EXPECT_EQ(split[3].quantity, rv::Dec(4));
+    EXPECT_TRUE(bad.empty());
+    voucherSums({head("5001", "310224"), quantity("1x", "1")}, bad);
+    EXPECT_EQ(bad, (std::vector<std::string>{"Linje 1: bilagsdatoen \"310224\" er ugyldig",
+                                             "Linje 2: aktiviteten eller antallet er ikke et tall"}));
+}
+
+TEST(ImportLayouts, TheInternalFolderIsTheExportFoldersNeighbourKf) {
+    EXPECT_EQ(internalFolder("/srv/easy/01/EXPORT01.TXT"), "/srv/easy/kf/");
+    EXPECT_EQ(internalFolder("/srv/easy/001/EXPORT01.TXT"), "");
+    EXPECT_EQ(internalFolder("/srv/easy/01/EXPORT1.TXT"), "");
+}
+
+// VAT flags 0, 1 and 2, an assignment that does not exist and assignment 0: three lines written
+// through the line store with their voucher in the long text, two skipped and named; the file is
+// removed and its second delivery refused, naming the first.
+TEST_F(Imports, RveasysExpensesAreWrittenOnceAndTheRestNamed) {
+    const std::vector<std::string> content{
+        easyLine("20240315", "100.00", "5001", "Reise", "V1", "0"), easyLine("20240316", "200.00", "5001", "Hotell", "V2", "1"),
+        easyLine("20240317", "300.00", "5001", "Annet", "V3", "2"), easyLine("20240318", "400.00", "5999", "Borte", "V4", "0"),
+        easyLine("20240319", "500.00", "0", "Null", "V5", "0")};
+    write("Utl12.txt", content);
+    const FileImport f = expenses("Utl12.txt", ExpenseLayout::Easy);
+    EXPECT_EQ(f.outcome.end, ImportEnd::Imported);
+    EXPECT_EQ(f.written, 3);
+    EXPECT_EQ(f.skipped, (std::vector<std::string>{"Linje 4: oppdrag/sak nr 5999 finnes ikke i Revikon",
+                                                    "Linje 5: Transaksjon med oppdrag/sak 0, avvises"}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"5001/12/1001/90/3/1.00/100.00/Reise|Bilagsnummer : V1",
+                                                  "5001/12/1001/91/3/1.00/200.00/Hotell|Bilagsnummer : V2",
+                                                  "5001/12/1001/0/3/1.00/300.00/Annet|Bilagsnummer : V3"}));
+    EXPECT_FALSE(fs::exists(file("Utl12.txt")));
+    // The same file once more: refused, naming the first import, and given back.
+    write("Utl12.txt", content);
+    const FileImport again = expenses("Utl12.txt", ExpenseLayout::Easy);
+    EXPECT_EQ(again.outcome.end, ImportEnd::Repeated);
+    EXPECT_EQ(again.outcome.earlier.rfind("Utl12.txt ", 0), 0u) << again.outcome.earlier;
+    EXPECT_EQ(lines().size(), 3u);
+    EXPECT_TRUE(fs::exists(file("Utl12.txt")));
+    // The procedure tells it.
+    const std::vector<std::string> told = run(EASY_UTLEGG);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("er importert før (Utl12.txt "), std::string::npos) << told[0];
+}
+
+// One bad line, "Avbryt", a failure at the commit: nothing written, the file as it was, and a
+// missing file told.
+TEST_F(Imports, NothingIsWrittenUnlessTheWholeFileCommits) {
+    const std::vector<std::string> good{uniLine("20240315", "99.90", "5001", "Porto", "U7"),
+                                        uniLine("20240316", "10.00", "5001", "Kopi", "U8")};
+    std::vector<std::string> bad = good;
+    bad.push_back(uniLine("20240316", "1O.00", "5001", "Kopi", "U9"));
+    write("utlegg_tmp.txt", bad);
+    const std::string before = readFile(file("utlegg_tmp.txt"));
+    FileImport f = expenses("utlegg_tmp.txt", ExpenseLayout::Uni);
+    EXPECT_EQ(f.outcome.end, ImportEnd::BadLines);
+    EXPECT_EQ(f.outcome.bad, (std::vector<std::string>{"Linje 3: beløpet \"1O.00\" er ikke et tall"}));
+    EXPECT_TRUE(lines().empty());
+    EXPECT_EQ(readFile(file("utlegg_tmp.txt")), before);
+
+    write("utlegg_tmp.txt", good);
+    const std::string goodBytes = readFile(file("utlegg_tmp.txt"));
+    rv::setFault("import.commit", rv::FaultAction::Fail);
+    f = expenses("utlegg_tmp.txt", ExpenseLayout::Uni);
+    rv::clearFaults();
+    EXPECT_EQ(f.outcome.end, ImportEnd::Failed);
+    EXPECT_TRUE(lines().empty());
+    EXPECT_EQ(readFile(file("utlegg_tmp.txt")), goodBytes);
+    {
+        rvint::TableUse use{rvtimelines::TRASERIE, rvfakt::IMPFILER};
+        EXPECT_EQ(rvfakt::IMPFILER.records(), 0);
+    }
+
+    {
+        rv::ui::Robot r;
+        std::atomic<bool> ended = false;
+        r.start([&] {
+            f = importExpenses(file("utlegg_tmp.txt"), ExpenseLayout::Uni);
+            ended = true;
+        });
+        auto progress = r.window("Importerer utlegg....");
+        ASSERT_TRUE(progress.ok()) << r.lastError();
+        progress.press("Avbryt");
+        for (int i = 0; i < 100 && !ended; ++i) r.advanceClock(10);
+        r.settle();
+        ASSERT_TRUE(ended);
+    }
+    EXPECT_EQ(f.outcome.end, ImportEnd::Cancelled);
+    EXPECT_TRUE(lines().empty());
+    EXPECT_EQ(readFile(file("utlegg_tmp.txt")), goodBytes);
+
+    GLO.EXT_Filnavn = file("utlegg_tmp.txt");
+    EXPECT_TRUE(run(UNI_UTLEGG).empty());
+    EXPECT_EQ(lines(), (std::vector<std::string>{"5001/12/1001/90/3/1.00/99.90/Porto|Bilagsnummer: U7",
+                                                  "5001/12/1001/90/3/1.00/10.00/Kopi|Bilagsnummer: U8"}));
+    EXPECT_FALSE(fs::exists(file("utlegg_tmp.txt")));
+    EXPECT_EQ(run(UNI_UTLEGG), (std::vector<std::string>{"Ingen utlegg å importere (importfil finnes ikke)"}));
+}
+
+// Two processes claim one file at once: exactly one gets it.
+TEST(ImportClaim, OfTwoProcessesOneGetsTheFile) {
+    const std::string native = fs::absolute("claimed.txt").string();
+    for (int round = 0; round < 5; ++round) {
+        std::ofstream(native) << "x\n";
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        pid_t children[2];
+        for (pid_t& child : children) {
+            child = ::fork();
+            if (child == 0) {
+                char c;
+                ::close(go[1]);
+                if (::read(go[0], &c, 1) != 1) ::_exit(3);
+                std::string claimed;
+                ::_exit(rvfakt::claimFile(native, ".rv-test-", claimed) == 0 ? 0 : 1);
+            }
+        }
+        ::close(go[0]);
+        EXPECT_EQ(::write(go[1], "gg", 2), 2);  // both children go at once
+        ::close(go[1]);
+        int got = 0;
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            if (WEXITSTATUS(status) == 0) ++got;
+        }
+        EXPECT_EQ(got, 1);
+        EXPECT_FALSE(fs::exists(native));
+        for (const pid_t child : children) fs::remove(native + ".rv-test-" + std::to_string(child));
+    }
+}
+
+// Balances onto the customer card: in an office with one series per employee only the chosen
+// person's customers; a customer that does not exist passed over.
+TEST_F(Imports, BalancesReachTheChosenPersonsCustomers) {
+    {
+        rvint::TableUse use{KUNKART};
+        KUNKART.clearRecord();
+        KUN.KUNDENUMMER = 1002;
+        ASSERT_EQ(KUNKART.table().get(KUNKART_Fields::KUNDENR_KEY), 0);
+        KUN.KUNANSVAR = 13;
+        ASSERT_EQ(KUNKART.table().put(), 0);
+    }
+    const std::vector<std::string> content{"  1001       1500.00        -20.50", "  1002        700.00         30.00",
+                                           "  9999          1.00          1.00"};
+    auto balances = [] {
+        std::string out;
+        rvint::TableUse use{KUNKART};
+        for (long n : {1001, 1002}) {
+            KUNKART.clearRecord();
+            KUN.KUNDENUMMER = static_cast<int32_t>(n);
+            EXPECT_EQ(KUNKART.table().get(KUNKART_Fields::KUNDENR_KEY), 0);
+            out += std::to_string(n) + ":" + shown(KUN.KUNKLISAL) + "/" + shown(KUN.KUNKLIMID) + "/" +
+                   (KUN.KUNKLIDATO == rv::today() ? "i dag" : "før") + " ";
+        }
+        return out;
+    };
+    firm([] { OPL.ANSATTSERIE = "1"; });
+    EXCHANGE.VALGTANSATT = 12;
+    write("oki_tmp.txt", content);
+    GLO.EXT_Filnavn = file("oki_tmp.txt");
+    EXPECT_TRUE(run(UNI_SALDI).empty());
+    EXPECT_EQ(balances(), "1001:1500.00/-20.50/i dag 1002:0.00/0.00/før ");
+    EXPECT_FALSE(fs::exists(file("oki_tmp.txt")));
+
+    firm([] { OPL.ANSATTSERIE = "0"; });
+    write("OkInfo1.txt", {content[1]});
+    GLO.OpenFileName = file("OkInfo1.txt");
+    EXPECT_TRUE(run(EASY_OKINFO).empty());
+    EXPECT_EQ(balances(), "1001:1500.00/-20.50/i dag 1002:700.00/30.00/i dag ");
+    GLO.OpenFileName = "";
+    EXPECT_EQ(run(EASY_OKINFO), (std::vector<std::string>{" Finner ikke importfilen for klientmidler  "}));
+}
+
+// The internal transactions of kf/KFT1201.TXT and 02: priced time lines per voucher and activity;
+// each file removed after its commit.
+TEST_F(Imports, InternalTransactionsBecomePricedTimeLines) {
+    fs::create_directories("kf");
+    fs::create_directories("01");
+    EXCHANGE.EKSPFILNAVN = fs::absolute("01/EXPORT01.TXT").string();
+    EXPECT_EQ(run(EASY_INTERNTRANS), (std::vector<std::string>{" Finner ingen transer å importere  "}));
+    auto put = [](const char* name, const std::vector<std::string>& lines) {
+        std::ofstream out(fs::absolute(std::string("kf/") + name).string(), std::ios::binary);
+        for (const std::string& l : lines) out << l << "\r\n";
+    };
+    put("KFT1201.TXT", {head("5001", "150324"), quantity("10", "1"), quantity("10", "2"), quantity("10", "0.5")});
+    put("KFT1202.TXT", {head("5002", "160324"), quantity("10", "1"), head("5999", "160324"), quantity("10", "1")});
+    const std::vector<std::string> told = run(EASY_INTERNTRANS);
+    EXPECT_EQ(told, (std::vector<std::string>{" Disse linjene er ikke importert:|Linje 4: oppdrag/sak nr 5999 finnes ikke i Revikon"}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"5001/12/1001/10/2/3.50/2800.00/Overf.Easy|",
+                                                  "5002/0/1001/10/2/1.00/800.00/Overf.Easy|"}));
+    EXPECT_FALSE(fs::exists("kf/KFT1201.TXT"));
+    EXPECT_FALSE(fs::exists("kf/KFT1202.TXT"));
+    EXCHANGE.EKSPFILNAVN = fs::absolute("abc/EXPORT01.TXT").string();
+    EXPECT_EQ(run(EASY_INTERNTRANS).size(), 1u);  // "abc" is not a folder of two characters
+}
+
+}  // namespace
+}  // namespace rvexchange::testing
