@@ -102,7 +102,7 @@ TEST(Shots, ExclusionsNameRegisteredProceduresWithTheirReasons) {
         {"rv-mail", {"MAILFRAME", "INNBOKSWIN", "SENDEPOSTWIN", "NYTTDOKWIN", "OPPDRAGSOVERSIKT", "VELGOBJEKT", "MAILOMWIN"}},
         {"mapipost", {"SENDEPOSTWIN"}},
         {"rvfind", {"MAIN_FIND", "FINDDOCWIN", "FINDFILEWIN", "TIPSWIN"}},
-        {"admin", {"LOGGWIN", "MAIN", "OM", "TBLANSATTE", "UPDPASS", "SELECTCCN", "CCNWIN", "UPDSYSCOUNT"}},
+        {"admin", {"LOGGWIN", "MAIN", "OM", "TBLANSATTE", "UPDPASS", "SELECTCCN", "CCNWIN", "UPDSYSCOUNT", "MASSUPDATEANSWIN", "FAKTMVAWIN"}},
         {"rv-selv", {"SAMAIN", "OMSAWIN", "TBL_SA", "FRM_KUNDE", "UPDATESEAKART", "TBL_KOMMUNE", "UPD_KOMM", "TBLPOSTED", "GENERERSAWIN"}},
         {"rveasy", {"EASY_OVERFORING", "UNI_OVERFORING", "SCENARIO_OVERFORING", "VISMA_OVERFORING"}},
         {"dataconv3", {"STARTWIN"}},
