@@ -139,6 +139,7 @@ void MassUpdateANSWin() {
 void registerJobs() {
     rv::registerProcedure("MassUpdateANSWin", MassUpdateANSWin);
     rv::registerProcedure("FaktMvaWin", FaktMvaWin);
+    rv::registerProcedure("aktivitetsavstemming", aktivitetsavstemming);
 }
 
 }  // namespace rvadmin

@@ -9,7 +9,17 @@
 #include <string_view>
 #include <vector>
 
+namespace rv::storage {
+struct TableDef;
+}
+
 namespace rvadmin {
+
+// The base definition of a table by its label (the login's CCFPASS too); nullptr when unknown.
+const rv::storage::TableDef* tableByLabel(std::string_view label);
+// A whole-number field (LONG or SHORT) of a record buffer, read and set.
+long numberField(const rv::storage::TableDef& def, const unsigned char* record, int field);
+void setNumberField(const rv::storage::TableDef& def, unsigned char* record, int field, long value);
 
 // Takes the maintenance lease exclusive for a job; false (after telling who holds it: program, user,
 // host) when other programs use the data folder. endJob gives it back (to this program's shared hold).
@@ -61,9 +71,19 @@ VatFixOutcome fixJournalVat(long journal, bool alsoExported);
 // How many lines of the journal with the old code have been exported.
 int countExportedOldLines(long journal);
 
+// The activity area (TRA:TRABRUDD) of every time line set to its activity's ART:ARTBRUDD where
+// that is not 0 and differs, in one transaction: the lines read and changed.
+struct AreaOutcome {
+    bool committed = false;
+    int read = 0, changed = 0;
+    std::string cause;
+};
+AreaOutcome reconcileActivityAreas();
+
 // The windows, called by name from the frame.
 void MassUpdateANSWin();
 void FaktMvaWin();
+void aktivitetsavstemming();
 void registerJobs();
 
 }  // namespace rvadmin

@@ -29,37 +29,6 @@ std::function<int(std::string_view)>& jobFault() {
 }
 int faultAt(std::string_view step) { return jobFaultAt(step); }
 
-// The base definition of a label ("CCFPASS" is the frame's own table).
-const st::TableDef* definition(std::string_view label) {
-    if (label == "CCFPASS") return &rvframe::def_CCFPASS();
-    for (int i = 0; i < st::registeredTableCount(); ++i)
-        if (const st::TableDef* d = st::registeredTable(i); d && d->aliasOf.empty() && d->label == label) return d;
-    return nullptr;
-}
-
-// The whole-number field at `f` of the record.
-long numberAt(const st::TableDef& def, const unsigned char* rec, int f) {
-    const st::FieldDef& fd = def.fields[f];
-    if (fd.type == st::FieldType::Short) {
-        int16_t v;
-        std::memcpy(&v, rec + fd.offset, sizeof v);
-        return v;
-    }
-    int32_t v;
-    std::memcpy(&v, rec + fd.offset, sizeof v);
-    return v;
-}
-void setNumberAt(const st::TableDef& def, unsigned char* rec, int f, long value) {
-    const st::FieldDef& fd = def.fields[f];
-    if (fd.type == st::FieldType::Short) {
-        const int16_t v = static_cast<int16_t>(value);
-        std::memcpy(rec + fd.offset, &v, sizeof v);
-    } else {
-        const int32_t v = static_cast<int32_t>(value);
-        std::memcpy(rec + fd.offset, &v, sizeof v);
-    }
-}
-
 // Every record of `t` that holds `from` in one of `fields` gets `to` there, written once.
 int renumberRows(st::Table& t, const std::vector<const char*>& fields, long from, long to) {
     const st::TableDef& def = t.def();
@@ -77,7 +46,7 @@ int renumberRows(st::Table& t, const std::vector<const char*>& fields, long from
     int rc = t.set();
     while (rc == 0 && (rc = t.next()) == 0) {
         for (int f : index)
-            if (numberAt(def, t.record(), f) == from) setNumberAt(def, t.record(), f, to);
+            if (numberField(def, t.record(), f) == from) setNumberField(def, t.record(), f, to);
         rc = t.put();
     }
     t.setFilter("");
@@ -122,6 +91,37 @@ bool copySection(const std::string& from, const std::string& to, const std::stri
 }
 
 }  // namespace
+
+// The base definition of a label ("CCFPASS" is the frame's own table).
+const st::TableDef* tableByLabel(std::string_view label) {
+    if (label == "CCFPASS") return &rvframe::def_CCFPASS();
+    for (int i = 0; i < st::registeredTableCount(); ++i)
+        if (const st::TableDef* d = st::registeredTable(i); d && d->aliasOf.empty() && d->label == label) return d;
+    return nullptr;
+}
+
+// The whole-number field at `f` of the record.
+long numberField(const st::TableDef& def, const unsigned char* rec, int f) {
+    const st::FieldDef& fd = def.fields[f];
+    if (fd.type == st::FieldType::Short) {
+        int16_t v;
+        std::memcpy(&v, rec + fd.offset, sizeof v);
+        return v;
+    }
+    int32_t v;
+    std::memcpy(&v, rec + fd.offset, sizeof v);
+    return v;
+}
+void setNumberField(const st::TableDef& def, unsigned char* rec, int f, long value) {
+    const st::FieldDef& fd = def.fields[f];
+    if (fd.type == st::FieldType::Short) {
+        const int16_t v = static_cast<int16_t>(value);
+        std::memcpy(rec + fd.offset, &v, sizeof v);
+    } else {
+        const int32_t v = static_cast<int32_t>(value);
+        std::memcpy(rec + fd.offset, &v, sizeof v);
+    }
+}
 
 void setJobFault(std::function<int(std::string_view)> fault) { jobFault() = std::move(fault); }
 int jobFaultAt(std::string_view step) { return jobFault() ? jobFault()(step) : 0; }
@@ -183,9 +183,9 @@ std::string renumberObstacle(long from, long to) {
     if (std::filesystem::exists(rv::nativePath(rvlookup::userIniPath(to)), ec)) return " Filen RV" + n + ".INI finnes fra før.";
     for (const std::string& s : rv::iniSections(systemIni()))
         if (s == personSection(to)) return " Seksjonen [" + n + "] finnes fra før i systemets INI-fil.";
-    if (const st::TableDef* head = definition("HODEKART"); head && holdsRow(*head, fourDigits("HODE", from), nullptr, 0))
+    if (const st::TableDef* head = tableByLabel("HODEKART"); head && holdsRow(*head, fourDigits("HODE", from), nullptr, 0))
         return " Personen har påbegynt fakturering (" + fourDigits("HODE", from) + "). Fullfør eller slett den først.";
-    if (const st::TableDef* active = definition("AKTUSER"); active && holdsRow(*active, "", "BRUKER", from))
+    if (const st::TableDef* active = tableByLabel("AKTUSER"); active && holdsRow(*active, "", "BRUKER", from))
         return " Personen står som aktiv bruker (AKTUSER). Personen må avslutte Revikon først.";
     const std::string lease = fourDigits("FAKT", from);
     if (st::takeLease(rv::workingFolder(), lease) != 0) {
@@ -217,7 +217,7 @@ RenumberOutcome renumberEmployee(long from, long to, const std::function<void(st
         return out;
     };
     for (const NumberFields& l : employeeNumberFields()) {
-        const st::TableDef* def = definition(l.table);
+        const st::TableDef* def = tableByLabel(l.table);
         if (!def) continue;
         const bool mail = std::strcmp(l.table, "MailQ") == 0 || std::strcmp(l.table, "AttachmentQ") == 0;
         const std::string diskName = mail ? tableName(l.table[0] == 'M' ? "MQ" : "AQ", from) : def->currentDiskName();
@@ -232,7 +232,7 @@ RenumberOutcome renumberEmployee(long from, long to, const std::function<void(st
         tables.push_back(std::move(t));
     }
     std::unique_ptr<st::Table> marks;
-    if (const st::TableDef* m = definition("MerkSjekk"); m && st::tableExists(m->currentDiskName())) {
+    if (const st::TableDef* m = tableByLabel("MerkSjekk"); m && st::tableExists(m->currentDiskName())) {
         marks = std::make_unique<st::Table>(*m);
         if (marks->open() != 0) marks.reset();
     }

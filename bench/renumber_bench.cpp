@@ -19,7 +19,6 @@
 #include "admin/jobs.h"
 #include "bench/ratio.h"
 #include "bench/setup_checks.h"
-#include "core/frame/passwords.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/storage/database.h"
@@ -32,23 +31,8 @@ using rvbench::check;
 
 int traRows = 1000000;
 
-const st::TableDef* definition(const std::string& label) {
-    if (label == "CCFPASS") return &rvframe::def_CCFPASS();
-    for (int i = 0; i < st::registeredTableCount(); ++i)
-        if (const st::TableDef* d = st::registeredTable(i); d && d->aliasOf.empty() && d->label == label) return d;
-    return nullptr;
-}
-
-void setNumber(st::Table& t, int f, long value) {
-    const st::FieldDef& fd = t.def().fields[f];
-    if (fd.type == st::FieldType::Short) {
-        const int16_t v = static_cast<int16_t>(value);
-        std::memcpy(t.record() + fd.offset, &v, 2);
-    } else {
-        const int32_t v = static_cast<int32_t>(value);
-        std::memcpy(t.record() + fd.offset, &v, 4);
-    }
-}
+const st::TableDef* definition(const std::string& label) { return rvadmin::tableByLabel(label); }
+void setNumber(st::Table& t, int f, long value) { rvadmin::setNumberField(t.def(), t.record(), f, value); }
 
 std::string rawName(const char* label) { return std::string("t_") + label; }
 

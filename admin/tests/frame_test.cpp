@@ -145,7 +145,7 @@ TEST(AdminFrame, TheJobsNotYetBuiltAreToldNotAvailable) {
     testing::startInLayer(r, Main);
     auto frame = r.window("Revikon Administrasjon");
     for (const char* path : {"Fil|Endre timer|Beregning ny timesats (endre pris/kostpris)...",
-                             "Fil|Endre timer|Avstemming aktiviteter/aktivitetsområder...", "Fil|Import|Land...", "Fil|Systemopprydding..."}) {
+                             "Fil|Import|Land...", "Fil|Systemopprydding..."}) {
         SCOPED_TRACE(path);
         frame.menu(path);
         auto m = r.nextMessage();
@@ -265,7 +265,7 @@ TEST(AdminStart, TheProgramRegistersItsProcedures) {
     for (const std::string& name : rv::procedureNames()) rv::unregisterProcedure(name);
     registerProcedures();
     EXPECT_EQ(rv::procedureNames(),
-              (std::vector<std::string>{"CCNWIN", "FAKTMVAWIN", "GET_OPPLYSN", "MAIN", "MASSUPDATEANSWIN", "OM", "SELECTCCN", "SQLWIN", "TBLANSATTE",
+              (std::vector<std::string>{"AKTIVITETSAVSTEMMING", "CCNWIN", "FAKTMVAWIN", "GET_OPPLYSN", "MAIN", "MASSUPDATEANSWIN", "OM", "SELECTCCN", "SQLWIN", "TBLANSATTE",
                                         "UPDPASS", "UPDSYSCOUNT"}));
 }
 

@@ -26,40 +26,15 @@ namespace {
 namespace st = rv::storage;
 using testing::AdminOffice;
 
-const st::TableDef* definition(const std::string& label) {
-    if (label == "CCFPASS") return &rvframe::def_CCFPASS();
-    for (int i = 0; i < st::registeredTableCount(); ++i)
-        if (const st::TableDef* d = st::registeredTable(i); d && d->aliasOf.empty() && d->label == label) return d;
-    return nullptr;
-}
-
 std::string diskNameOf(const NumberFields& l, long n) {
     if (std::strcmp(l.table, "MailQ") == 0) return "MQ" + std::to_string(n);
     if (std::strcmp(l.table, "AttachmentQ") == 0) return "AQ" + std::to_string(n);
     return "";
 }
 
-long numberIn(const st::Table& t, int f) {
-    const st::FieldDef& fd = t.def().fields[f];
-    if (fd.type == st::FieldType::Short) {
-        int16_t v;
-        std::memcpy(&v, t.record() + fd.offset, 2);
-        return v;
-    }
-    int32_t v;
-    std::memcpy(&v, t.record() + fd.offset, 4);
-    return v;
-}
-void setNumberIn(st::Table& t, int f, long value) {
-    const st::FieldDef& fd = t.def().fields[f];
-    if (fd.type == st::FieldType::Short) {
-        int16_t v = static_cast<int16_t>(value);
-        std::memcpy(t.record() + fd.offset, &v, 2);
-    } else {
-        int32_t v = static_cast<int32_t>(value);
-        std::memcpy(t.record() + fd.offset, &v, 4);
-    }
-}
+long numberIn(const st::Table& t, int f) { return numberField(t.def(), t.record(), f); }
+void setNumberIn(st::Table& t, int f, long value) { setNumberField(t.def(), t.record(), f, value); }
+const st::TableDef* definition(const std::string& label) { return tableByLabel(label); }
 
 // A field set to a value of the row's own, whatever its type.
 void setOwn(st::Table& t, int f, long id) {
