@@ -7,7 +7,6 @@
 #include "runtime/storage/table.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
-#include "transfer/helpers.h"
 
 namespace rvadmin {
 
@@ -66,7 +65,7 @@ void aktivitetsavstemming() {
         first.prompt(line);
     auto& second = pages.tab("2");
     second.prompt("Behandler poster. Vennligst vent...");
-    rv::ui::Control& region = second.image("");
+    rv::ui::Progress& region = second.progress().setRange(0, 0);
     second.prompt("Totalt antall poster:");
     second.entry(total, "@n9").setReadOnly();
     second.prompt("Antall behandlet:");
@@ -84,12 +83,10 @@ void aktivitetsavstemming() {
         AreaOutcome out;
         {
             rv::ui::BusyCursor busy;
-            rvtm::SysAniClass animation;
-            animation.InitTarget(region);
-            if (animation.OpenResource(rvtm::TRANSDATA_AVI)) animation.Play();
+            region.unhide();  // an indeterminate bar while the job runs
             w.display();
             out = reconcileActivityAreas();
-            animation.Kill();
+            region.hide();
         }
         endJob();
         total = out.read;

@@ -9,7 +9,6 @@
 #include "runtime/storage/lease.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
-#include "transfer/helpers.h"
 
 namespace rvadmin {
 
@@ -59,7 +58,7 @@ void MassUpdateANSWin() {
     auto& cancel = w.button("&Cancel");
     auto& running = w.group("");
     running.entry(progressLine, "@s50").setReadOnly();
-    rv::ui::Control& region = running.image("");
+    rv::ui::Progress& region = running.progress().setRange(0, 0);
     running.hide();
     auto showNumbers = [&] {
         for (rv::ui::Control* c : std::initializer_list<rv::ui::Control*>{&fromPrompt, &fromEntry, &toPrompt, &toEntry}) c->hide(change != 1);
@@ -112,15 +111,13 @@ void MassUpdateANSWin() {
                 ok.hide();
                 cancel.hide();
                 running.unhide();
-                rvtm::SysAniClass animation;
-                animation.InitTarget(region);
-                if (animation.OpenResource(rvtm::TRANSDATA_AVI)) animation.Play();
+                region.unhide();  // an indeterminate bar while the job runs
                 w.display();
                 out = renumberEmployee(from, to, [&](std::string_view table) {
                     progressLine = "Endrer " + std::string(table);
                     w.display();
                 });
-                animation.Kill();
+                region.hide();
             }
             endJob();
             std::string text;

@@ -266,7 +266,7 @@ RenumberOutcome renumberEmployee(long from, long to, const std::function<void(st
         rv::deleteIniSection(toSection, ini);
         return fail("seksjonen [" + fromSection + "] kunne ikke kopieres til [" + toSection + "]");
     }
-    if (int rc = faultAt("COMMIT") ? faultAt("COMMIT") : st::commitTransaction(); rc != 0) {
+    if (int rc = faultAt("SAVE") ? faultAt("SAVE") : st::commitTransaction(); rc != 0) {
         rv::deleteIniSection(toSection, ini);
         return fail("endringene kunne ikke lagres (feil " + std::to_string(rc) + ")");
     }

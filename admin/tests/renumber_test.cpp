@@ -190,7 +190,7 @@ TEST_F(Renumbering, LeavesNoOldNumberAnywhereAndKeepsTheLoginAndTheReadOnlyRight
 }
 
 TEST_F(Renumbering, AFailureAtAnyStepLeavesEveryTableMailTableIniKeyAndFolderAsBefore) {
-    for (const char* step : {"ANSKART", "TRAKART", "MQ", "AQ", "MerkSjekk", "INI", "COMMIT"}) {
+    for (const char* step : {"ANSKART", "TRAKART", "MQ", "AQ", "MerkSjekk", "INI", "SAVE"}) {
         SCOPED_TRACE(step);
         setJobFault([step](std::string_view at) { return at == step ? rv::err::FileSystemError : 0; });
         const RenumberOutcome out = renumberEmployee(7, 12);

@@ -159,8 +159,9 @@ int takeMaintenanceShared(const std::string& folder, std::string_view program, s
     const int fd = openHoldsFile(folder, name);
     if (fd >= 0) {
         const std::string text = std::string(program) + '\n' + std::string(user) + '\n' + host + '\n';
-        if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()) &&
-            lockHoldBytes(fd, F_WRLCK, 0, 0)) {
+        // Locked before it is written, so that a prober never takes it for a dead holder's.
+        if (lockHoldBytes(fd, F_WRLCK, 0, 0) && ::ftruncate(fd, 0) == 0 &&
+            ::pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size())) {
             m.registration = fd;
             m.registrationFile = joinPath(joinPath(folder, "revikon.holds"), name);
         } else {
