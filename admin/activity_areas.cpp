@@ -65,7 +65,6 @@ void aktivitetsavstemming() {
         first.prompt(line);
     auto& second = pages.tab("2");
     second.prompt("Behandler poster. Vennligst vent...");
-    rv::ui::Progress& region = second.progress().setRange(0, 0);
     second.prompt("Totalt antall poster:");
     second.entry(total, "@n9").setReadOnly();
     second.prompt("Antall behandlet:");
@@ -83,10 +82,8 @@ void aktivitetsavstemming() {
         AreaOutcome out;
         {
             rv::ui::BusyCursor busy;
-            region.unhide();  // an indeterminate bar while the job runs
             w.display();
             out = reconcileActivityAreas();
-            region.hide();
         }
         endJob();
         total = out.read;

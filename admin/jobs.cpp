@@ -58,7 +58,7 @@ void MassUpdateANSWin() {
     auto& cancel = w.button("&Cancel");
     auto& running = w.group("");
     running.entry(progressLine, "@s50").setReadOnly();
-    rv::ui::Progress& region = running.progress().setRange(0, 0);
+    rv::ui::Control& region = running.prompt("Vennligst vent...");
     running.hide();
     auto showNumbers = [&] {
         for (rv::ui::Control* c : std::initializer_list<rv::ui::Control*>{&fromPrompt, &fromEntry, &toPrompt, &toEntry}) c->hide(change != 1);
@@ -111,7 +111,7 @@ void MassUpdateANSWin() {
                 ok.hide();
                 cancel.hide();
                 running.unhide();
-                region.unhide();  // an indeterminate bar while the job runs
+                region.unhide();  // shown while the job runs
                 w.display();
                 out = renumberEmployee(from, to, [&](std::string_view table) {
                     progressLine = "Endrer " + std::string(table);
