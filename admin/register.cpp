@@ -1,4 +1,5 @@
 #include "admin/admin.h"
+#include "admin/jobs.h"
 #include "runtime/base/procedures.h"
 
 namespace rvadmin {
@@ -18,6 +19,7 @@ void registerProcedures() {
     rv::registerProcedure("UPDSysCount", UPDSysCount);
     registerUserDeclarations();
     registerCompanyDeclarations();
+    registerJobs();
 }
 
 }  // namespace rvadmin

@@ -348,6 +348,19 @@ void Run::convert() {
 
 }  // namespace
 
+namespace {
+// The office-wide maintenance lease besides the program's own: no other program runs in the folder
+// while a conversion or a restore does. The cause names the programs that hold it.
+std::string takeFolderAlone(const std::string& folder) {
+    std::vector<st::LeaseHolder> holders;
+    if (st::takeMaintenanceExclusive(folder, holders) == 0) return "";
+    rv::clearError();
+    std::string cause = "Datamappen er i bruk av et annet program; all bruk av Revikon må være avsluttet";
+    for (const st::LeaseHolder& h : holders) cause += " (" + h.program + ", bruker " + h.user + ", maskin " + h.host + ")";
+    return cause;
+}
+}  // namespace
+
 Outcome convertFolder(const std::string& folder, const Steps& steps) {
     Outcome out;
     if (int rc = st::takeLease(folder, kLease)) {
@@ -356,12 +369,19 @@ Outcome convertFolder(const std::string& folder, const Steps& steps) {
                                               : "Datamappen kan ikke tas i bruk alene (feil " + std::to_string(rc) + ")";
         return out;
     }
+    if (std::string cause = takeFolderAlone(folder); !cause.empty()) {
+        st::giveLeaseBack(folder, kLease);
+        out.code = rv::err::RecordHeld;
+        out.cause = std::move(cause);
+        return out;
+    }
     {
         Run run(folder, steps, out);
         run.convert();
         // The log of a run that got past its checks, also of one that was rolled back.
         if (!out.archive.empty()) run.writeLog();
     }
+    st::endMaintenanceExclusive(folder);
     st::giveLeaseBack(folder, kLease);
     return out;
 }
@@ -371,7 +391,13 @@ int restoreFolder(const std::string& folder, const std::string& archive, std::st
         why = "Datamappen er i bruk av et annet program; all bruk av Revikon må være avsluttet";
         return rc;
     }
+    if (std::string cause = takeFolderAlone(folder); !cause.empty()) {
+        st::giveLeaseBack(folder, kLease);
+        why = std::move(cause);
+        return rv::err::RecordHeld;
+    }
     const int rc = restoreBackup(folder, archive, why);
+    st::endMaintenanceExclusive(folder);
     st::giveLeaseBack(folder, kLease);
     return rc;
 }

@@ -144,8 +144,7 @@ TEST(AdminFrame, TheJobsNotYetBuiltAreToldNotAvailable) {
     Robot r;
     testing::startInLayer(r, Main);
     auto frame = r.window("Revikon Administrasjon");
-    for (const char* path : {"Fil|Endre personal/ansatt|Masseendring personal...", "Fil|Endre timer|Beregning ny timesats (endre pris/kostpris)...",
-                             "Fil|Endre timer|Avstemming aktiviteter/aktivitetsområder...", "Fil|Endre faktura|Endre mva på faktura...",
+    for (const char* path : {"Fil|Endre timer|Beregning ny timesats (endre pris/kostpris)...",
                              "Fil|Import|Land...", "Fil|Systemopprydding..."}) {
         SCOPED_TRACE(path);
         frame.menu(path);
@@ -266,7 +265,8 @@ TEST(AdminStart, TheProgramRegistersItsProcedures) {
     for (const std::string& name : rv::procedureNames()) rv::unregisterProcedure(name);
     registerProcedures();
     EXPECT_EQ(rv::procedureNames(),
-              (std::vector<std::string>{"CCNWIN", "GET_OPPLYSN", "MAIN", "OM", "SELECTCCN", "SQLWIN", "TBLANSATTE", "UPDPASS", "UPDSYSCOUNT"}));
+              (std::vector<std::string>{"AKTIVITETSAVSTEMMING", "CCNWIN", "FAKTMVAWIN", "GET_OPPLYSN", "MAIN", "MASSUPDATEANSWIN", "OM", "SELECTCCN", "SQLWIN", "TBLANSATTE",
+                                        "UPDPASS", "UPDSYSCOUNT"}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "apps/start/program_start.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include "runtime/base/paths.h"
 #include "runtime/storage/database.h"
 #include "runtime/storage/exportunit.h"
+#include "runtime/storage/lease.h"
 #include "runtime/storage/odbc.h"
 #include "runtime/storage/pgengine.h"
 #include "runtime/ui/backend.h"
@@ -60,6 +62,13 @@ void haltProgram(int code, const std::string&) {
     throw rv::ui::Halted{code, {}};
 }
 
+// The system user this program runs as, for the holders named to a refused maintenance job.
+std::string systemUser() {
+    if (const char* u = std::getenv("USER"); u && *u) return u;
+    if (const passwd* p = ::getpwuid(::getuid())) return p->pw_name;
+    return std::to_string(::getuid());
+}
+
 bool hasDisplay() {
     for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         if (const char* s = std::getenv(v); s && *s) return true;
@@ -84,6 +93,13 @@ int startMain(std::function<void()> body, const char* name, std::function<void(i
         // What an export left half done when its program was killed is written before anything
         // else can read or export to its file (exportunit.h).
         (void)rv::storage::finishPendingWrites(rv::workingFolder());
+        // Every program holds the office's maintenance lease shared while it runs, so that a repair
+        // or bulk job (ADMIN, dataconv3) has the data folder to itself or does not start; none
+        // starts while such a job runs.
+        if (rv::storage::takeMaintenanceShared(rv::workingFolder(), program_invocation_short_name, systemUser()) == rv::err::RecordHeld) {
+            rv::ui::message("Systemet er opptatt av en vedlikeholdsjobb. Prøv igjen når den er ferdig.", "Revikon", rv::ui::Icon::Stop);
+            rv::ui::halt(1);
+        }
         body();
         if (whenEnded) whenEnded(0);
     }, name);

@@ -1,6 +1,7 @@
 #include "runtime/storage/table.h"
 
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -219,6 +220,24 @@ TableLocation locateTable(std::string_view diskName) {
     }
     loc.table = std::move(base);
     return loc;
+}
+
+std::vector<std::string> tablesMatching(std::string_view pattern) {
+    std::string text(pattern);
+    std::replace(text.begin(), text.end(), '\\', '/');
+    const size_t slash = text.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : nativePath(text.substr(0, slash + 1));
+    const std::string glob = upperText(slash == std::string::npos ? text : text.substr(slash + 1));
+    Database* db = Database::forFolder(folder, false);
+    std::vector<std::string> out;
+    if (!db) {
+        clearError();
+        return out;
+    }
+    for (std::string& t : storedTables(*db))
+        if (::fnmatch(glob.c_str(), upperText(t).c_str(), 0) == 0) out.push_back(std::move(t));
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 bool tableExists(std::string_view diskName) {
@@ -1664,6 +1683,10 @@ int Table::copyTo(std::string_view diskName) {
     if (sameDatabase && to.table == table) return succeeded();
 
     Database* into = Database::forFolder(to.folder, false);
+    // Inside the thread's transaction the copy is one of its steps, undone with it; a copy into
+    // another database could not be undone with it, so it is refused there.
+    const bool joined = db->inTransaction();
+    if (joined && !sameDatabase) return failWith(err::TransactionRefused, diskName);
     if (db->engine() != Engine::Sqlite || into->engine() != Engine::Sqlite) {
         // PostgreSQL has no attached databases: the rows go across, ids and versions as they are.
         if (int rc = copyTable(*db, table, *into, to.table, def_, std::string(diskName))) return rc;
@@ -1677,7 +1700,7 @@ int Table::copyTo(std::string_view diskName) {
         if (int rc = attach.step(); rc != kDone) return db->fail(rc, target);
     }
     const std::string s = quoteIdentifier(schema), tt = s + '.' + quoteIdentifier(to.table);
-    bool done = db->begin(kBusyTimeoutMs);
+    bool done = joined || db->begin(kBusyTimeoutMs);
     done = done && db->exec("DROP TABLE IF EXISTS " + tt, std::string(diskName));
     done = done && db->exec(createTableSql(def_, schema, to.table, db->engine()), std::string(diskName));
     for (const auto& k : def_.keys)
@@ -1694,8 +1717,8 @@ int Table::copyTo(std::string_view diskName) {
         if (int rc = meta.step(); rc != kDone) done = db->fail(rc, diskName) == 0;
     }
     ErrorState e = errorState();
-    if (done) done = db->commit();
-    else db->rollback();
+    if (done) done = joined || db->commit();
+    else if (!joined) db->rollback();
     if (!done && e.code == 0) e = errorState();
     if (!sameDatabase) db->exec("DETACH DATABASE copyto");
     if (!done) {
@@ -1718,7 +1741,8 @@ int Table::renameTo(std::string_view diskName) {
     Database* target = Database::forFolder(to.folder, true);
     if (!target || !target->keepsTableName(to.table, diskName)) return errorCode();
     if (target != db) {
-        // Another folder: copy there, then remove here.
+        // Another folder: copy there, then remove here (refused inside a transaction: two databases).
+        if (db->inTransaction()) return failWith(err::TransactionRefused, diskName);
         if (int rc = copyTo(diskName)) return rc;
         return removeFile();
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/storage/database.h"
@@ -20,6 +21,11 @@ bool storedDefinition(Database& db, const std::string& table, TableDef& def);
 
 // The tables that have a signature row, by name.
 std::vector<std::string> storedTables(Database& db);
+
+// The tables of a data folder whose names match `pattern` ("MQ*", "AQ1?"; `*` any run, `?` one
+// character, letters in either case; a folder before the last slash as in disk names), by name in
+// upper case as the tables are stored. Empty when the folder has no database.
+std::vector<std::string> tablesMatching(std::string_view pattern);
 
 // Copies `table` of `from` into `to` as `toTable` (replacing it), with its indexes, signature row and
 // the highest row id given, in one transaction of `to`; `name` is what errors name. 0 or the code.

@@ -13,7 +13,8 @@ namespace rv::storage::testing {
 
 class LeaseHolder {
 public:
-    LeaseHolder(const std::string& program, const std::string& folder, const std::string& name) {
+    // With `user`: the maintenance lease taken shared under that user (`name` "maintenance").
+    LeaseHolder(const std::string& program, const std::string& folder, const std::string& name, const std::string& user = "") {
         int out[2], in[2];
         EXPECT_EQ(::pipe(out), 0);
         EXPECT_EQ(::pipe(in), 0);
@@ -23,7 +24,8 @@ public:
             ::dup2(out[1], 1);
             ::close(in[1]);
             ::close(out[0]);
-            ::execl(program.c_str(), program.c_str(), folder.c_str(), name.c_str(), static_cast<char*>(nullptr));
+            if (user.empty()) ::execl(program.c_str(), program.c_str(), folder.c_str(), name.c_str(), static_cast<char*>(nullptr));
+            else ::execl(program.c_str(), program.c_str(), folder.c_str(), name.c_str(), user.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(in[0]);

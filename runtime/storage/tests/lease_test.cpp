@@ -4,7 +4,9 @@
 #include "runtime/storage/lease.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "runtime/base/errors.h"
 #include "runtime/storage/tests/lease_holder.h"
@@ -56,6 +58,58 @@ TEST(Lease, IsFreeAgainOnceItsHolderIsKilled) {
     EXPECT_EQ(takeLease(folder.path(), "FAKT0007"), 0);
     EXPECT_TRUE(holdsLease(folder.path(), "FAKT0007"));
     giveLeaseBack(folder.path(), "FAKT0007");
+}
+
+}  // namespace
+}  // namespace rv::storage
+
+namespace rv::storage {
+namespace {
+
+// The maintenance lease: programs share it, a job has it alone; a refused job learns who holds it.
+class MaintenanceHolder : public testing::LeaseHolder {
+public:
+    MaintenanceHolder(const std::string& folder, const char* user)
+        : LeaseHolder(RV_LEASE_HOLDER, folder, std::string(kMaintenanceLease), user) {}
+};
+
+TEST(MaintenanceLease, SharedByProgramsRefusedToAJobWhileAnotherHoldsItFreeOnceItIsKilled) {
+    DataFolder folder;
+    ASSERT_EQ(takeMaintenanceShared(folder.path(), "admin", "7"), 0);
+    auto other = std::make_unique<MaintenanceHolder>(folder.path(), "kari");
+    ASSERT_EQ(other->took(), 0);  // programs share it
+    std::vector<LeaseHolder> holders;
+    EXPECT_EQ(takeMaintenanceExclusive(folder.path(), holders), err::RecordHeld);
+    ASSERT_EQ(holders.size(), 1u);  // this process is not named
+    EXPECT_EQ(holders[0].program, "rv-lease-holder");
+    EXPECT_EQ(holders[0].user, "kari");
+    EXPECT_FALSE(holders[0].host.empty());
+    other->kill();
+    EXPECT_TRUE(maintenanceHolders(folder.path()).empty());  // gone with its holder
+    ASSERT_EQ(takeMaintenanceExclusive(folder.path(), holders), 0);  // this process's shared hold given up for it
+    {
+        MaintenanceHolder late(folder.path(), "ola");
+        EXPECT_EQ(late.took(), err::RecordHeld);  // no program starts while the job runs
+    }
+    endMaintenanceExclusive(folder.path());
+    MaintenanceHolder after(folder.path(), "ola");
+    EXPECT_EQ(after.took(), 0);  // back to shared
+    giveMaintenanceBack(folder.path());
+}
+
+TEST(MaintenanceLease, AJobOfAProcessWithoutASharedHoldGivesItUpAtItsEnd) {
+    DataFolder folder;
+    std::vector<LeaseHolder> holders;
+    ASSERT_EQ(takeMaintenanceExclusive(folder.path(), holders), 0);
+    {
+        MaintenanceHolder late(folder.path(), "ola");
+        EXPECT_EQ(late.took(), err::RecordHeld);
+    }
+    endMaintenanceExclusive(folder.path());
+    MaintenanceHolder after(folder.path(), "ola");
+    EXPECT_EQ(after.took(), 0);
+    EXPECT_EQ(takeMaintenanceExclusive(folder.path(), holders), err::RecordHeld);
+    EXPECT_EQ(holders.size(), 1u);
 }
 
 }  // namespace

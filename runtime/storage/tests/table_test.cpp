@@ -16,6 +16,7 @@
 #include "runtime/base/text.h"
 #include "runtime/storage/bytes.h"
 #include "runtime/storage/keycodec.h"
+#include "runtime/storage/tablecopy.h"
 #include "runtime/storage/tests/test_tables.h"
 #include "runtime/storage/view.h"
 
@@ -1751,6 +1752,57 @@ TEST_F(TableTest, CopyRenameRemoveAndEmpty) {
     ASSERT_EQ(t.removeFile(), 0);
     EXPECT_FALSE(tableExists("KUNDE"));
     EXPECT_EQ(t.removeFile(), err::FileNotFound);
+}
+
+// A job's renames, copies and removals are steps of its transaction: a rollback undoes them with
+// its rows. A rename onto an existing table is refused (5), and a copy to another folder (another
+// database) inside a transaction too (48).
+TEST_F(TableTest, RenameCopyAndRemoveJoinTheThreadsTransaction) {
+    Table& t = openCustomers();
+    ASSERT_EQ(addCustomer(t, 1, "A"), 0);
+    ASSERT_EQ(addCustomer(t, 2, "B"), 0);
+    t.close();
+    ASSERT_EQ(t.copyTo("KOPI"), 0);
+    static TableDef copy = testing::customerDef();
+    copy.id = -1;
+    copy.label = "KOPI_TX";
+    copy.diskName = "KOPI";
+    registerTable(copy);
+    Table& k = threadTable(copy);
+    Table& d = threadTable(testing::documentDef());
+    ASSERT_EQ(d.create(), 0);
+    ASSERT_EQ(d.open(), 0);
+    std::filesystem::create_directory("arkiv");
+
+    ASSERT_EQ(beginFolderTransaction(""), 0);
+    d.clearRecord();
+    ASSERT_EQ(d.add(), 0);
+    EXPECT_EQ(t.renameTo("KOPI"), err::AccessDenied);
+    ASSERT_EQ(t.renameTo("NYTT"), 0) << errorText();
+    ASSERT_EQ(k.copyTo("KOPI2"), 0) << errorText();
+    EXPECT_EQ(k.copyTo("arkiv/KOPI"), err::TransactionRefused);
+    EXPECT_EQ(k.renameTo("arkiv/KOPI"), err::TransactionRefused);
+    ASSERT_EQ(k.removeFile(), 0);
+    EXPECT_TRUE(tableExists("NYTT"));
+    ASSERT_EQ(rollbackTransaction(), 0);
+
+    EXPECT_EQ(d.records(), 0);
+    EXPECT_TRUE(tableExists("KUNDE"));
+    EXPECT_TRUE(tableExists("KOPI"));
+    EXPECT_FALSE(tableExists("NYTT"));
+    EXPECT_FALSE(tableExists("KOPI2"));
+    EXPECT_EQ(tablesMatching("kop*"), std::vector<std::string>{"KOPI"});
+    EXPECT_EQ(tablesMatching("KUND?"), std::vector<std::string>{"KUNDE"});
+    ASSERT_EQ(t.open(), 0);
+    EXPECT_EQ(t.records(), 2);
+    EXPECT_EQ(addCustomer(t, 1, "A"), err::DuplicateKey);  // its key indexes are back too
+    t.close();
+
+    // Committed, the rename stays with its indexes.
+    ASSERT_EQ(beginFolderTransaction(""), 0);
+    ASSERT_EQ(t.renameTo("NYTT"), 0);
+    ASSERT_EQ(commitTransaction(), 0);
+    EXPECT_EQ(tablesMatching("NY*"), std::vector<std::string>{"NYTT"});
 }
 
 TEST_F(TableTest, ProcessesCreatingOneTableAtOnceBothSucceed) {

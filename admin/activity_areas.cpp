@@ -1,0 +1,103 @@
+// The activity area of every time line set to its activity's, inside the maintenance lease and one
+// transaction: the counts are told only once it is committed.
+
+#include "admin/jobs.h"
+#include "rvdb/dictionary.h"
+#include "runtime/base/errors.h"
+#include "runtime/storage/table.h"
+#include "runtime/ui/backend.h"
+#include "runtime/ui/window.h"
+
+namespace rvadmin {
+
+namespace st = rv::storage;
+using namespace rvdb;
+
+AreaOutcome reconcileActivityAreas() {
+    AreaOutcome out;
+    st::Table& lines = TRAKART.table();
+    st::Table& activities = ARTKART.table();
+    for (st::Table* t : {&lines, &activities})
+        if (!t->isOpen() && t->open() != 0) {
+            out.cause = t->def().label + " kan ikke åpnes (" + rv::errorText() + ")";
+            rv::clearError();
+            return out;
+        }
+    int rc = st::beginTransaction({&lines, &activities}, 10000);
+    if (rc == 0) rc = lines.set();
+    while (rc == 0 && (rc = lines.next()) == 0) {
+        ++out.read;
+        activities.clearRecord();
+        ART.ARTSNR = static_cast<int32_t>(TRA.TRAARBART);
+        const bool found = activities.get(ARTKART_Fields::ARTNR_KEY) == 0;
+        if (!found || ART.ARTBRUDD == 0 || ART.ARTBRUDD == TRA.TRABRUDD) continue;
+        TRA.TRABRUDD = static_cast<uint8_t>(static_cast<int>(ART.ARTBRUDD));
+        if ((rc = jobFaultAt("TRAKART")) != 0 || (rc = lines.put()) != 0) break;
+        ++out.changed;
+    }
+    if (rc == rv::err::RecordNotAvailable) rc = st::commitTransaction();
+    if (rc != 0) {
+        out.cause = "endringene kunne ikke lagres (feil " + std::to_string(rc) + ")";
+        const rv::ErrorState e = rv::errorState();
+        st::rollbackTransaction();
+        rv::restoreErrorState(e);
+        out.changed = 0;
+    } else {
+        out.committed = true;
+    }
+    lines.close();
+    activities.close();
+    rv::clearError();
+    return out;
+}
+
+void aktivitetsavstemming() {
+    using rv::ui::Icon;
+    rv::Long total = 0, done = 0;
+    rv::ui::Window w("Avstemming aktivitetsområder");
+    auto& pages = w.sheet().wizard();
+    auto& first = pages.tab("1");
+    for (const char* line : {"Denne prosessen gjennomgår samtlige registrerte timer/utlegg,", "og kontrollerer aktivitetsområdet på timen/utlegget.",
+                             "Dersom aktivitetsområdet på timen/utlegget ikke er i samsvar med ", "aktivitetsområdet angitt på benyttet aktivitet, ",
+                             "byttes aktivitetsområdet på timen/utlegget ut med det som er angitt på aktiviteten.",
+                             "Prosessen er ikke reversibel, og det anbefales derfor å ta ekstra sikkerhetskopi",
+                             "av Revikon-miljøet før prosessen startes.", "Alle brukere skal være ute av Revikon før denne prosessen startes."})
+        first.prompt(line);
+    auto& second = pages.tab("2");
+    second.prompt("Behandler poster. Vennligst vent...");
+    second.prompt("Totalt antall poster:");
+    second.entry(total, "@n9").setReadOnly();
+    second.prompt("Antall behandlet:");
+    second.entry(done, "@n9").setReadOnly();
+    auto& third = pages.tab("3");
+    third.prompt("Behandling fullført!");
+    auto& start = w.button("&Start").setTip("Starter beregningen");
+    auto& close = w.button("&Lukk");
+    for (const rv::ui::Event& e : w.events()) {
+        if (e.accepted(close)) break;
+        if (!e.accepted(start)) continue;
+        if (!beginJob()) continue;
+        start.disable();
+        pages.select(2);
+        AreaOutcome out;
+        {
+            rv::ui::BusyCursor busy;
+            w.display();
+            out = reconcileActivityAreas();
+        }
+        endJob();
+        total = out.read;
+        done = out.read;
+        w.display();
+        if (!out.committed) {
+            rv::ui::message(" Avstemmingen lot seg ikke fullføre: " + out.cause + ".| Ingenting er endret.", "MELDING", Icon::Exclamation);
+            pages.select(1);
+            start.enable();
+            continue;
+        }
+        third.prompt("Endret " + std::to_string(out.changed) + " av " + std::to_string(out.read) + " timer/utlegg.");
+        pages.select(3);
+    }
+}
+
+}  // namespace rvadmin

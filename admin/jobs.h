@@ -1,0 +1,89 @@
+#pragma once
+// ADMIN's repair and bulk jobs. Each holds the office's maintenance lease exclusive while it writes
+// (runtime/storage/lease.h): it starts only when no other program runs in the data folder, naming
+// the ones that do, and no program starts until it has ended. What a job writes is one transaction:
+// it finishes or changes nothing.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rv::storage {
+struct TableDef;
+}
+
+namespace rvadmin {
+
+// The base definition of a table by its label (the login's CCFPASS too); nullptr when unknown.
+const rv::storage::TableDef* tableByLabel(std::string_view label);
+// A whole-number field (LONG or SHORT) of a record buffer, read and set.
+long numberField(const rv::storage::TableDef& def, const unsigned char* record, int field);
+void setNumberField(const rv::storage::TableDef& def, unsigned char* record, int field, long value);
+
+// Takes the maintenance lease exclusive for a job; false (after telling who holds it: program, user,
+// host) when other programs use the data folder. endJob gives it back (to this program's shared hold).
+bool beginJob();
+void endJob();
+// The refusal's text for the holders of the lease.
+std::string holdersText();
+
+// The employee-number fields that a new employee number is carried into, in the job's order: the
+// table's label, its progress name and its fields ("AOT:REGUTAV").
+struct NumberFields {
+    const char* table;
+    const char* progress;
+    std::vector<const char*> fields;
+};
+const std::vector<NumberFields>& employeeNumberFields();
+
+// What stands in the way of giving employee `from` the number `to` (beside the window's own four
+// checks): a table MQ<to>/AQ<to>, a folder systmp/U<to>, a file RV<to>.INI, a section [<to>] of the
+// system INI, the invoicing work tables of `from` holding rows, an AKTUSER row or a held person
+// lease of `from`. "" nothing; else the text telling it.
+std::string renumberObstacle(long from, long to);
+
+// The renumbering itself, inside the maintenance lease and one transaction: every field of the list,
+// the mail tables MQ<n>/AQ<n> renamed and renumbered, MerkSjekk emptied, the section [<from>] of the
+// system INI copied to [<to>] before the commit (removed again when it fails) and removed after it;
+// then RV<n>.INI and systmp/U<n> move. `progress` is told each table's progress name.
+struct RenumberOutcome {
+    bool committed = false;
+    std::string cause;                 // why it was rolled back
+    std::vector<std::string> notMoved;  // what failed after the commit (the INI file, the folder)
+};
+RenumberOutcome renumberEmployee(long from, long to, const std::function<void(std::string_view)>& progress = {});
+
+// For tests: a failure at a named step of a job ("TRAKART", "MQ", "INI", ...): the hook answers an
+// error code (0 none). nullptr: none.
+void setJobFault(std::function<int(std::string_view step)> fault);
+int jobFaultAt(std::string_view step);
+
+// The VAT code "JA" (24 %) of the lines of invoice journal `journal` made "250" (25 %), any case
+// of "ja", in one transaction. Lines already exported to accounting (HIS:OVERFREGN "Ja") change
+// only `alsoExported`, and are then listed in the log FaktMva-<journal>.log of the data folder.
+struct VatFixOutcome {
+    bool committed = false;
+    int changed = 0, keptExported = 0;
+    std::string cause, log;
+};
+VatFixOutcome fixJournalVat(long journal, bool alsoExported);
+// How many lines of the journal with the old code have been exported.
+int countExportedOldLines(long journal);
+
+// The activity area (TRA:TRABRUDD) of every time line set to its activity's ART:ARTBRUDD where
+// that is not 0 and differs, in one transaction: the lines read and changed.
+struct AreaOutcome {
+    bool committed = false;
+    int read = 0, changed = 0;
+    std::string cause;
+};
+AreaOutcome reconcileActivityAreas();
+
+// The windows, called by name from the frame.
+void MassUpdateANSWin();
+void FaktMvaWin();
+void aktivitetsavstemming();
+void registerJobs();
+
+}  // namespace rvadmin
