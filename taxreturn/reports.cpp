@@ -230,35 +230,7 @@ bool yearRowPasses(const ReportValues& s) {
 
 YearCount countYear(int32_t year) {
     YearCount c;
-    rvint::TableUse use{Seaarkart};
-    if (!use.ok()) return c;
-    Table& t = Seaarkart.table();
-    t.setFilter("\"AAR\" = ?", {int64_t{year}});
-    t.set(Seaarkart_Fields::Key_Aar);
-    int64_t read = 0;
-    int readError = 0;
-    rv::report::RecordFeed feed;
-    feed.read = [&t, &read] {
-        const int rc = t.next();
-        if (rc == rv::err::RecordNotAvailable) return 33;
-        if (rc == 0) ++read;
-        return rc;
-    };
-    feed.readError = [&readError](int code) {
-        readError = code;
-        rvint::STANDARDWARNING(35, "Seaarkart");
-    };
-    feed.print = [&c] { c.counts.add(rv::Dec(SEAA.FERDIG) != rv::Dec(0)); };
-    rv::report::RunOptions o;
-    o.caption = "Processing Records";
-    o.lineText = "Beregner s/a....";
-    o.startText = "0% Completed";
-    o.endText = "Process Completed";
-    o.estimate = 500;
-    o.progress = [&read] { return read; };
-    const rv::report::RunOutcome outcome = rv::report::run(feed, o);
-    t.setFilter("");
-    c.complete = readError == 0 && outcome != rv::report::RunOutcome::Cancelled;
+    c.complete = eachRowOfYear(year, "Beregner s/a....", 500, [&c] { c.counts.add(rv::Dec(SEAA.FERDIG) != rv::Dec(0)); });
     return c;
 }
 

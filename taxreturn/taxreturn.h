@@ -5,6 +5,7 @@
 // window of a later build is told as not available until it lands.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,11 @@ struct DeadlineRun {
     // deadline; 0, or the error that rolled every row back.
     int write(const std::vector<rv::Dec>& ids) const;
 };
+
+// The rows of a year in the order of SEAA:Key_Aar under the progress window ("Processing Records"
+// with the text line `line`, rows read against `estimate`), each through `each` with the row in
+// the buffer; true when every row was read (false after "Avbryt", or a read error: message 35).
+bool eachRowOfYear(int32_t year, const std::string& line, int64_t estimate, const std::function<void()>& each);
 
 // The window "Oppdaterer fristdato" (an empty deadline refused); each OK starts OPPDATERFRIST.
 void FRISTWIN();

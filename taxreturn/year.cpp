@@ -6,6 +6,7 @@
 // then writes them in one short transaction that reads each row again: a failure leaves no row
 // half of the run changed.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -206,41 +207,44 @@ int DeadlineRun::write(const std::vector<rv::Dec>& ids) const {
     return 0;
 }
 
+bool eachRowOfYear(int32_t year, const std::string& line, int64_t estimate, const std::function<void()>& each) {
+    rvint::TableUse use{Seaarkart};
+    if (!use.ok()) return false;
+    Table& t = Seaarkart.table();
+    t.setFilter("\"AAR\" = ?", {int64_t{year}});
+    t.set(Seaarkart_Fields::Key_Aar);
+    int64_t read = 0;
+    int readError = 0;
+    rv::report::RecordFeed feed;
+    feed.read = [&t, &read] {
+        const int rc = t.next();
+        if (rc == rv::err::RecordNotAvailable) return 33;
+        if (rc == 0) ++read;
+        return rc;
+    };
+    feed.readError = [&readError](int code) {
+        readError = code;
+        rvint::STANDARDWARNING(35, "Seaarkart");
+    };
+    feed.print = each;
+    rv::report::RunOptions o;
+    o.caption = "Processing Records";
+    o.lineText = line;
+    o.startText = "0% Completed";
+    o.endText = "Process Completed";
+    o.estimate = estimate;
+    o.progress = [&read] { return read; };
+    const rv::report::RunOutcome outcome = rv::report::run(feed, o);
+    t.setFilter("");
+    return readError == 0 && outcome != rv::report::RunOutcome::Cancelled;
+}
+
 void OPPDATERFRIST(const DeadlineRun& run) {
     std::vector<rv::Dec> ids;
-    {
-        rvint::TableUse use{Seaarkart};
-        if (!use.ok()) return;
-        Table& t = Seaarkart.table();
-        t.setFilter("\"AAR\" = ?", {int64_t{run.year}});
-        t.set(Seaarkart_Fields::Key_Aar);
-        long read = 0;
-        int readError = 0;
-        rv::report::RecordFeed feed;
-        feed.read = [&t, &read] {
-            const int rc = t.next();
-            if (rc == rv::err::RecordNotAvailable) return 33;
-            if (rc == 0) ++read;
-            return rc;
-        };
-        feed.readError = [&readError](int code) {
-            readError = code;
-            rvint::STANDARDWARNING(35, "Seaarkart");
-        };
-        feed.print = [&ids, &run] {
+    if (!eachRowOfYear(run.year, "Oppdaterer fristdato", 300, [&ids, &run] {
             if (run.takes()) ids.push_back(rv::Dec(SEAA.ID));
-        };
-        rv::report::RunOptions o;
-        o.caption = "Processing Records";
-        o.lineText = "Oppdaterer fristdato";
-        o.startText = "0% Completed";
-        o.endText = "Process Completed";
-        o.estimate = 300;
-        o.progress = [&read] { return static_cast<int64_t>(read); };
-        const rv::report::RunOutcome outcome = rv::report::run(feed, o);
-        t.setFilter("");
-        if (readError != 0 || outcome == rv::report::RunOutcome::Cancelled) return;
-    }
+        }))
+        return;
     if (ids.empty()) {
         rv::ui::message("Ingen selvangivelser for " + std::to_string(run.year) + " i utvalget.", "Oppdaterer fristdato",
                         rv::ui::Icon::Information);
