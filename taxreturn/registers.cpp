@@ -141,36 +141,36 @@ void TBLPOSTED() { runBrowse(postalPlaceChoice()); }
 // ---- the active customers -------------------------------------------------------------------------
 
 BrowseDecl customerListOf(CustomerWindow which) {
-        const bool ofYear = which == CustomerWindow::OfYear;
-        BrowseDecl b(KUNKART, "TBL_SA", ofYear ? "Kunder (kun aktive)" : "Kunder (kun aktive)....");
-        b.openable = rvint::AccessOwner::Customer;
-        b.where = "\"KUNKATEGORI\" <> 'P'";
-        BrowseTab byName("Sort pr navn", "KUN:KUNSORT_KEY", Locator::Entry, Stops::Text);
-        byName.locatorPrompt = "Sort./søkenavn :";
-        byName.locatorPicture = "@s10";
-        BrowseTab byNumber("Sort pr nr", "KUN:KUNDENR_KEY", Locator::Entry, Stops::Number);
-        byNumber.locatorPrompt = "Søk nummer :";
-        b.tabs = {byName, byNumber};
-        b.columns = {{"KUN:KUNDENUMMER", "Nr", "@n_6", 0, rv::ui::Align::Right},
-                     {"KUN:KUNDENAVN", "Navn", "@s30"},
-                     {"KUN:KUNDESORT", "Sort./Søk", "@s10"},
-                     {"KUN:KUNANSVAR", "Ansvar", "@n_4"},
-                     {"KUN:KUNTLF", "Tlf", "@s11"},
-                     {"KUN:KUNFAX", "Fax", "@s11"}};
-        // A year's list: no responsible column, and its rows open the customer's rows of the year.
-        if (ofYear) b.columns.erase(b.columns.begin() + 3);
-        b.noSelect = true;
-        // Customers are added in the customer register; the list's insert stays disabled.
-        b.insert = false;
-        b.newHidden = true;
-        b.deleteHidden = true;
-        b.newCaption = "&Insert";
-        b.deleteCaption = "&Delete";
-        b.openCaption = "Å&pne s/a";
-        if (!ofYear) b.openTip = "Endrer selvangivelser for valgt kunde";
-        b.popupText = [](bool hasRows, bool) { return "~&Insert|" + item("Å&pne s/a", hasRows) + "|" + item("&Delete", hasRows); };
-        b.form = ofYear ? FRM_KUNDE_AAR : FRM_KUNDE;
-        return b;
+    const bool ofYear = which == CustomerWindow::OfYear;
+    BrowseDecl b(KUNKART, "TBL_SA", ofYear ? "Kunder (kun aktive)" : "Kunder (kun aktive)....");
+    b.openable = rvint::AccessOwner::Customer;
+    b.where = "\"KUNKATEGORI\" <> 'P'";
+    BrowseTab byName("Sort pr navn", "KUN:KUNSORT_KEY", Locator::Entry, Stops::Text);
+    byName.locatorPrompt = "Sort./søkenavn :";
+    byName.locatorPicture = "@s10";
+    BrowseTab byNumber("Sort pr nr", "KUN:KUNDENR_KEY", Locator::Entry, Stops::Number);
+    byNumber.locatorPrompt = "Søk nummer :";
+    b.tabs = {byName, byNumber};
+    b.columns = {{"KUN:KUNDENUMMER", "Nr", "@n_6", 0, rv::ui::Align::Right},
+                 {"KUN:KUNDENAVN", "Navn", "@s30"},
+                 {"KUN:KUNDESORT", "Sort./Søk", "@s10"},
+                 {"KUN:KUNANSVAR", "Ansvar", "@n_4"},
+                 {"KUN:KUNTLF", "Tlf", "@s11"},
+                 {"KUN:KUNFAX", "Fax", "@s11"}};
+    // A year's list: no responsible column, and its rows open the customer's rows of the year.
+    if (ofYear) b.columns.erase(b.columns.begin() + 3);
+    b.noSelect = true;
+    // Customers are added in the customer register; the list's insert stays disabled.
+    b.insert = false;
+    b.newHidden = true;
+    b.deleteHidden = true;
+    b.newCaption = "&Insert";
+    b.deleteCaption = "&Delete";
+    b.openCaption = "Å&pne s/a";
+    if (!ofYear) b.openTip = "Endrer selvangivelser for valgt kunde";
+    b.popupText = [](bool hasRows, bool) { return "~&Insert|" + item("Å&pne s/a", hasRows) + "|" + item("&Delete", hasRows); };
+    b.form = ofYear ? FRM_KUNDE_AAR : FRM_KUNDE;
+    return b;
 }
 
 const BrowseDecl& activeCustomers() {
@@ -206,31 +206,31 @@ const BrowseDecl& customerTaxpayers() {
 }
 
 FormDecl customerWindowOf(CustomerWindow which) {
-        const bool ofYear = which == CustomerWindow::OfYear;
-        FormDecl f(KUNKART, ofYear ? "FRM_KUNDE_AAR" : "FRM_KUNDE", "Selvangivelser for kunden......", "Selvangivelser for kunden......");
-        f.cancelButton = false;
-        f.ditto = DittoScope::None;
-        f.alsoOpens = {ofYear ? Seaarkart : Seakart};
-        f.declare = [ofYear](FormWindow& fw) {
-            // The year of the window, shown in its header.
-            thread_local rv::Long year;
-            year = yearOfList();
-            rv::ui::Window& w = fw.window();
-            rv::ui::Container& head = w.group("").sideBySide();
-            if (ofYear) head.field("År", year, "@n_4").setReadOnly();
-            fw.entry(head, "KUN:KUNDENUMMER", "@n_6").setReadOnly();
-            fw.entry(head, "KUN:KUNDENAVN", "@s50").setReadOnly();
-            rv::ui::Sheet& sheet = w.sheet();
-            if (ofYear)
-                fw.embed(customerYearRows(), sheet.tab("Selvangivelser for valgt kunde"));
-            else
-                fw.embed(customerTaxpayers(), sheet.tab("Selvangivelser for kunde"));
-        };
-        // The window changes nothing of the customer: OK is not offered, the close box leaves it.
-        f.opened = [](FormWindow& fw) {
-            if (rv::ui::Control* ok = fw.okButton()) ok->hide();
-        };
-        return f;
+    const bool ofYear = which == CustomerWindow::OfYear;
+    FormDecl f(KUNKART, ofYear ? "FRM_KUNDE_AAR" : "FRM_KUNDE", "Selvangivelser for kunden......", "Selvangivelser for kunden......");
+    f.cancelButton = false;
+    f.ditto = DittoScope::None;
+    f.alsoOpens = {ofYear ? Seaarkart : Seakart};
+    f.declare = [ofYear](FormWindow& fw) {
+        // The year of the window, shown in its header.
+        thread_local rv::Long year;
+        year = yearOfList();
+        rv::ui::Window& w = fw.window();
+        rv::ui::Container& head = w.group("").sideBySide();
+        if (ofYear) head.field("År", year, "@n_4").setReadOnly();
+        fw.entry(head, "KUN:KUNDENUMMER", "@n_6").setReadOnly();
+        fw.entry(head, "KUN:KUNDENAVN", "@s50").setReadOnly();
+        rv::ui::Sheet& sheet = w.sheet();
+        if (ofYear)
+            fw.embed(customerYearRows(), sheet.tab("Selvangivelser for valgt kunde"));
+        else
+            fw.embed(customerTaxpayers(), sheet.tab("Selvangivelser for kunde"));
+    };
+    // The window changes nothing of the customer: OK is not offered, the close box leaves it.
+    f.opened = [](FormWindow& fw) {
+        if (rv::ui::Control* ok = fw.okButton()) ok->hide();
+    };
+    return f;
 }
 
 const FormDecl& customerWindow() {

@@ -4,6 +4,7 @@
 // half away from zero to two places, the finished share 100 minus it, in both reports alike.
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "data/forms/report_run.h"
@@ -134,23 +135,33 @@ void RAPFASTESA(const ReportValues& s) {
 
 // ---- a year by municipality ---------------------------------------------------------------------------
 
-void RAPSAAR(const ReportValues& s) {
-    const std::string date = runDate();
-    const std::string selection = s.finished == "F" ? "Ikke ferdige" : s.finished == "K" ? "Ferdige" : "Alle";
-    const std::string chosen = s.kind + " - " + selection;
+struct YearOverview::Parts {
+    explicit Parts(const ReportValues& v) : s(v), rows(Seaarkart.table()) {}
+    ReportValues s;
+    Report report{rv::report::kA4};
+    rv::storage::View rows;
+    Band* detail = nullptr;
     rv::Long year;
-    year = s.year;
     rv::String<50> address;
     rv::String<3> done;
     ShareCounts counts;
+    rv::Dec current;
+    bool first = true;
+};
 
-    Report report(rv::report::kA4);
+YearOverview::YearOverview(const ReportValues& s) : p_(std::make_unique<Parts>(s)) {
+    Parts& p = *p_;
+    const std::string date = runDate();
+    const std::string selection = s.finished == "F" ? "Ikke ferdige" : s.finished == "K" ? "Ferdige" : "Alle";
+    const std::string chosen = s.kind + " - " + selection;
+    p.year = s.year;
+    Report& report = p.report;
     report.title("Oversikt selvangivelser").font({"Arial", 9}).area({500, 1700, kWidth, 9400});
     Band& h = report.pageHeader({500, 300, kWidth, 1300});
     h.field(OPL.FIRMA, "@s60", {0, 0, 5000, 0}).size(14).bold();
     h.box({0, 330, 5000, 380}).fill(kGrey);
     h.label("Oversikt selvangivelser", {100, 360, 0, 0}).size(16).bold();
-    h.field(year, "@n_4", {3900, 360, 800, 0}).size(16).bold();
+    h.field(p.year, "@n_4", {3900, 360, 800, 0}).size(16).bold();
     h.label("Utvalg :", {0, 850, 0, 0}).size(12).bold();
     h.computed([chosen] { return chosen; }, {1000, 850, 4000, 0}).size(12).bold();
     h.label("Kjøredato :", {5400, 850, 0, 0});
@@ -166,10 +177,11 @@ void RAPSAAR(const ReportValues& s) {
         g.label(text, {x, 400, 0, 0}).bold();
     g.line({0, 620, kWidth, 0});
     Band& d = report.detail(240);
+    p.detail = &d;
     d.field(SEAA.PNR, "@s20", {0, 0, 1150, 0});
     d.field(SEAA.NAVN, "@s40", {1200, 0, 2050, 0});
-    d.field(address, "@s50", {3300, 0, 2550, 0});
-    d.field(done, "@s3", {5900, 0, 450, 0});
+    d.field(p.address, "@s50", {3300, 0, 2550, 0});
+    d.field(p.done, "@s3", {5900, 0, 450, 0});
     d.field(SEAA.FRIST, "@d6.B", {6400, 0, 900, 0});
     d.line({0, 220, kWidth, 0}).lineWidth(5);
     Band& f = municipality.footer(1000);
@@ -178,7 +190,7 @@ void RAPSAAR(const ReportValues& s) {
     const std::pair<const char*, int> lines[] = {
         {"Totalt selvangivelser i utvalg :", 300}, {"Ferdige selvangivelser i utvalg :", 520}, {"Ikke ferdige selvangivelser  i utvalg :", 740}};
     const std::pair<const int32_t*, const rv::Dec*> values[] = {
-        {&counts.total, &counts.totalShare}, {&counts.done, &counts.doneShare}, {&counts.open, &counts.openShare}};
+        {&p.counts.total, &p.counts.totalShare}, {&p.counts.done, &p.counts.doneShare}, {&p.counts.open, &p.counts.openShare}};
     for (int i = 0; i < 3; ++i) {
         f.label(lines[i].first, {0, lines[i].second, 0, 0});
         const auto [count, share] = values[i];
@@ -187,33 +199,42 @@ void RAPSAAR(const ReportValues& s) {
     }
 
     Table& seaa = Seaarkart.table();
-    rv::storage::View rows(seaa);
-    rows.order(Seaarkart_Fields::Key_Kommune)
+    p.rows.order(Seaarkart_Fields::Key_Kommune)
         .join(KUNKART.table(), KUNKART_Fields::KUNDENR_KEY, {{0, &seaa, Seaarkart.def().fieldIndex("KUNDENR")}})
         .join(Kommune.table(), Kommune_Fields::Key_Nr, {{0, &seaa, Seaarkart.def().fieldIndex("SKKOMM")}})
         .keepJoined()
         .where("\"AAR\" = ?", {int64_t{s.year}});
+}
+
+YearOverview::~YearOverview() = default;
+Report& YearOverview::report() { return p_->report; }
+rv::storage::View& YearOverview::rows() { return p_->rows; }
+bool YearOverview::passes() const { return yearRowPasses(p_->s); }
+
+void YearOverview::row() {
+    Parts& p = *p_;
+    // The counters start again at each municipality's first row.
+    if (p.first || rv::Dec(SEAA.SKKOMM) != p.current) p.counts = ShareCounts{};
+    p.first = false;
+    p.current = SEAA.SKKOMM;
+    const bool finished = rv::Dec(SEAA.FERDIG) != rv::Dec(0);
+    p.counts.add(finished);
+    p.address = addressLine();
+    p.done = finished ? "Ja" : "Nei";
+    p.report.print(*p.detail);
+}
+
+void RAPSAAR(const ReportValues& s) {
+    YearOverview overview(s);
     rvforms::ReportRun run;
     run.tables = {Seaarkart, KUNKART, Kommune, Opplysn};
     run.tableName = "Seaarkart";
-    run.view = &rows;
+    run.view = &overview.rows();
     run.estimate = 500;
-    run.test = [&s] { return yearRowPasses(s) ? rvforms::RowTest::Accepted : rvforms::RowTest::Filtered; };
+    run.test = [&overview] { return overview.passes() ? rvforms::RowTest::Accepted : rvforms::RowTest::Filtered; };
     run.opened = readFirm;
-    rv::Dec current;
-    bool first = true;
-    run.row = [&] {
-        // The counters start again at each municipality's first row.
-        if (first || rv::Dec(SEAA.SKKOMM) != current) counts = ShareCounts{};
-        first = false;
-        current = SEAA.SKKOMM;
-        const bool finished = rv::Dec(SEAA.FERDIG) != rv::Dec(0);
-        counts.add(finished);
-        address = addressLine();
-        done = finished ? "Ja" : "Nei";
-        report.print(d);
-    };
-    rvforms::runReport(report, run);
+    run.row = [&overview] { overview.row(); };
+    rvforms::runReport(overview.report(), run);
 }
 
 bool yearRowPasses(const ReportValues& s) {

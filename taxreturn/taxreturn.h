@@ -6,10 +6,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "runtime/base/decimal.h"
+
+namespace rv::report {
+class Report;
+}
+namespace rv::storage {
+class View;
+}
 
 namespace rvselv {
 
@@ -171,6 +179,24 @@ std::string addressLine();
 // The fixed data per customer, and a year by municipality with its counts per municipality.
 void RAPFASTESA(const ReportValues& s);
 void RAPSAAR(const ReportValues& s);
+
+// RAPSAAR's report as it lays it out: the report, the view of its rows (the customer and the
+// municipality joined), the row test, and each accepted row's work (its counts, then its detail).
+class YearOverview {
+public:
+    explicit YearOverview(const ReportValues& s);
+    ~YearOverview();
+    YearOverview(const YearOverview&) = delete;
+    YearOverview& operator=(const YearOverview&) = delete;
+    rv::report::Report& report();
+    rv::storage::View& rows();
+    bool passes() const;
+    void row();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> p_;
+};
 
 // The year's count under its progress window; `complete` false after "Avbryt" or a read error.
 struct YearCount {

@@ -237,7 +237,8 @@ TEST_F(Year, TheDeadlineRun) {
 }
 
 // The window: last year, 1 to 9999, "Alle" and the shared last deadline; an empty deadline is
-// refused and starts nothing; "Avbryt" in the progress window changes nothing.
+// refused and starts nothing, as for a read-only user; "Avbryt" in the progress window changes
+// nothing.
 TEST_F(Year, TheDeadlineWindow) {
     addYearRow({1, lastYear, 100, 301, "1", "En", "Pers.nær", 100});
     setLastDeadline(0);
@@ -255,7 +256,17 @@ TEST_F(Year, TheDeadlineWindow) {
     refused.answer(button::Ok);
     r.settle();
     EXPECT_EQ(r.openWindows(), (std::vector<std::string>{"Oppdaterer fristdato"})) << "no run";
+    // A read-only user sets no deadlines.
+    GLO.ReadOnly = 1;
     w.type("Sett inn følgende frist dato:", "31.05.2026").press("OK");
+    auto readOnly = r.nextMessage();
+    ASSERT_TRUE(readOnly.ok());
+    EXPECT_EQ(readOnly.text(), " Du kan benytte Revikon til oppslag, men ikke til å opprette eller endre poster.");
+    readOnly.answer(button::Ok);
+    r.settle();
+    EXPECT_EQ(r.openWindows(), (std::vector<std::string>{"Oppdaterer fristdato"})) << "no run";
+    GLO.ReadOnly = 0;
+    w.press("OK");
     auto p = r.window("Processing Records");
     ASSERT_TRUE(p.ok()) << r.lastError();
     p.press("Avbryt");
