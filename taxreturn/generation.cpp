@@ -224,7 +224,7 @@ void GENERERSA(int32_t year, int32_t deadline) {
     }
     writeYear(year, deadline, rows, out);
     if (out.failure != 0) {
-        rvint::STANDARDWARNING(31, "Seaarkart", "Put");
+        rvint::STANDARDWARNING(31, "Put", "Seaarkart");
         return;
     }
     rv::ui::message("Genereringen av s/a for " + std::to_string(year) + " er ferdig.|Nye: " + std::to_string(out.added) +

@@ -17,6 +17,11 @@ void registerProcedures() {
     rv::registerProcedure("FRM_KUNDE", FRM_KUNDE);
     rv::registerProcedure("UPDATESEAKART", UPDATESEAKART);
     rv::registerProcedure("GENERERSAWIN", GENERERSAWIN);
+    rv::registerProcedure("VELGAARWIN", VELGAARWIN);
+    rv::registerProcedure("FRM_KUNDE_AAR", FRM_KUNDE_AAR);
+    rv::registerProcedure("UPD_SEAAR", UPD_SEAAR);
+    rv::registerProcedure("FRISTWIN", FRISTWIN);
+    rv::registerProcedure("RAPSAWIN", RAPSAWIN);
     rvforms::registerDeclaration("TBL_KOMMUNE", municipalityList);
     rvforms::registerDeclaration("UPD_KOMM", municipalityForm);
     rvforms::registerDeclaration("TBLPOSTED", postalPlaceChoice);
@@ -24,6 +29,10 @@ void registerProcedures() {
     rvforms::registerDeclaration("FRM_KUNDE.Seakart", customerTaxpayers);
     rvforms::registerDeclaration("FRM_KUNDE", customerWindow);
     rvforms::registerDeclaration("UPDATESEAKART", taxpayerForm);
+    rvforms::registerDeclaration("TBL_SA_AAR", customersOfYear);
+    rvforms::registerDeclaration("FRM_KUNDE_AAR.Seaarkart", customerYearRows);
+    rvforms::registerDeclaration("FRM_KUNDE_AAR", customerYearWindow);
+    rvforms::registerDeclaration("UPD_SEAAR", yearRowForm);
 }
 
 }  // namespace rvselv

@@ -5,10 +5,19 @@
 // window of a later build is told as not available until it lands.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "runtime/base/decimal.h"
+
+namespace rv::report {
+class Report;
+}
+namespace rv::storage {
+class View;
+}
 
 namespace rvselv {
 
@@ -96,5 +105,107 @@ Generated generateYear(int32_t year, int32_t deadline);
 
 // The run with its progress window ("Processing Records"), then the closing message.
 void GENERERSA(int32_t year, int32_t deadline);
+
+// ---- the yearly register ----------------------------------------------------------------------------
+
+// The window "Velg år....": each "&Start" a customer list of the year shown (TBL_SA_AAR) on a
+// thread of its own; the window stays open.
+void VELGAARWIN();
+// The active customers for one year; a customer's rows of that year (also the customer delete);
+// the row's form (changes and deletes: rows come from the generation only).
+void TBL_SA_AAR(int32_t year);
+void FRM_KUNDE_AAR();
+void UPD_SEAAR();
+
+// A deadline set on the rows of a year: those of the municipalities from..to (both included) and
+// of the kind ("Alle": every kind), finished rows too.
+struct DeadlineRun {
+    int32_t deadline = 0, year = 0;
+    long fromMunicipality = 1, toMunicipality = 9999;
+    std::string kind = "Alle";
+    // Whether the row in the Seaarkart buffer is one of the run's.
+    bool takes() const;
+    // The rows of `ids` read again inside one transaction, each still the run's given the new
+    // deadline; 0, or the error that rolled every row back.
+    int write(const std::vector<rv::Dec>& ids) const;
+};
+
+// The rows of a year in the order of SEAA:Key_Aar under the progress window ("Processing Records"
+// with the text line `line`, rows read against `estimate`), each through `each` with the row in
+// the buffer; true when every row was read (false after "Avbryt", or a read error: message 35).
+bool eachRowOfYear(int32_t year, const std::string& line, int64_t estimate, const std::function<void()>& each);
+
+// The window "Oppdaterer fristdato" (an empty deadline refused); each OK starts OPPDATERFRIST.
+void FRISTWIN();
+// The run: the rows read under the progress window ("Avbryt" changes nothing), the count asked,
+// then all written or none (message 31).
+void OPPDATERFRIST(const DeadlineRun& run);
+
+// ---- the reports -------------------------------------------------------------------------------------
+
+// The window "Rapporter": each "&Skriv" starts the report of the tab shown, with the values of that
+// moment, on a thread of its own.
+void RAPSAWIN();
+
+// What a report is asked for (both bounds of each range included).
+struct ReportValues {
+    long customerFrom = 1, customerTo = 999999;
+    long responsibleFrom = 1, responsibleTo = 9999;
+    long municipalityFrom = 1, municipalityTo = 99999;
+    int32_t year = 0;
+    std::string kind = "Alle";  // or one kind of taxpayer
+    std::string finished = "A";  // "A" all, "F" not finished, "K" finished
+};
+
+// The not-finished share of `total` in per cent, rounded half away from zero to two places (0.00
+// for no rows).
+rv::Dec notFinishedShare(int64_t notFinished, int64_t total);
+
+// Rows counted as finished or not, with their shares: total 100 once a row is counted, the
+// not-finished share as notFinishedShare gives it, the finished share 100 minus that.
+struct ShareCounts {
+    int32_t total = 0, open = 0, done = 0;
+    rv::Dec totalShare = rv::Dec(0).withScale(2), openShare = rv::Dec(0).withScale(2), doneShare = rv::Dec(0).withScale(2);
+    ShareCounts& add(bool finished);
+};
+
+// The yearly row in the Seaarkart buffer (its customer in KUNKART's, cleared when missing) as the
+// year's report chooses it.
+bool yearRowPasses(const ReportValues& s);
+// The yearly row's address line: the address, three blanks, the postal number in four digits and
+// the place, cut to 50 characters.
+std::string addressLine();
+
+// The fixed data per customer, and a year by municipality with its counts per municipality.
+void RAPFASTESA(const ReportValues& s);
+void RAPSAAR(const ReportValues& s);
+
+// RAPSAAR's report as it lays it out: the report, the view of its rows (the customer and the
+// municipality joined), the row test, and each accepted row's work (its counts, then its detail).
+class YearOverview {
+public:
+    explicit YearOverview(const ReportValues& s);
+    ~YearOverview();
+    YearOverview(const YearOverview&) = delete;
+    YearOverview& operator=(const YearOverview&) = delete;
+    rv::report::Report& report();
+    rv::storage::View& rows();
+    bool passes() const;
+    void row();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> p_;
+};
+
+// The year's count under its progress window; `complete` false after "Avbryt" or a read error.
+struct YearCount {
+    ShareCounts counts;
+    bool complete = false;
+};
+YearCount countYear(int32_t year);
+// The count, then the status report only when the count is complete.
+void BEREGNSA(int32_t year);
+void RAPSATOTAL(int32_t year, const ShareCounts& counts);
 
 }  // namespace rvselv

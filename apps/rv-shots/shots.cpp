@@ -1206,6 +1206,8 @@ const std::vector<Hint>& hints() {
         // RV-SELV: a customer's window and the forms for the first record, the postal places to choose from.
         {"FRM_KUNDE", changeFirst(KUNKART, KUNKART_Fields::KUNDENR_KEY)},
         {"UPDATESEAKART", changeFirst(Seakart, Seakart_Fields::SEA_IDKey)},
+        {"FRM_KUNDE_AAR", changeFirst(KUNKART, KUNKART_Fields::KUNDENR_KEY)},
+        {"UPD_SEAAR", changeFirst(Seaarkart, Seaarkart_Fields::SEAA_IDKey)},
         {"UPD_KOMM", changeFirst(Kommune, Kommune_Fields::Key_Nr)},
         {"TBLPOSTED", [] { GlobalRequest = 4; }},
         {"BROWSEITKON", [] { GLO.TMP_ID = GLO.TMP_ID_1 = 0; }},  // the frame's register: all contracts

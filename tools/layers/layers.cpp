@@ -93,6 +93,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/drafts_bench.cpp", "measures the registration of document drafts against durable copies and the same rows in raw SQLite"},
     {"bench/selection_bench.cpp", "measures the bulk adds to a selection against the same reads and inserts in raw SQLite"},
     {"bench/taxreturn_bench.cpp", "measures the generation of a tax-return year against the same reads and upserts in raw SQLite"},
+    {"bench/taxreturn_report_bench.cpp", "measures the year's tax-return report laid out against the same joined reads in raw SQLite"},
     {"bench/budget_bench.cpp", "measures the budget lines' total against the same SUM in raw SQLite"},
     {"bench/objects_bench.cpp", "measures the object drafts' link search and transfer against the same work in raw SQLite"},
     {"bench/object_import_bench.cpp", "measures the standard object import against the same lookups and writes in raw SQLite"},

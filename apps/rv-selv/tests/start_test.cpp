@@ -80,8 +80,7 @@ TEST(SelvStart, TheProgramStartsOnlyForItsHandOver) {
         EXPECT_EQ(GLO.LogAns, 12);
         EXPECT_EQ(GLO.ReadOnly, c.readOnly ? 1 : 0);
         EXPECT_EQ(rv::getIni("RvSelv", "Token", "none", rvhandover::kFile), "none");  // used up
-        // Every window on a thread of its own, two of one kind at once; a window of a later build
-        // is told as not available.
+        // Every window on a thread of its own, two of one kind at once.
         frame.press(rvframe::testing::byTip(frame, "Ajourhold faste s/a data"));
         frame.press(rvframe::testing::byTip(frame, "Ajourhold faste s/a data"));
         r.settle();
@@ -90,11 +89,17 @@ TEST(SelvStart, TheProgramStartsOnlyForItsHandOver) {
         EXPECT_EQ(lists, 2);
         for (int i = 0; i < 2; ++i) r.window("Kunder (kun aktive)....").close();
         r.settle();
-        frame.press(rvframe::testing::byTip(frame, "Starter utskriftsmeny"));
-        auto m = r.nextMessage();
-        ASSERT_TRUE(m.ok());
-        EXPECT_EQ(m.text(), rvint::kNotAvailable);
-        m.answer(button::Ok);
+        // The year's register, the deadlines and the reports, each in a window of its own.
+        for (const auto& [tip, title] : {std::pair{"Ajourhold s/a pr år", "Velg år...."},
+                                         std::pair{"Oppdaterer frister på genererte S/A", "Oppdaterer fristdato"},
+                                         std::pair{"Starter utskriftsmeny", "Rapporter"}}) {
+            frame.press(rvframe::testing::byTip(frame, tip));
+            auto w = r.window(title);
+            ASSERT_TRUE(w.ok()) << r.lastError();
+            EXPECT_FALSE(r.messagePending()) << title;
+            w.close();
+            r.settle();
+        }
         frame.menu("Hjelp|Innhold");
         EXPECT_FALSE(r.messagePending()) << "the help entries do nothing";
         frame.menu("Hjelp|Om");

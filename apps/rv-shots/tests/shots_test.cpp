@@ -103,7 +103,8 @@ TEST(Shots, ExclusionsNameRegisteredProceduresWithTheirReasons) {
         {"mapipost", {"SENDEPOSTWIN"}},
         {"rvfind", {"MAIN_FIND", "FINDDOCWIN", "FINDFILEWIN", "TIPSWIN"}},
         {"admin", {"LOGGWIN", "MAIN", "OM", "TBLANSATTE", "UPDPASS", "SELECTCCN", "CCNWIN", "UPDSYSCOUNT", "MASSUPDATEANSWIN", "FAKTMVAWIN", "AKTIVITETSAVSTEMMING"}},
-        {"rv-selv", {"SAMAIN", "OMSAWIN", "TBL_SA", "FRM_KUNDE", "UPDATESEAKART", "TBL_KOMMUNE", "UPD_KOMM", "TBLPOSTED", "GENERERSAWIN"}},
+        {"rv-selv", {"SAMAIN", "OMSAWIN", "TBL_SA", "FRM_KUNDE", "UPDATESEAKART", "TBL_KOMMUNE", "UPD_KOMM", "TBLPOSTED", "GENERERSAWIN",
+                     "VELGAARWIN", "FRM_KUNDE_AAR", "UPD_SEAAR", "FRISTWIN", "RAPSAWIN"}},
         {"rveasy", {"EASY_OVERFORING", "UNI_OVERFORING", "SCENARIO_OVERFORING", "VISMA_OVERFORING", "CONCORDE_IMPORTVINDU"}},
         {"dataconv3", {"STARTWIN"}},
     };
