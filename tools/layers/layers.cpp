@@ -67,6 +67,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/basis_rows.h", "adds the invoice basis benchmarks' activities and text lines to their raw SQLite tables"},
     {"bench/journal_rows.h", "adds the transfer benchmarks' posted journals to their raw SQLite tables"},
     {"bench/easy_bench.cpp", "measures RVEASY's journal export against the same reads, lines and marks in raw SQLite"},
+    {"bench/imports_bench.cpp", "measures the expense import against the same lookups and INSERTs in raw SQLite"},
     {"bench/storage_bench.cpp", "measures the storage layer against the same work in raw SQLite"},
     {"bench/forms_bench.cpp", "measures the browse against the same reads in raw SQLite"},
     {"bench/customers_bench.cpp", "measures the customer list and the number draw against the same reads in raw SQLite"},
