@@ -69,6 +69,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/easy_bench.cpp", "measures RVEASY's journal export against the same reads, lines and marks in raw SQLite"},
     {"bench/scenario_bench.cpp", "measures RVSCENARIO's journal export against the same reads, lines and marks in raw SQLite"},
     {"bench/exchange_runs.h", "closes the exchange benchmarks' floors with the mark update in raw SQLite"},
+    {"bench/imports_bench.cpp", "measures the expense import against the same lookups and INSERTs in raw SQLite"},
     {"bench/storage_bench.cpp", "measures the storage layer against the same work in raw SQLite"},
     {"bench/forms_bench.cpp", "measures the browse against the same reads in raw SQLite"},
     {"bench/customers_bench.cpp", "measures the customer list and the number draw against the same reads in raw SQLite"},
