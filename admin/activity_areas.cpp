@@ -36,14 +36,10 @@ AreaOutcome reconcileActivityAreas() {
         ++out.changed;
     }
     if (rc == rv::err::RecordNotAvailable) rc = st::commitTransaction();
+    out.committed = rc == 0;
     if (rc != 0) {
-        out.cause = "endringene kunne ikke lagres (feil " + std::to_string(rc) + ")";
-        const rv::ErrorState e = rv::errorState();
-        st::rollbackTransaction();
-        rv::restoreErrorState(e);
+        out.cause = rollBackJob(rc);
         out.changed = 0;
-    } else {
-        out.committed = true;
     }
     lines.close();
     activities.close();

@@ -7,6 +7,7 @@
 #include "runtime/base/paths.h"
 #include "runtime/base/procedures.h"
 #include "runtime/storage/lease.h"
+#include "runtime/storage/table.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
 
@@ -32,6 +33,13 @@ bool beginJob() {
 }
 
 void endJob() { rv::storage::endMaintenanceExclusive(rv::workingFolder()); }
+
+std::string rollBackJob(int rc) {
+    const std::string cause = "endringene kunne ikke lagres (feil " + std::to_string(rc) + ": " + rv::errorText() + ")";
+    rv::storage::rollbackTransaction();
+    rv::clearError();
+    return cause;
+}
 
 void MassUpdateANSWin() {
     using rv::ui::EventKind;

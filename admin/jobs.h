@@ -25,6 +25,9 @@ void setNumberField(const rv::storage::TableDef& def, unsigned char* record, int
 // host) when other programs use the data folder. endJob gives it back (to this program's shared hold).
 bool beginJob();
 void endJob();
+// Rolls the thread's transaction back after the failure `rc`: the cause to tell ("endringene kunne
+// ikke lagres (feil 90: ...)").
+std::string rollBackJob(int rc);
 // The refusal's text for the holders of the lease.
 std::string holdersText();
 

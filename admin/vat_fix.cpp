@@ -62,10 +62,7 @@ VatFixOutcome fixJournalVat(long journal, bool alsoExported) {
         });
     if (rc == 0) rc = st::commitTransaction();
     if (rc != 0) {
-        out.cause = "endringene kunne ikke lagres (" + rv::errorText() + ")";
-        const rv::ErrorState e = rv::errorState();
-        st::rollbackTransaction();
-        rv::restoreErrorState(e);
+        out.cause = rollBackJob(rc);
         out.changed = 0;
     } else {
         out.committed = true;
