@@ -64,11 +64,12 @@ const std::span<const KeySpec> keySpecs();
 const std::span<const MemoSpec> memoSpecs();
 const std::span<const Published> typeDescriptors();
 
-// A definition from its spec and the spec tables it indexes (this set's, or the old layouts').
+// A definition from its table row and the field, key and memo rows it indexes (this set's, or the
+// old layouts').
 rv::storage::TableDef buildDefinition(const TableSpec& spec, std::span<const FieldSpec> fields, std::span<const KeySpec> keys,
                                       std::span<const MemoSpec> memos);
 
-// The definitions of one set, built from its specs and registered with the storage layer once.
+// The definitions of one set, built from its rows and registered with the storage layer once.
 class DefinitionSet {
 public:
     DefinitionSet(std::span<const TableSpec> tables, std::span<const FieldSpec> fields, std::span<const KeySpec> keys,

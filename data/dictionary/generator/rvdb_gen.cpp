@@ -598,7 +598,7 @@ void emitGlobals(const Dictionary& d, const std::string& outDir) {
     writeFile(outDir + "/rvdb/globals.h", h.str());
 }
 
-// The field, key, memo and table specs of the definitions (kFields, kKeys, kMemos, kTables).
+// The field, key, memo and table rows of the definitions (kFields, kKeys, kMemos, kTables).
 void emitSpecs(std::ostream& c, const std::vector<Table>& tables, const std::vector<Definition>& defs) {
     // Field, key and memo tables, one entry per line.
     c << "const FieldSpec kFields[] = {\n";
