@@ -73,18 +73,16 @@ std::string line(long long bilnr, long long pnummer, int date, const char* due, 
     return out;
 }
 
-#define GROSS "CASE WHEN mvakode = '0' THEN belop WHEN belop >= 0 THEN (belop * 125 + 50) / 100 ELSE -((-belop * 125 + 50) / 100) END"
-
 void easyRaw(benchmark::State& state, rvbench::Size& z) {
     sqlite3* raw = z.raw;
     sqlite3_stmt* invoices;
     sqlite3_prepare_v2(raw,
-                       "SELECT fakturanr, kundenr, oppdrag, faktdato, forfalldato, sum(" GROSS ") FROM h WHERE journalnr = 1"
+                       "SELECT fakturanr, kundenr, oppdrag, faktdato, forfalldato, sum(" RV_JOURNAL_GROSS ") FROM h WHERE journalnr = 1"
                        " AND overfregn = 'Nei' GROUP BY regnskar, regnper, fakturanr ORDER BY regnskar, regnper, fakturanr",
                        -1, &invoices, nullptr);
     sqlite3_stmt* lines;
     sqlite3_prepare_v2(raw,
-                       "SELECT konto, oppdrag, mvakode, " GROSS ", faktdato FROM h WHERE overfregn = 'Nei' AND journalnr = 1"
+                       "SELECT konto, oppdrag, mvakode, " RV_JOURNAL_GROSS ", faktdato FROM h WHERE overfregn = 'Nei' AND journalnr = 1"
                        " ORDER BY regnskar, regnper, konto, id",
                        -1, &lines, nullptr);
     long written = 0;

@@ -12,6 +12,11 @@
 #include "bench/setup_checks.h"
 #include "bench/sized_runs.h"
 
+// The gross of a line of h as the floors' SQL computes it: the amount with 25 % VAT added
+// unless its VAT code is "0", half away from zero.
+#define RV_JOURNAL_GROSS \
+    "CASE WHEN mvakode = '0' THEN belop WHEN belop >= 0 THEN (belop * 125 + 50) / 100 ELSE -((-belop * 125 + 50) / 100) END"
+
 namespace rvbench {
 
 // A day number as the export lines show it: "20240305".

@@ -67,18 +67,16 @@ std::string line(long long document, int date, int due, long long debit, long lo
     return out;
 }
 
-#define GROSS "CASE WHEN mvakode = '0' THEN belop WHEN belop >= 0 THEN (belop * 125 + 50) / 100 ELSE -((-belop * 125 + 50) / 100) END"
-
 void scenarioRaw(benchmark::State& state, rvbench::Size& z) {
     sqlite3* raw = z.raw;
     sqlite3_stmt* invoices;
     sqlite3_prepare_v2(raw,
-                       "SELECT fakturanr, kundenr, faktdato, forfalldato, sum(" GROSS ") FROM h WHERE journalnr = 1"
+                       "SELECT fakturanr, kundenr, faktdato, forfalldato, sum(" RV_JOURNAL_GROSS ") FROM h WHERE journalnr = 1"
                        " AND overfregn = 'Nei' GROUP BY regnskar, regnper, fakturanr ORDER BY regnskar, regnper, fakturanr",
                        -1, &invoices, nullptr);
     sqlite3_stmt* lines;
     sqlite3_prepare_v2(raw,
-                       "SELECT konto, mvakode, " GROSS ", faktdato, forfalldato FROM h WHERE overfregn = 'Nei' AND journalnr = 1"
+                       "SELECT konto, mvakode, " RV_JOURNAL_GROSS ", faktdato, forfalldato FROM h WHERE overfregn = 'Nei' AND journalnr = 1"
                        " ORDER BY regnskar, regnper, konto, id",
                        -1, &lines, nullptr);
     long written = 0;

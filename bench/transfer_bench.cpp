@@ -179,19 +179,17 @@ std::string line(bool customer, long long number, long long customerNo, long lon
     return text;
 }
 
-#define GROSS "CASE WHEN mvakode = '0' THEN belop WHEN belop >= 0 THEN (belop * 125 + 50) / 100 ELSE -((-belop * 125 + 50) / 100) END"
-
 void vismaRaw(benchmark::State& state, rvbench::Size& z) {
     const int kInvoices = invoicesOf(z);
     sqlite3* raw = z.raw;
     sqlite3_stmt* invoices;
     sqlite3_prepare_v2(raw,
-                       "SELECT fakturanr, kundenr, sum(" GROSS ") FROM h WHERE journalnr = ?1 AND overfregn = 'Nei'"
+                       "SELECT fakturanr, kundenr, sum(" RV_JOURNAL_GROSS ") FROM h WHERE journalnr = ?1 AND overfregn = 'Nei'"
                        " GROUP BY regnskar, regnper, fakturanr ORDER BY regnskar, regnper, fakturanr",
                        -1, &invoices, nullptr);
     sqlite3_stmt* accounts;
     sqlite3_prepare_v2(raw,
-                       "SELECT konto, sum(" GROSS "), (SELECT mvakode FROM h AS l WHERE l.journalnr = h.journalnr AND"
+                       "SELECT konto, sum(" RV_JOURNAL_GROSS "), (SELECT mvakode FROM h AS l WHERE l.journalnr = h.journalnr AND"
                        " l.overfregn = 'Nei' AND l.konto = h.konto ORDER BY regnskar DESC, regnper DESC, id DESC LIMIT 1)"
                        " FROM h WHERE overfregn = 'Nei' AND journalnr = ?1 GROUP BY konto ORDER BY konto",
                        -1, &accounts, nullptr);
