@@ -336,9 +336,9 @@ void ExportKunWin() {
     w.prompt(rv::shownTerm(GLO.Bekunde.clip()) + ":");
     rv::ui::Container& range = w.group("").sideBySide();
     range.prompt("Fra:");
-    range.entry(EXPORT.EXPKUNFROM, "@n6");
+    range.entry(EXPORT.EXPKUNFROM, "@n_6");
     range.prompt("Til:");
-    range.entry(EXPORT.EXPKUNTO, "@n6");
+    range.entry(EXPORT.EXPKUNTO, "@n_6");
     rv::ui::Option& format = w.option("", EXPORT.FILFORMAT);
     format.choice("Tekstfil", "1");
     format.choice("Excel", "2");

@@ -430,12 +430,12 @@ void selectionWindow(const char* procedure, bool transactions) {
     heads.prompt("Til:");
     rv::ui::Container& customers = w.group("").sideBySide();
     customers.prompt(rv::shownTerm(GLO.Bekunde.clip()) + ":");
-    customers.entry(EXPORT.EXPKUNFROM, "@n6");
-    customers.entry(EXPORT.EXPKUNTO, "@n6");
+    customers.entry(EXPORT.EXPKUNFROM, "@n_6");
+    customers.entry(EXPORT.EXPKUNTO, "@n_6");
     rv::ui::Container& assignments = w.group("").sideBySide();
     assignments.prompt(rv::shownTerm(GLO.Beoppdrag.clip()) + ":");
-    assignments.entry(EXPORT.EXPOPPFROM, "@n10");
-    assignments.entry(EXPORT.EXPOPPTO, "@n10");
+    assignments.entry(EXPORT.EXPOPPFROM, "@n_10");
+    assignments.entry(EXPORT.EXPOPPTO, "@n_10");
     rv::ui::Button* fromCalendar = nullptr;
     rv::ui::Button* toCalendar = nullptr;
     if (transactions) {

@@ -329,8 +329,8 @@ void ExportFactoringWin() {
     w.keepPlace(kIni, "ExportFactoringWin");
     w.setSize(220, 140);
     auto& range = w.group("Fakturanr.:");
-    auto& fromField = range.field("Fra:", from, "@n9");
-    auto& toField = range.field("Til:", to, "@n9");
+    auto& fromField = range.field("Fra:", from, "@n_9");
+    auto& toField = range.field("Til:", to, "@n_9");
     auto& ok = w.button("OK").isDefault();
     auto& cancel = w.button("Avbryt");
     for (const rv::ui::Event& e : w.events()) {

@@ -187,6 +187,14 @@ TEST(RvtmStart, TheProgramStartsOnlyForItsHandOverItsUserAndAnActiveEmployee) {
         EXPECT_EQ(GLAN.F.ANSATTNR, 12);
         EXPECT_EQ(GLOP.F.FIRMA.clip(), "Testkontoret AS");
         EXPECT_EQ(rv::getIni(kSection, "Token", "none", rvhandover::kFile), "none");  // used up
+        {
+            // The ranges open at their widest (999999, 9999999999) and show whole: no "#" of a value
+            // wider than its picture.
+            rv::RuntimeLock::Hold lock;
+            for (rv::ui::Control* control : action.get()->allControls()) {
+                EXPECT_EQ(control->shown().find('#'), std::string::npos) << control->shown();
+            }
+        }
         action.press("Avbryt");
         r.settle();
         EXPECT_EQ(ended, 0);  // the action's window ends the program
