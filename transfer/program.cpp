@@ -80,8 +80,8 @@ const std::vector<Action>& actions() {
         {"exportkunwin", "ExportKunWin", 220, 140},
         {"exportoppwin", "ExportOppWin", 220, 140},
         {"exporttrawin", "ExportTraWin", 220, 170},
-        {"expagr", "ExpAgrWin", 370, 192, false, true},
-        {"exportfactoringwin", "ExportFactoringWin", 220, 140, false, true},
+        {"expagr", "ExpAgrWin", 370, 192, false, true, true},
+        {"exportfactoringwin", "ExportFactoringWin", 220, 140, false, true, true},
     };
     return table;
 }
@@ -116,6 +116,12 @@ void startProgram() {
     GLO.ReadOnly = grant.readOnly ? 1 : 0;
     if (action->writes && grant.readOnly) {
         rvint::READONLYMESSAGE();
+        rv::ui::halt(1);
+    }
+    // The ERP and the factoring files carry the office's invoicing: the level its menu asks for,
+    // as the login handed it over (a frame of the lower level greys invoicing out).
+    if (action->invoicing && grant.level != 2) {
+        rv::ui::message(kNoInvoicingLevel, "MELDING", Icon::Exclamation);
         rv::ui::halt(1);
     }
     Start s;

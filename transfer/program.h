@@ -36,11 +36,13 @@ struct Action {
     int width = 0, height = 0;  // the frame's size for it (0: unchanged)
     bool frameThread = false;   // run on the frame's own thread
     bool writes = false;        // it changes the office's records: refused to a read-only user
+    bool invoicing = false;     // it sends invoicing data out: only for a login of the invoicing level (2)
 };
 const std::vector<Action>& actions();
 // The action of that name (any case), nullptr for another or an empty one.
 const Action* findAction(std::string_view name);
 
+inline constexpr const char* kNoInvoicingLevel = " Du har ikke tilgang til fakturering.| Programmet avsluttes.";
 inline constexpr const char* kWrongParameters = "Dette programmet trenger riktige parametre for å starte. Programmet avsluttes";
 
 // ---- what the start establishes (written before the action's thread starts, read after)

@@ -1,6 +1,7 @@
 #include "transfer/register.h"
 
 #include "runtime/base/procedures.h"
+#include "transfer/erp_export.h"
 #include "transfer/exports.h"
 #include "transfer/factoring.h"
 #include "transfer/outside.h"
@@ -25,6 +26,7 @@ void registerProcedures() {
     rv::registerProcedure("TestDBOWin", TestDBOWin);
     rv::registerProcedure("UpdateFromDBOBJWin", UpdateFromDBOBJWin);
     rv::registerProcedure("MalimpWin", MalimpWin);
+    rv::registerProcedure("ExpAgrWin", ExpAgrWin);
     rv::registerProcedure("ExportFactoringWin", ExportFactoringWin);
     rv::registerProcedure("ExportFactSGWin", ExportFactSGWin);
     rv::registerProcedure("ExportFactFPWin", ExportFactFPWin);

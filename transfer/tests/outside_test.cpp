@@ -29,8 +29,7 @@
 #include "runtime/ui/headless.h"
 #include "transfer/outside.h"
 #include "transfer/program.h"
-
-extern "C" void __lsan_disable() __attribute__((weak));
+#include "transfer/tests/procedure_thread.h"
 
 namespace rvtm {
 namespace {
@@ -39,35 +38,11 @@ namespace fs = std::filesystem;
 using namespace rvdb;
 using rvframe::testing::Office;
 
-constexpr const char* kSqliteDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+using testing::onThread;
 
 std::string& odbcFolder() {
     static std::string f;
     return f;
-}
-
-// Runs `work` on a procedure thread of RVTM, answering every message with OK; the texts told.
-std::vector<std::string> onThread(const std::function<void()>& work) {
-    rv::ui::Robot r;
-    std::atomic<bool> ended = false;
-    std::vector<std::string> told;
-    r.start([&] {
-        ThreadLayer layer;
-        work();
-        ended = true;
-    });
-    for (int i = 0; !ended && i < 20000; ++i) {
-        if (r.messagePending()) {
-            auto m = r.nextMessage();
-            told.push_back(m.text());
-            m.answer(rv::ui::button::Ok);
-        } else {
-            r.advanceClock(1);
-        }
-    }
-    r.settle();
-    EXPECT_TRUE(ended);
-    return told;
 }
 
 struct Outside {
@@ -85,13 +60,9 @@ struct Outside {
 class OutsideRegister : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (__lsan_disable) __lsan_disable();
-        char tmpl[] = "/tmp/rv-dbobj-XXXXXX";
-        odbcFolder() = ::mkdtemp(tmpl);
-        std::ofstream(odbcFolder() + "/odbcinst.ini") << "[SQLite3]\nDriver=" << kSqliteDriver << "\n";
+        odbcFolder() = testing::sqliteOdbcFolder("rv-dbobj");
+        // The data source names the folder only once it is known.
         std::ofstream(odbcFolder() + "/odbc.ini") << "[kartotek]\nDriver=SQLite3\nDatabase=" << odbcFolder() << "/dbobj.db\n";
-        setenv("ODBCSYSINI", odbcFolder().c_str(), 1);
-        setenv("ODBCINI", (odbcFolder() + "/odbc.ini").c_str(), 1);
     }
     static void TearDownTestSuite() { fs::remove_all(odbcFolder()); }
 
