@@ -195,6 +195,7 @@ const Exclusions kRvtmExclusions{
     {"MALIMPWIN", "opens only when the firm record names a folder for outside templates, which the demo office does not"},
     {"UNZIP_MAL", "a step of MALIMPWIN's import: its wait window runs only inside that import"},
     {"PROC_MAL", "a step of MALIMPWIN's import: it shows nothing of its own"},
+    {"EXPAGRWIN", "runs only over the export and import connections of an outside ERP (the DS_EXP and DS_IMP rows), which the demo office has none of"},
     {"EXPORTFACTORINGWIN", "opens only when the factoring settings row exists, which the demo office has none of"},
     {"EXPORTFACTSGWIN", "a step of EXPORTFACTORINGWIN's run: its progress window runs only inside that run"},
     {"EXPORTFACTFPWIN", "a step of EXPORTFACTORINGWIN's run: its progress window runs only inside that run"},

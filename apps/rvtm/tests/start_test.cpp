@@ -35,9 +35,9 @@ constexpr const char* kStartText = " Programmet skal startes via Revikon.| Progr
 constexpr const char* kReadOnly = " Du kan benytte Revikon til oppslag, men ikke til å opprette eller endre poster.";
 constexpr const char* kNoFirm = " Programmet har ikke tilgang til nødvendige systemopplysninger. | Programmet avsluttes";
 
-void handOver(long user, bool readOnly = false) {
+void handOver(long user, bool readOnly = false, int level = 2) {
     rv::ui::Robot setUp;
-    setUp.start([&] { (void)rvhandover::handOverStart(kSection, StartGrant{user, readOnly, 2}); });
+    setUp.start([&] { (void)rvhandover::handOverStart(kSection, StartGrant{user, readOnly, level}); });
     setUp.settle();
 }
 
@@ -66,6 +66,7 @@ TEST(RvtmCommandLine, TheActionsAreLowerCasedAndDispatchedByTheTable) {
         const char* procedure;  // nullptr: no action
         int width;
         bool frameThread, writes;
+        bool invoicing = false;  // only for the invoicing level of the login
     } cases[] = {
         {"TESTDBOWIN", "TestDBOWin", 0, true, false},
         {"TestDBOWin", "TestDBOWin", 0, true, false},
@@ -76,8 +77,8 @@ TEST(RvtmCommandLine, TheActionsAreLowerCasedAndDispatchedByTheTable) {
         {"ExportKunWin", "ExportKunWin", 220, false, false},
         {"exportoppwin", "ExportOppWin", 220, false, false},
         {"ExportTraWin", "ExportTraWin", 220, false, false},
-        {"expagr", "ExpAgrWin", 370, false, true},
-        {"ExportFactoringWin", "ExportFactoringWin", 220, false, true},
+        {"expagr", "ExpAgrWin", 370, false, true, true},
+        {"ExportFactoringWin", "ExportFactoringWin", 220, false, true, true},
         {"", nullptr, 0, false, false},
         {"exportkun", nullptr, 0, false, false},
         {"exportkunwin ", nullptr, 0, false, false},
@@ -94,6 +95,7 @@ TEST(RvtmCommandLine, TheActionsAreLowerCasedAndDispatchedByTheTable) {
         EXPECT_EQ(a->width, c.width);
         EXPECT_EQ(a->frameThread, c.frameThread);
         EXPECT_EQ(a->writes, c.writes);
+        EXPECT_EQ(a->invoicing, c.invoicing);
     }
 }
 
@@ -112,6 +114,7 @@ TEST(RvtmStart, TheProgramStartsOnlyForItsHandOverItsUserAndAnActiveEmployee) {
         long tokenUser = 12;
         int code = 1;             // the program's exit code after the message
         bool startsWith = false;  // the message begins with `told`
+        int level = 2;            // the login level handed over
     } cases[] = {
         {"the customer export", {"user=12", "action=ExportKunWin"}, Case::Fresh, "", "Eksport Kunder"},
         {"ACTION in capitals", {"USER=12", "ACTION=exportkunwin"}, Case::Fresh, "", "Eksport Kunder"},
@@ -134,6 +137,20 @@ TEST(RvtmStart, TheProgramStartsOnlyForItsHandOverItsUserAndAnActiveEmployee) {
         {"no firm record", {"user=12", "action=ExportKunWin"}, Case::Fresh, kNoFirm, "", "A", false, ""},
         {"SQL without a data source", {"user=12", "action=ExportKunWin"}, Case::Fresh, "No SQL Data Source", "", "A", false,
          "Testkontoret AS", true},
+        // The ERP and the factoring files: not for a read-only user, only for the invoicing level.
+        {"the ERP by a read-only user", {"user=12", "action=expagr", "journal=7"}, Case::Fresh, kReadOnly, "", "A", true},
+        {"the ERP at the lower level", {"user=12", "action=expagr", "journal=7"}, Case::Fresh, kNoInvoicingLevel, "", "A", false,
+         "Testkontoret AS", false, 12, 1, false, 1},
+        {"the ERP without a level", {"user=12", "action=expagr"}, Case::Fresh, kNoInvoicingLevel, "", "A", false,
+         "Testkontoret AS", false, 12, 1, false, 0},
+        {"the ERP without its connections", {"user=12", "action=expagr", "journal=7"}, Case::Fresh,
+         " Ekstern tilkobling ikke angitt riktig. Overføring avsluttes.", "", "A", false, "Testkontoret AS", false, 12, 0},
+        {"factoring at the lower level", {"user=12", "action=ExportFactoringWin"}, Case::Fresh, kNoInvoicingLevel, "", "A", false,
+         "Testkontoret AS", false, 12, 1, false, 1},
+        {"factoring at the invoicing level", {"user=12", "action=ExportFactoringWin"}, Case::Fresh,
+         " Systemopplysninger for Factoring er ikke angitt.", "", "A", false, "Testkontoret AS", false, 12, 0},
+        {"the customer export at the lower level", {"user=12", "action=ExportKunWin"}, Case::Fresh, "", "Eksport Kunder", "A", false,
+         "Testkontoret AS", false, 12, 1, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,7 +158,7 @@ TEST(RvtmStart, TheProgramStartsOnlyForItsHandOverItsUserAndAnActiveEmployee) {
         if (c.employee) rvframe::addEmployee(12, "Kari Nordmann", std::string(c.employee) == "A");
         setStart({});
         setStartGrant({});
-        if (c.token != Case::None) handOver(c.tokenUser, c.readOnly);
+        if (c.token != Case::None) handOver(c.tokenUser, c.readOnly, c.level);
         if (c.token == Case::Used) {
             rv::ui::Robot used;
             used.start([] {
@@ -285,7 +302,7 @@ TEST(RvtmStart, TheProgramRegistersItsProcedures) {
     for (const std::string& name : rv::procedureNames()) rv::unregisterProcedure(name);
     registerProcedures();
     EXPECT_EQ(rv::procedureNames(),
-              (V{"BROWSEDBOBJWIN", "EKSPCOMKUN", "EKSPCOMMOT", "EKSPCOMOPP", "EKSPEASYKUN", "EKSPSTDKUN", "EXPORTFACTFPWIN",
+              (V{"BROWSEDBOBJWIN", "EKSPCOMKUN", "EKSPCOMMOT", "EKSPCOMOPP", "EKSPEASYKUN", "EKSPSTDKUN", "EXPAGRWIN", "EXPORTFACTFPWIN",
                  "EXPORTFACTORINGWIN", "EXPORTFACTSGWIN", "EXPORTKUNWIN", "EXPORTOPPWIN", "EXPORTTRAWIN", "INITWIN", "MAIN",
                  "MALIMPWIN", "OM", "PROC_MAL", "TESTDBOWIN", "UNZIP_MAL", "UPDATEFROMDBOBJWIN"}));
 }
