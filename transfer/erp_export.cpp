@@ -4,7 +4,6 @@
 #include "transfer/erp_export.h"
 
 #include <cstdio>
-#include <optional>
 
 #include "data/integrity/helpers.h"
 #include "data/integrity/tableuse.h"
@@ -15,7 +14,6 @@
 #include "runtime/base/text.h"
 #include "runtime/storage/table.h"
 #include "runtime/ui/backend.h"
-#include "runtime/ui/window.h"
 #include "transfer/helpers.h"
 #include "transfer/program.h"
 
@@ -23,7 +21,6 @@ namespace rvtm {
 
 using namespace rvdb;
 using rv::storage::SqlValue;
-using rv::ui::EventKind;
 using rv::ui::Icon;
 
 namespace {
@@ -232,19 +229,36 @@ void ErpExport::enter(ErpPhase phase) {
     if ((phase == ErpPhase::Lines ? t->setFrom(key) : t->set(key)) != 0) enter(static_cast<ErpPhase>(static_cast<int>(phase) + 1));
 }
 
-bool ErpExport::send(const ErpStatement& row, const std::string& what) {
-    if (Dummyexp.table().execute(*row.sql, row.values) == 0) return true;
-    ++result_.failed;
-    std::string why = rv::fileErrorText();
-    if (why.empty()) why = rv::errorText();
-    result_.told.push_back(what + ": " + (why.empty() ? "feilkode " + std::to_string(rv::errorCode()) : why));
-    return false;
+void ErpExport::sendAndMark(const ErpStatement& row, const std::string& what, rv::storage::Table& source,
+                            const std::function<void()>& mark, long& sent) {
+    if (Dummyexp.table().execute(*row.sql, row.values) != 0) {
+        // Refused: counted and listed with the ERP's text (the connection cut out of it), the
+        // record left unmarked for the next run.
+        ++result_.failed;
+        std::string why = rv::fileErrorText();
+        if (why.empty()) why = rv::errorText();
+        result_.told.push_back(what + ": " + (why.empty() ? "feilkode " + std::to_string(rv::errorCode()) : why));
+        return;
+    }
+    // The mark is committed by itself right after its insert: a run ended between the two sends
+    // this one record again.
+    mark();
+    if (rv::faultAt("erp.sent") != 0 || source.put() != 0) {
+        ++result_.failed;
+        result_.told.push_back(what + ": sendt, men kunne ikke merkes som overført (feilkode " + std::to_string(rv::errorCode()) +
+                               "); sendes på nytt neste gang");
+        return;
+    }
+    ++sent;
 }
 
-void ErpExport::markFailed(const std::string& what) {
-    ++result_.failed;
-    result_.told.push_back(what + ": sendt, men kunne ikke merkes som overført (feilkode " + std::to_string(rv::errorCode()) +
-                           "); sendes på nytt neste gang");
+bool ErpExport::advance(rv::storage::Table& walk) {
+    if (walk.next() == 0 && (phase_ != ErpPhase::Lines || HIS.JOURNALNR == journal_)) {
+        ++read_;
+        return true;
+    }
+    enter(static_cast<ErpPhase>(static_cast<int>(phase_) + 1));
+    return false;
 }
 
 bool ErpExport::step(int records) {
@@ -257,28 +271,15 @@ bool ErpExport::step(int records) {
         switch (phase_) {
             case ErpPhase::Customers: {
                 rv::storage::Table& t = KUNKART.table();
-                if (t.next() != 0) {
-                    enter(ErpPhase::Assignments);
-                    return true;
-                }
-                ++read_;
+                if (!advance(t)) return true;
                 if (KUN.KUNTAG != 0 || KUN.KUNSTATUS.clip() != "Vanlig") break;
-                const std::string what = "Kunde " + std::to_string(static_cast<long>(KUN.KUNDENUMMER));
-                if (!send(erpCustomerRow(client_), what)) break;
-                // The mark is committed right after its insert: a run ended between the two sends
-                // this one customer again.
-                KUN.KUNTAG = 1;
-                if (rv::faultAt("erp.sent") != 0 || t.put() != 0) markFailed(what);
-                else ++result_.customers;
+                sendAndMark(erpCustomerRow(client_), "Kunde " + std::to_string(static_cast<long>(KUN.KUNDENUMMER)), t,
+                            [] { KUN.KUNTAG = 1; }, result_.customers);
                 break;
             }
             case ErpPhase::Assignments: {
                 rv::storage::Table& t = OPPDRAG.table();
-                if (t.next() != 0) {
-                    enter(ErpPhase::Lines);
-                    return true;
-                }
-                ++read_;
+                if (!advance(t)) return true;
                 if (OPP.OPPTAG != 0) break;
                 const std::string what = "Oppdrag " + std::to_string(wholeOf(rv::Dec(OPP.OPPDRAGNR)));
                 const char* status = erpAssignmentStatus(OPP.OPPSTATUS.clip());
@@ -287,26 +288,16 @@ bool ErpExport::step(int records) {
                     result_.told.push_back(what + ": ukjent status \"" + OPP.OPPSTATUS.clip() + "\", ikke sendt");
                     break;
                 }
-                if (!send(erpAssignmentRow(client_, status), what)) break;
-                OPP.OPPTAG = 1;
-                if (rv::faultAt("erp.sent") != 0 || t.put() != 0) markFailed(what);
-                else ++result_.assignments;
+                sendAndMark(erpAssignmentRow(client_, status), what, t, [] { OPP.OPPTAG = 1; }, result_.assignments);
                 break;
             }
             case ErpPhase::Lines: {
                 rv::storage::Table& t = HistFakt.table();
-                if (t.next() != 0 || HIS.JOURNALNR != journal_) {
-                    enter(ErpPhase::Finished);
-                    return false;
-                }
-                ++read_;
+                if (!advance(t)) return false;
                 if (HIS.OVERFREGN.clip() != "Nei") break;
                 const std::string what = "Fakturalinje " + std::to_string(wholeOf(rv::Dec(HIS.ID))) + " (faktura " +
                                          std::to_string(static_cast<long>(HIS.FAKTURANR)) + ")";
-                if (!send(erpInvoiceLineRow(client_, departments_), what)) break;
-                HIS.OVERFREGN = "Ja";
-                if (rv::faultAt("erp.sent") != 0 || t.put() != 0) markFailed(what);
-                else ++result_.lines;
+                sendAndMark(erpInvoiceLineRow(client_, departments_), what, t, [] { HIS.OVERFREGN = "Ja"; }, result_.lines);
                 break;
             }
             case ErpPhase::Finished: break;
@@ -354,60 +345,18 @@ void ExpAgrWin() {
         return;
     }
     ErpExport run(journal, start().klient);
-    rv::Long total = 0, processed = 0;
-    rv::ui::Window w("Eksporterer informasjon til eksterne tabeller");
-    w.keepPlace(kIni, "ExpAgrWin");
-    w.setSize(370, 192);
-    w.setColors(rv::ui::kNoColor, 0xFFFFFF);
-    w.prompt("Alle aktuelle poster eksporteres til eksterne tabeller.");
-    w.prompt("Vennligst vent...");
-    auto& phase = w.prompt("");
-    auto& bar = w.progress();
-    bar.setColors(0x00FF00);
-    w.field("Antall poster å oppdatere:", total, "@n9").setReadOnly();
-    w.field("Antall oppdatert:", processed, "@n9").setReadOnly();
-    SysAniClass animation;
-    animation.InitTarget(w.region());
-    auto& go = w.button(".");
-    std::optional<rv::ui::BusyCursor> busy;
-    std::optional<ErpPhase> shown;
-    auto show = [&] {
-        if (shown != run.phase()) {
-            shown = run.phase();
-            if (run.phase() == ErpPhase::Customers) phase.setText("Behandler " + rv::clipped(GLO.Bekunde.clip()));
-            else if (run.phase() == ErpPhase::Assignments) phase.setText("Behandler " + rv::clipped(GLO.Beoppdrag.clip()));
-            else if (run.phase() == ErpPhase::Lines) phase.setText("Behandler Faktura");
-        }
-        total = run.total();
-        processed = run.read();
-        bar.setRange(0, static_cast<int>(run.total()));
-        bar.setValue(static_cast<int>(run.read()));
-        w.display();
-    };
-    for (const rv::ui::Event& e : w.events()) {
-        if (e.is(EventKind::OpenWindow)) {
-            w.post(EventKind::Accepted, &go);
-            continue;
-        }
-        if (e.accepted(go)) {
-            go.hide();
-            if (animation.OpenResource(TRANSDATA_AVI)) animation.Play();
-            busy.emplace();
-            show();
-            w.setTimer(1);
-            continue;
-        }
-        if (e.is(EventKind::Timer)) {
+    runTickWindow(
+        "Eksporterer informasjon til eksterne tabeller", "ExpAgrWin", "Alle aktuelle poster eksporteres til eksterne tabeller.", true,
+        [] { return true; },
+        [&](TickProgress& p) {
             const bool more = run.step(25);
-            show();
-            if (!more) {
-                w.setTimer(0);
-                animation.Kill();
-                busy.reset();
-                w.close();
-            }
-        }
-    }
+            p.total = run.total();
+            p.done = run.read();
+            if (run.phase() == ErpPhase::Customers) p.phase = "Behandler " + rv::clipped(GLO.Bekunde.clip());
+            else if (run.phase() == ErpPhase::Assignments) p.phase = "Behandler " + rv::clipped(GLO.Beoppdrag.clip());
+            else if (run.phase() == ErpPhase::Lines) p.phase = "Behandler Faktura";
+            return more;
+        });
     out.close();
     in.close();
     const std::string told = erpReport(run.result());

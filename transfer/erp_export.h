@@ -19,6 +19,10 @@
 
 #include "runtime/storage/odbc.h"
 
+namespace rv::storage {
+class Table;
+}
+
 namespace rvtm {
 
 // One row of the ERP: its table's INSERT and the values in the columns' order.
@@ -69,9 +73,12 @@ public:
 
 private:
     void enter(ErpPhase phase);
-    // Sends the row; true when the ERP took it (a failure is counted and listed as `what`).
-    bool send(const ErpStatement& row, const std::string& what);
-    void markFailed(const std::string& what);
+    // The next record of the phase's walk, counted; false at its end, the next phase entered.
+    bool advance(rv::storage::Table& walk);
+    // Sends the row and, when the ERP took it, marks the record in the buffer (`mark`) and writes
+    // it back; a refusal or a mark not written is counted and listed as `what`, else `sent` grows.
+    void sendAndMark(const ErpStatement& row, const std::string& what, rv::storage::Table& source, const std::function<void()>& mark,
+                     long& sent);
 
     long journal_;
     std::string client_;

@@ -1,10 +1,14 @@
 #include "transfer/helpers.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "runtime/base/runtime_lock.h"
 #include "runtime/ui/control.h"
+#include "runtime/ui/backend.h"
 #include "runtime/ui/images.h"
+#include "runtime/ui/window.h"
+#include "transfer/program.h"
 
 namespace rvtm {
 
@@ -79,6 +83,59 @@ void SysAniClass::Hide() {
 void SysAniClass::Kill() {
     playing_ = false;
     clip_.clear();
+}
+
+void runTickWindow(const char* title, const char* place, const char* text, bool withPhase, const std::function<bool()>& start,
+                   const std::function<bool(TickProgress&)>& tick) {
+    rv::Long total = 0, done = 0;
+    rv::ui::Window w(title);
+    w.keepPlace(kIni, place);
+    w.setSize(370, 192);
+    w.setColors(rv::ui::kNoColor, 0xFFFFFF);
+    w.prompt(text);
+    w.prompt("Vennligst vent...");
+    rv::ui::Control* phase = withPhase ? &w.prompt("") : nullptr;
+    w.field("Antall poster å oppdatere:", total, "@n9").setReadOnly();
+    w.field("Antall oppdatert:", done, "@n9").setReadOnly();
+    auto& bar = w.progress();
+    bar.setColors(0x00FF00);
+    SysAniClass animation;
+    animation.InitTarget(w.region());
+    auto& go = w.button(".");
+    std::optional<rv::ui::BusyCursor> busy;
+    TickProgress progress;
+    for (const rv::ui::Event& e : w.events()) {
+        if (e.is(rv::ui::EventKind::OpenWindow)) {
+            w.post(rv::ui::EventKind::Accepted, &go);
+            continue;
+        }
+        if (e.accepted(go)) {
+            go.hide();
+            if (!start()) {
+                w.close();
+                continue;
+            }
+            if (animation.OpenResource(TRANSDATA_AVI)) animation.Play();
+            busy.emplace();
+            w.setTimer(1);
+            continue;
+        }
+        if (e.is(rv::ui::EventKind::Timer)) {
+            const bool more = tick(progress);
+            total = progress.total;
+            done = progress.done;
+            if (phase && phase->text() != progress.phase) phase->setText(progress.phase);
+            bar.setRange(0, static_cast<int>(progress.total));
+            bar.setValue(static_cast<int>(progress.done));
+            w.display();
+            if (!more) {
+                w.setTimer(0);
+                animation.Kill();
+                busy.reset();
+                w.close();
+            }
+        }
+    }
 }
 
 }  // namespace rvtm

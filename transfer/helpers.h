@@ -2,6 +2,7 @@
 // Small program-wide services of RVTM: text for an SQL literal and for XML content, the language
 // hook of the start, and the animation its long-running windows show while they work.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -47,5 +48,18 @@ private:
     std::string clip_;
     bool playing_ = false;
 };
+
+// The window of a long run that a timer drives (the object update, the ERP batch input): its
+// text and "Vennligst vent...", a phase label when asked for, a progress bar, the counts "Antall
+// poster å oppdatere:" and "Antall oppdatert:", the animation TRANSDATA_AVI, and a hidden start
+// button that the window presses itself once open. Then `start` runs (false: the window closes
+// at once); then every hundredth of a second `tick` does a tick's work, fills the progress and
+// says whether there is more; at the end the window closes. The busy cursor is on meanwhile.
+struct TickProgress {
+    long total = 0, done = 0;
+    std::string phase;  // the label's text
+};
+void runTickWindow(const char* title, const char* place, const char* text, bool withPhase, const std::function<bool()>& start,
+                   const std::function<bool(TickProgress&)>& tick);
 
 }  // namespace rvtm

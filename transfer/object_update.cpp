@@ -15,7 +15,6 @@
 #include "rvdb/dictionary.h"
 #include "runtime/storage/table.h"
 #include "runtime/ui/backend.h"
-#include "runtime/ui/window.h"
 #include "transfer/helpers.h"
 #include "transfer/outside.h"
 #include "transfer/program.h"
@@ -23,7 +22,6 @@
 namespace rvtm {
 
 using namespace rvdb;
-using rv::ui::EventKind;
 using rv::ui::Icon;
 
 namespace {
@@ -262,56 +260,26 @@ void UpdateFromDBOBJWin() {
         return;
     }
     ObjectUpdate update(keyDbo);
-    rv::Long total = 0, processed = 0;
-    rv::ui::Window w("Oppdaterer objekter fra eksternt kartotek");
-    w.keepPlace(kIni, "UpdateFromDBOBJWin");
-    w.setSize(370, 192);
-    w.setColors(rv::ui::kNoColor, 0xFFFFFF);
-    w.prompt("Alle aktuelle objekter oppdateres fra eksternt kartotek.");
-    w.prompt("Vennligst vent...");
-    w.field("Antall poster å oppdatere:", total, "@n9").setReadOnly();
-    w.field("Antall oppdatert:", processed, "@n9").setReadOnly();
-    auto& bar = w.progress();
-    bar.setColors(0x00FF00);
-    SysAniClass animation;
-    animation.InitTarget(w.region());
-    auto& go = w.button(".");
     std::string told;
-    for (const rv::ui::Event& e : w.events()) {
-        if (e.is(EventKind::OpenWindow)) {
-            w.post(EventKind::Accepted, &go);
-            continue;
-        }
-        if (e.accepted(go)) {
-            go.hide();
-            if (!update.validKey()) {
-                told = " Ugyldig kobling til eksternt kartotek (Key_DBO må være 1, 2 eller 3). Ingen objekter er oppdatert.";
-                w.close();
-                continue;
-            }
-            if (animation.OpenResource(TRANSDATA_AVI)) animation.Play();
-            w.setTimer(1);
-            continue;
-        }
-        if (e.is(EventKind::Timer)) {
+    runTickWindow(
+        "Oppdaterer objekter fra eksternt kartotek", "UpdateFromDBOBJWin", "Alle aktuelle objekter oppdateres fra eksternt kartotek.",
+        false,
+        [&] {
+            if (update.validKey()) return true;
+            told = " Ugyldig kobling til eksternt kartotek (Key_DBO må være 1, 2 eller 3). Ingen objekter er oppdatert.";
+            return false;
+        },
+        [&](TickProgress& p) {
             const bool more = update.step(25);
             const ObjectUpdateResult& r = update.result();
-            total = r.total;
-            processed = r.processed;
-            bar.setRange(0, static_cast<int>(r.total));
-            bar.setValue(static_cast<int>(r.processed));
-            w.display();
-            if (!more) {
-                w.setTimer(0);
-                animation.Kill();
-                if (r.skipped || r.failed)
-                    told = " " + std::to_string(r.updated) + " objekter oppdatert.| " + std::to_string(r.skipped) +
-                           " objekter ble endret av en annen arbeidsstasjon og er ikke oppdatert.| " +
-                           std::to_string(r.failed) + " objekter kunne ikke lagres.";
-                w.close();
-            }
-        }
-    }
+            p.total = r.total;
+            p.done = r.processed;
+            if (!more && (r.skipped || r.failed))
+                told = " " + std::to_string(r.updated) + " objekter oppdatert.| " + std::to_string(r.skipped) +
+                       " objekter ble endret av en annen arbeidsstasjon og er ikke oppdatert.| " + std::to_string(r.failed) +
+                       " objekter kunne ikke lagres.";
+            return more;
+        });
     outside.close();
     if (!told.empty()) rv::ui::message(told, "MELDING", Icon::Exclamation);
 }
