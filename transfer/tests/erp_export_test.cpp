@@ -525,7 +525,17 @@ TEST_F(ErpExportTest, TheWindowChecksTheConnectionRunsByItselfAndTellsWhatDidNot
     EXPECT_EQ(told, (std::vector<std::string>{" Ekstern tilkobling ikke angitt riktig. Overføring avsluttes."}));
     EXPECT_EQ(marks().customers.at(1001), 0);
 
+    // A connection that cannot be made: told with the driver's text, never the password.
     GLO.DS_IMP = connection;
+    GLO.DS_EXP = "Driver={Ingen slik driver};Server=erp-sql;Database=x;UID=revikon;PWD={hem'me;lig}";
+    told = onThread([] { ExpAgrWin(); });
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind(" Tilkobling til eksterne tabeller mislykket: ", 0), 0u) << told[0];
+    EXPECT_NE(told[0].find("| Overføring avsluttes."), std::string::npos) << told[0];
+    EXPECT_EQ(told[0].find("hem'me"), std::string::npos) << told[0];
+    EXPECT_EQ(marks().customers.at(1001), 0);
+
+    GLO.DS_EXP = connection;
     makeErp("revikonproject");
     setArguments({"user=12", "action=expagr", "journal=7"});
     told = onThread([] { ExpAgrWin(); });
