@@ -2,6 +2,7 @@
 
 #include "admin/jobs.h"
 
+#include "admin/recalc_hours.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
@@ -145,6 +146,7 @@ void registerJobs() {
     rv::registerProcedure("MassUpdateANSWin", MassUpdateANSWin);
     rv::registerProcedure("FaktMvaWin", FaktMvaWin);
     rv::registerProcedure("aktivitetsavstemming", aktivitetsavstemming);
+    rv::registerProcedure("Omregn_frm", Omregn_frm);
 }
 
 }  // namespace rvadmin
