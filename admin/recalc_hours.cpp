@@ -4,6 +4,7 @@
 
 #include "admin/recalc_hours.h"
 
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -122,6 +123,23 @@ RecalcOutcome recalculateHours(const RecalcChoices& c, bool alsoLocked) {
         return out;
     }
     st::Table& lines = TRAKART.table();
+    // The log of the locked lines is opened before anything changes: when it cannot be written,
+    // nothing is.
+    const std::string logPath = rv::joinPath(rv::workingFolder(), "Omregn-" + std::to_string(static_cast<int32_t>(c.year)) + ".log");
+    std::ofstream log;
+    const bool logWasThere = std::filesystem::exists(rv::nativePath(logPath));
+    auto dropNewLog = [&] {
+        log.close();
+        std::error_code ignored;
+        if (alsoLocked && !logWasThere) std::filesystem::remove(rv::nativePath(logPath), ignored);
+    };
+    if (alsoLocked) {
+        log.open(rv::nativePath(logPath), std::ios::app);
+        if (!log) {
+            out.cause = "loggfilen " + logPath + " kan ikke skrives";
+            return out;
+        }
+    }
     std::vector<std::string> logLines;
     int rc = st::beginTransaction(use.tables(), 10000);
     if (rc == 0)
@@ -153,12 +171,14 @@ RecalcOutcome recalculateHours(const RecalcChoices& c, bool alsoLocked) {
     if (rc != 0) {
         out.cause = rollBackJob(rc);
         out.changed = 0;
+        dropNewLog();
         return out;
     }
     out.committed = true;
-    if (!logLines.empty()) {
-        out.log = rv::joinPath(rv::workingFolder(), "Omregn-" + std::to_string(static_cast<int32_t>(c.year)) + ".log");
-        std::ofstream log(rv::nativePath(out.log), std::ios::app);
+    if (logLines.empty()) {
+        dropNewLog();
+    } else {
+        out.log = logPath;
         log << "Ny timesats " << rv::format(Dec(rv::today()), "@d6.") << ", endret etter fakturering eller overføring:\r\n";
         for (const std::string& l : logLines) log << l << "\r\n";
         log.flush();

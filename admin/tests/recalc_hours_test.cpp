@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -262,6 +263,18 @@ TEST_F(RecalcHours, AFailureInTheMiddleChangesNothing) {
     EXPECT_FALSE(std::ifstream(rv::nativePath(rv::joinPath(rv::workingFolder(), "Omregn-2026.log"))).good());
 }
 
+// A log that cannot be written keeps the locked lines, and every other, as they were.
+TEST_F(RecalcHours, ALogThatCannotBeWrittenChangesNothing) {
+    addTimeLines({{1, 2026, 3, 10, 300, 1, "V", "1", "500", "500"}, {2, 2026, 3, 10, 300, 1, "V", "1", "500", "500", 41}});
+    std::filesystem::create_directory(rv::nativePath(rv::joinPath(rv::workingFolder(), "Omregn-2026.log")));
+    const std::vector<std::string> before = storedLines();
+    all.alsoInvoiced = 1;
+    const RecalcOutcome out = recalculateHours(all, true);
+    EXPECT_FALSE(out.committed);
+    EXPECT_NE(out.cause.find("Omregn-2026.log kan ikke skrives"), std::string::npos) << out.cause;
+    EXPECT_EQ(storedLines(), before);
+}
+
 // The window from the frame's menu: the question naming the locked lines, the counts after the
 // commit, and the values kept for the next opening.
 TEST_F(RecalcHours, TheWindowAsksTellsTheCountsAndKeepsItsValues) {
@@ -292,8 +305,8 @@ TEST_F(RecalcHours, TheWindowAsksTellsTheCountsAndKeepsItsValues) {
                                                           {"Nytt beløp for stort, ikke endret:", "0"}};
     for (auto [label, count] : counts) {
         EXPECT_EQ(countShown(w.shown(label)), count) << label;
-        EXPECT_TRUE(w.visible(label)) << label;
     }
+    EXPECT_EQ(w.shown(w.findKind(rv::ui::ControlKind::Sheet)), "3");
     EXPECT_FALSE(w.visible("Endrede fakturerte eller overførte timer:"));
     EXPECT_FALSE(w.enabled("&Start"));
     EXPECT_EQ(storedLines(), (std::vector<std::string>{"1:950.00/950.00/0.00", "2:500.00/500.00/0.00", "3:500.00/500.00/0.00"}));
@@ -304,6 +317,28 @@ TEST_F(RecalcHours, TheWindowAsksTellsTheCountsAndKeepsItsValues) {
     EXPECT_EQ(again.shown(c.toEmployee), "9999");
     again.close();
     frame.close();
+    r.settle();
+}
+
+// A failure is told with its cause; the window is back on its first page and nothing changed.
+TEST_F(RecalcHours, TheWindowTellsAFailureAndChangesNothing) {
+    addTimeLines({{1, 2026, 3, 10, 300, 1, "V", "1", "500", "500"}});
+    recalcChoices() = all;
+    setJobFault([](std::string_view at) { return at == "TRAKART" ? rv::err::FileSystemError : 0; });
+    Robot r;
+    testing::startInLayer(r, Omregn_frm);
+    auto w = r.window("Beregning av ny pris/kostpris på registrerte timetransaksjoner");
+    w.press("&Start");
+    auto m = r.nextMessage();
+    EXPECT_EQ(m.text().rfind(" Beregningen lot seg ikke fullføre: endringene kunne ikke lagres (feil 90", 0), 0u) << m.text();
+    EXPECT_NE(m.text().find("| Ingenting er endret."), std::string::npos) << m.text();
+    m.answer(rv::ui::button::Ok);
+    r.settle();
+    setJobFault(nullptr);
+    EXPECT_TRUE(w.enabled("&Start"));
+    EXPECT_EQ(w.shown(w.findKind(rv::ui::ControlKind::Sheet)), "1") << "back on the first page";
+    EXPECT_EQ(storedLine(1), "500.00/500.00/0.00");
+    w.press("&Lukk");
     r.settle();
 }
 
@@ -325,6 +360,7 @@ TEST_F(RecalcHours, AnotherRunningProgramRefusesTheJob) {
     r.settle();
     EXPECT_EQ(storedLine(1), "500.00/500.00/0.00");
     EXPECT_TRUE(w.enabled("&Start"));
+    EXPECT_EQ(w.shown(w.findKind(rv::ui::ControlKind::Sheet)), "1");
     other->kill();
     w.press("&Start");
     r.settle();
