@@ -42,6 +42,18 @@ std::string rollBackJob(int rc) {
     return cause;
 }
 
+int putInJob(rv::storage::Table& t, std::string_view step) {
+    if (int f = jobFaultAt(step)) return rv::failWith(f, t.def().label);
+    return t.put();
+}
+
+bool commitJob(int rc, std::string& cause) {
+    if (rc == 0) rc = rv::storage::commitTransaction();
+    if (rc == 0) return true;
+    cause = rollBackJob(rc);
+    return false;
+}
+
 void MassUpdateANSWin() {
     using rv::ui::EventKind;
     using rv::ui::Icon;

@@ -162,19 +162,15 @@ RecalcOutcome recalculateHours(const RecalcChoices& c, bool alsoLocked) {
             TRA.TRASATS = v.rate;
             TRA.TRABELOP = v.amount;
             TRA.TRASKOST = v.cost;
-            if (int f = jobFaultAt("TRAKART")) return rv::failWith(f, "TRAKART");
-            if (int w = lines.put()) return w;
+            if (int w = putInJob(lines, "TRAKART")) return w;
             ++out.changed;
             return 0;
         });
-    if (rc == 0) rc = st::commitTransaction();
-    if (rc != 0) {
-        out.cause = rollBackJob(rc);
+    if (!(out.committed = commitJob(rc, out.cause))) {
         out.changed = 0;
         dropNewLog();
         return out;
     }
-    out.committed = true;
     if (logLines.empty()) {
         dropNewLog();
     } else {
@@ -208,7 +204,8 @@ void Omregn_frm() {
     rv::ui::Window w("Beregning av ny pris/kostpris på registrerte timetransaksjoner");
     auto& pages = w.sheet().wizard();
     auto& first = pages.tab("1");
-    for (const char* line : {"Starter ny beregning av sats/kostpris for timer.", "Alle brukere skal være ute av Revikon før denne prosessen startes.",
+    for (const char* line : {"Starter ny beregning av sats/kostpris for timer.",
+                             "Alle brukere skal være ute av Revikon før denne prosessen startes.",
                              "Programmet vil endre timesatsen for alle ikke fakturerte timer på bakgrunn av (i prioritert rekkefølge) :",
                              "1. Den sats som ligger for hver ansatt på oppdrag/sakskortet.", "2. Den sats som ligger på aktiviteten.",
                              "3. Hvis ingen av de to over, velges sats for personen.",
@@ -251,8 +248,8 @@ void Omregn_frm() {
         if (!beginJob()) continue;
         bool alsoLocked = false;
         if (const int n = countLockedRecalc(c); n > 0)
-            alsoLocked = rv::ui::message(" " + std::to_string(n) +
-                                             " av timene er allerede fakturert eller overført til regnskap.| Skal også disse endres? De blir i så fall listet i en loggfil.",
+            alsoLocked = rv::ui::message(" " + std::to_string(n) + " av timene er allerede fakturert eller overført til regnskap." +
+                                             "| Skal også disse endres? De blir i så fall listet i en loggfil.",
                                          "ADVARSEL", Icon::Exclamation, {"&Ja", "&Nei"}, 2) == 1;
         start.disable();
         pages.select(2);

@@ -264,8 +264,8 @@ TEST(AdminStart, TheProgramRegistersItsProcedures) {
     for (const std::string& name : rv::procedureNames()) rv::unregisterProcedure(name);
     registerProcedures();
     EXPECT_EQ(rv::procedureNames(),
-              (std::vector<std::string>{"AKTIVITETSAVSTEMMING", "CCNWIN", "FAKTMVAWIN", "GET_OPPLYSN", "MAIN", "MASSUPDATEANSWIN", "OM", "SELECTCCN", "SQLWIN", "TBLANSATTE",
-                                        "UPDPASS", "UPDSYSCOUNT"}));
+              (std::vector<std::string>{"AKTIVITETSAVSTEMMING", "CCNWIN", "FAKTMVAWIN", "GET_OPPLYSN", "MAIN", "MASSUPDATEANSWIN", "OM",
+                                        "OMREGN_FRM", "SELECTCCN", "SQLWIN", "TBLANSATTE", "UPDPASS", "UPDSYSCOUNT"}));
 }
 
 }  // namespace
