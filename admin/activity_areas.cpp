@@ -32,15 +32,10 @@ AreaOutcome reconcileActivityAreas() {
         const bool found = activities.get(ARTKART_Fields::ARTNR_KEY) == 0;
         if (!found || ART.ARTBRUDD == 0 || ART.ARTBRUDD == TRA.TRABRUDD) continue;
         TRA.TRABRUDD = static_cast<uint8_t>(static_cast<int>(ART.ARTBRUDD));
-        if ((rc = jobFaultAt("TRAKART")) != 0 || (rc = lines.put()) != 0) break;
+        if ((rc = putInJob(lines, "TRAKART")) != 0) break;
         ++out.changed;
     }
-    if (rc == rv::err::RecordNotAvailable) rc = st::commitTransaction();
-    out.committed = rc == 0;
-    if (rc != 0) {
-        out.cause = rollBackJob(rc);
-        out.changed = 0;
-    }
+    if (!(out.committed = commitJob(rc == rv::err::RecordNotAvailable ? 0 : rc, out.cause))) out.changed = 0;
     lines.close();
     activities.close();
     rv::clearError();

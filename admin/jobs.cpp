@@ -2,6 +2,7 @@
 
 #include "admin/jobs.h"
 
+#include "admin/recalc_hours.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
@@ -39,6 +40,18 @@ std::string rollBackJob(int rc) {
     rv::storage::rollbackTransaction();
     rv::clearError();
     return cause;
+}
+
+int putInJob(rv::storage::Table& t, std::string_view step) {
+    if (int f = jobFaultAt(step)) return rv::failWith(f, t.def().label);
+    return t.put();
+}
+
+bool commitJob(int rc, std::string& cause) {
+    if (rc == 0) rc = rv::storage::commitTransaction();
+    if (rc == 0) return true;
+    cause = rollBackJob(rc);
+    return false;
 }
 
 void MassUpdateANSWin() {
@@ -145,6 +158,7 @@ void registerJobs() {
     rv::registerProcedure("MassUpdateANSWin", MassUpdateANSWin);
     rv::registerProcedure("FaktMvaWin", FaktMvaWin);
     rv::registerProcedure("aktivitetsavstemming", aktivitetsavstemming);
+    rv::registerProcedure("Omregn_frm", Omregn_frm);
 }
 
 }  // namespace rvadmin

@@ -11,6 +11,7 @@
 
 namespace rv::storage {
 struct TableDef;
+class Table;
 }
 
 namespace rvadmin {
@@ -28,6 +29,12 @@ void endJob();
 // Rolls the thread's transaction back after the failure `rc`: the cause to tell ("endringene kunne
 // ikke lagres (feil 90: ...)").
 std::string rollBackJob(int rc);
+// A job's write back of the table's record: the failure injected at `step` first (told as the
+// table's), then the write. 0 or the error code.
+int putInJob(rv::storage::Table& t, std::string_view step);
+// The end of a job's transaction: committed when `rc` is 0 and the commit succeeds (true), else
+// rolled back with the cause to tell in `cause`.
+bool commitJob(int rc, std::string& cause);
 // The refusal's text for the holders of the lease.
 std::string holdersText();
 

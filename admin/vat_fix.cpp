@@ -55,17 +55,13 @@ VatFixOutcome fixJournalVat(long journal, bool alsoExported) {
                 logLines.push_back("Faktura " + std::to_string(HIS.FAKTURANR) + ", linje " + HIS.ID.value().toString() + ": JA -> 250");
             }
             HIS.MVAKODE = "250";
-            if (int f = jobFaultAt("HISTFAKT")) return rv::failWith(f, "HISTFAKT");
-            if (int w = t.put()) return w;
+            if (int w = putInJob(t, "HISTFAKT")) return w;
             ++out.changed;
             return 0;
         });
-    if (rc == 0) rc = st::commitTransaction();
-    if (rc != 0) {
-        out.cause = rollBackJob(rc);
+    if (!(out.committed = commitJob(rc, out.cause))) {
         out.changed = 0;
     } else {
-        out.committed = true;
         if (!logLines.empty()) {
             out.log = rv::joinPath(rv::workingFolder(), "FaktMva-" + std::to_string(journal) + ".log");
             std::ofstream log(rv::nativePath(out.log), std::ios::app);

@@ -144,8 +144,7 @@ TEST(AdminFrame, TheJobsNotYetBuiltAreToldNotAvailable) {
     Robot r;
     testing::startInLayer(r, Main);
     auto frame = r.window("Revikon Administrasjon");
-    for (const char* path : {"Fil|Endre timer|Beregning ny timesats (endre pris/kostpris)...",
-                             "Fil|Import|Land...", "Fil|Systemopprydding..."}) {
+    for (const char* path : {"Fil|Import|Land...", "Fil|Systemopprydding..."}) {
         SCOPED_TRACE(path);
         frame.menu(path);
         auto m = r.nextMessage();
@@ -265,8 +264,8 @@ TEST(AdminStart, TheProgramRegistersItsProcedures) {
     for (const std::string& name : rv::procedureNames()) rv::unregisterProcedure(name);
     registerProcedures();
     EXPECT_EQ(rv::procedureNames(),
-              (std::vector<std::string>{"AKTIVITETSAVSTEMMING", "CCNWIN", "FAKTMVAWIN", "GET_OPPLYSN", "MAIN", "MASSUPDATEANSWIN", "OM", "SELECTCCN", "SQLWIN", "TBLANSATTE",
-                                        "UPDPASS", "UPDSYSCOUNT"}));
+              (std::vector<std::string>{"AKTIVITETSAVSTEMMING", "CCNWIN", "FAKTMVAWIN", "GET_OPPLYSN", "MAIN", "MASSUPDATEANSWIN", "OM",
+                                        "OMREGN_FRM", "SELECTCCN", "SQLWIN", "TBLANSATTE", "UPDPASS", "UPDSYSCOUNT"}));
 }
 
 }  // namespace

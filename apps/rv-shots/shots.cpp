@@ -749,7 +749,7 @@ void demoJournals() {
 const std::vector<Hint>& hints() {
     static const std::vector<Hint> list{
         // ADMIN's windows, each on a thread of the program's data-access layer: Kari's settings, the
-        // company picker in select mode, the company window and the first counter.
+        // company picker in select mode, the company window, the new hour rate and the first counter.
         {"TBLANSATTE", [] { rvaccess::AccessLayerInit(rvaccess::Program::Admin); }},
         {"UPDPASS",
          [] {
@@ -763,6 +763,7 @@ const std::vector<Hint>& hints() {
              GlobalRequest = 4;
          }},
         {"CCNWIN", [] { rvaccess::AccessLayerInit(rvaccess::Program::Admin); }},
+        {"OMREGN_FRM", [] { rvaccess::AccessLayerInit(rvaccess::Program::Admin); }},
         {"UPDSYSCOUNT",
          [] {
              rvaccess::AccessLayerInit(rvaccess::Program::Admin);

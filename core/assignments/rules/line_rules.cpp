@@ -107,14 +107,23 @@ RateSources readRateSources(const Dec& assignment, long employee, long activity)
     ARTKART.clearRecord();
     ART.ARTSNR = activity;
     if (ARTKART.get(ARTKART_Fields::ARTNR_KEY) == 0) {
+        s.activityFound = true;
         s.timeActivity = ART.ARTSTYPE.clip() == "T";
         s.activityPrice = ART.ARTSPRIS;
     }
     ANSKART.clearRecord();
     ANS.ANSATTNR = employee;
-    if (ANSKART.get(ANSKART_Fields::ANSATT_KEY) == 0) s.employeeRate = ANS.ANSATTSATS;
+    if (ANSKART.get(ANSKART_Fields::ANSATT_KEY) == 0) {
+        s.employeeFound = true;
+        s.employeeRate = ANS.ANSATTSATS;
+    }
     rv::clearError();
     return s;
+}
+
+Dec recalculatedRate(const RateSources& s) {
+    if (s.matrix) return *s.matrix;
+    return s.activityPrice.isZero() ? s.employeeRate : s.activityPrice;
 }
 
 bool activityAllowed(const Dec& assignment, long activity, bool& listed) {

@@ -61,6 +61,8 @@ struct RateSources {
     bool timeActivity = false;      // ART:ARTSTYPE "T"
     rv::Dec activityPrice;          // ART:ARTSPRIS, 0 without the activity
     rv::Dec employeeRate;           // ANS:ANSATTSATS, 0 without the employee
+    bool activityFound = false;     // the activity's row exists
+    bool employeeFound = false;     // the employee's row exists
 };
 struct Proposal {
     RateSource source = RateSource::Employee;
@@ -75,6 +77,12 @@ struct Proposal {
 Proposal proposeRate(Kind kind, const rv::Dec& current, const RateSources& sources, const std::string& assignmentWord,
                      bool padded = false);
 inline constexpr const char* kRateCaption = "Advarsel";
+
+// The rate a recalculation of registered time takes (ADMIN's new hour rate), in its own order: the
+// matrix row's rate whenever the row exists (0 too, whatever the activity's type), else the
+// activity's price when it is not 0, else the employee's charge rate. Unlike a proposal, a matrix
+// row set to 0 is a rate of 0 rather than no rate.
+rv::Dec recalculatedRate(const RateSources& sources);
 
 // The sources of a line's rate as the tables hold them now: the matrix row (OAMATRIS by
 // assignment and employee), the activity (ARTKART) and the employee (ANSKART). The calling thread's

@@ -271,20 +271,28 @@ TEST(LineStore, RateSourcesAsTheTablesHoldThem) {
     rvint::TableUse use{ARTKART, OAMATRIS};
     ART.ARTSNR = 99;  // the caller's buffers stay as they were
     OAM.ANSATT = 98;
+    // The proposal's source and rate; a recalculation's rate, which takes a matrix row of 0 as it
+    // stands; whether the activity and the employee were found.
     const struct {
         long employee, activity;
         RateSource source;
         const char* rate;
+        const char* recalculated;
+        bool activityFound, employeeFound;
     } cases[] = {
-        {12, 20, RateSource::Activity, "950"},  // a matrix rate of 0 passes on
-        {14, 20, RateSource::Matrix, "1200"},
-        {12, 30, RateSource::Employee, "800"},  // no such activity
-        {13, 30, RateSource::Employee, "0"},    // nor employee
+        {12, 20, RateSource::Activity, "950", "0", true, true},  // a matrix rate of 0 passes on
+        {14, 20, RateSource::Matrix, "1200", "1200", true, false},
+        {12, 30, RateSource::Employee, "800", "0", false, true},  // no such activity (the matrix row of 0 still counts)
+        {13, 30, RateSource::Employee, "0", "0", false, false},     // nor employee
     };
     for (const auto& c : cases) {
-        const Proposal p = proposeRate(Kind::Time, Dec(0), readRateSources(kAssignment, c.employee, c.activity), "Oppdrag");
+        const RateSources s = readRateSources(kAssignment, c.employee, c.activity);
+        const Proposal p = proposeRate(Kind::Time, Dec(0), s, "Oppdrag");
         EXPECT_EQ(p.source, c.source) << c.employee << "/" << c.activity;
         EXPECT_EQ(p.rate, *Dec::parse(c.rate)) << c.employee << "/" << c.activity;
+        EXPECT_EQ(recalculatedRate(s), *Dec::parse(c.recalculated)) << c.employee << "/" << c.activity;
+        EXPECT_EQ(s.activityFound, c.activityFound) << c.employee << "/" << c.activity;
+        EXPECT_EQ(s.employeeFound, c.employeeFound) << c.employee << "/" << c.activity;
     }
     EXPECT_EQ(ART.ARTSNR, 99);
     EXPECT_EQ(OAM.ANSATT, 98);
