@@ -2,6 +2,7 @@
 
 #include "admin/jobs.h"
 
+#include "admin/clean.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
@@ -155,6 +156,7 @@ void registerJobs() {
     rv::registerProcedure("MassUpdateANSWin", MassUpdateANSWin);
     rv::registerProcedure("FaktMvaWin", FaktMvaWin);
     rv::registerProcedure("aktivitetsavstemming", aktivitetsavstemming);
+    rv::registerProcedure("SystemCleanWin", SystemCleanWin);
 }
 
 }  // namespace rvadmin

@@ -145,7 +145,7 @@ TEST(AdminFrame, TheJobsNotYetBuiltAreToldNotAvailable) {
     testing::startInLayer(r, Main);
     auto frame = r.window("Revikon Administrasjon");
     for (const char* path : {"Fil|Endre timer|Beregning ny timesats (endre pris/kostpris)...",
-                             "Fil|Import|Land...", "Fil|Systemopprydding..."}) {
+                             "Fil|Import|Land..."}) {
         SCOPED_TRACE(path);
         frame.menu(path);
         auto m = r.nextMessage();
@@ -157,6 +157,26 @@ TEST(AdminFrame, TheJobsNotYetBuiltAreToldNotAvailable) {
     ASSERT_TRUE(about.ok());
     EXPECT_NE(about.find("(11.05.06)"), nullptr);
     about.press("OK");
+    frame.close();
+    r.settle();
+}
+
+// The clean-up opens from the menu and the toolbar, and "Cancel" closes it with nothing done.
+TEST(AdminFrame, TheCleanUpOpensFromTheMenuAndTheToolbar) {
+    AdminOffice o;
+    Robot r;
+    testing::startInLayer(r, Main);
+    auto frame = r.window("Revikon Administrasjon");
+    for (const bool toolbar : {false, true}) {
+        SCOPED_TRACE(toolbar ? "toolbar" : "menu");
+        if (toolbar) frame.press(rvframe::testing::byTip(frame, "Systemopprydding"));
+        else frame.menu("Fil|Systemopprydding...");
+        auto clean = r.window("Systemopprydding");
+        ASSERT_TRUE(clean.ok());
+        clean.press("Cancel");
+        r.settle();
+        EXPECT_FALSE(r.messagePending());
+    }
     frame.close();
     r.settle();
 }
