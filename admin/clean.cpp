@@ -33,36 +33,26 @@ struct Pass {
 
 bool blank(std::string_view text) { return rv::clipped(text).empty(); }
 
+// A record numbered 0 goes; any other has its postal place cleared where it stands without a
+// postal code, when that is asked for.
+template <class Code, class Place>
+Decision decide(bool numberedZero, bool clearPlaces, const Code& code, Place& place) {
+    if (numberedZero) return Decision::Delete;
+    if (!clearPlaces || !blank(code.str()) || blank(place.str())) return Decision::None;
+    place = "";
+    return Decision::Update;
+}
+
 std::vector<Pass> passes(bool clearPlaces) {
     const Values& v = values();
+    const bool c = clearPlaces;
     return {
         {OPPDRAG, "Behandler " + rv::withoutHotKey(rv::clipped(v.assignmentTerm)), 51, rvint::RIDELETE_OPPDRAG,
-         [clearPlaces] {
-             if (OPP.OPPDRAGNR == 0) return Decision::Delete;
-             if (!clearPlaces || !blank(OPP.OPPFAPONR.str()) || blank(OPP.OPPFAKPSTED.str())) return Decision::None;
-             OPP.OPPFAKPSTED = "";
-             return Decision::Update;
-         }},
+         [c] { return decide(OPP.OPPDRAGNR == 0, c, OPP.OPPFAPONR, OPP.OPPFAKPSTED); }},
         {KUNKART, "Behandler " + rv::withoutHotKey(rv::clipped(v.customerTerm)), 51, rvint::RIDELETE_KUNKART,
-         [clearPlaces] {
-             if (KUN.KUNDENUMMER == 0) return Decision::Delete;
-             if (!clearPlaces || !blank(KUN.KUNPOSTNR.str()) || blank(KUN.KUNPOSSTED.str())) return Decision::None;
-             KUN.KUNPOSSTED = "";
-             return Decision::Update;
-         }},
-        {ANSKART, "Behandler personal", 11, rvint::RIDELETE_ANSKART,
-         [clearPlaces] {
-             if (ANS.ANSATTNR == 0) return Decision::Delete;
-             if (!clearPlaces || !blank(ANS.ANSPOSTNR.str()) || blank(ANS.ANSPOSTSTED.str())) return Decision::None;
-             ANS.ANSPOSTSTED = "";
-             return Decision::Update;
-         }},
-        {Objekt, "Behandler Objekter", 51, nullptr,
-         [clearPlaces] {
-             if (!clearPlaces || !blank(OBJ.POSTNR.str()) || blank(OBJ.POSTSTED.str())) return Decision::None;
-             OBJ.POSTSTED = "";
-             return Decision::Update;
-         }},
+         [c] { return decide(KUN.KUNDENUMMER == 0, c, KUN.KUNPOSTNR, KUN.KUNPOSSTED); }},
+        {ANSKART, "Behandler personal", 11, rvint::RIDELETE_ANSKART, [c] { return decide(ANS.ANSATTNR == 0, c, ANS.ANSPOSTNR, ANS.ANSPOSTSTED); }},
+        {Objekt, "Behandler Objekter", 51, nullptr, [c] { return decide(false, c, OBJ.POSTNR, OBJ.POSTSTED); }},
         {POSTSTED, "Behandler Poststed", 11, nullptr, [] { return blank(POS.NUMMER.str()) ? Decision::Delete : Decision::None; }},
     };
 }

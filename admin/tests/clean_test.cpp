@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,38 +28,29 @@ using namespace rvdb;
 using rvframe::testing::addRow;
 using rvframe::testing::records;
 
-void assignment(long nr, const char* postalCode, const char* place) {
-    addRow(OPPDRAG, [&] {
-        OPP.OPPDRAGNR = nr;
+// A row of `table` with its number, postal code and postal place in the fields given; `more` sets
+// the rest (the employee responsible, the customer), so that nothing else refers to a record numbered 0.
+template <class Number, class Code, class Place>
+void placed(const st::TableRef& table, Number& number, Code& code, Place& place, long n, const char* postalCode, const char* postalPlace,
+            const std::function<void()>& more = [] {}) {
+    addRow(table, [&] {
+        number = n;
+        code = postalCode;
+        place = postalPlace;
+        more();
+    });
+}
+void assignment(long nr, const char* code, const char* place) {
+    placed(OPPDRAG, OPP.OPPDRAGNR, OPP.OPPFAPONR, OPP.OPPFAKPSTED, nr, code, place, [] {
         OPP.OPPDRKND = 5;
-        OPP.OPPANSVAR = 12;
-        OPP.OPPSAKBEH = 12;
-        OPP.OPPFAPONR = postalCode;
-        OPP.OPPFAKPSTED = place;
+        OPP.OPPANSVAR = OPP.OPPSAKBEH = 12;
     });
 }
-void customer(long nr, const char* postalCode, const char* place) {
-    addRow(KUNKART, [&] {
-        KUN.KUNDENUMMER = nr;
-        KUN.KUNANSVAR = 12;
-        KUN.KUNPOSTNR = postalCode;
-        KUN.KUNPOSSTED = place;
-    });
+void customer(long nr, const char* code, const char* place) {
+    placed(KUNKART, KUN.KUNDENUMMER, KUN.KUNPOSTNR, KUN.KUNPOSSTED, nr, code, place, [] { KUN.KUNANSVAR = 12; });
 }
-void employee(long nr, const char* postalCode, const char* place) {
-    addRow(ANSKART, [&] {
-        ANS.ANSATTNR = nr;
-        ANS.ANSPOSTNR = postalCode;
-        ANS.ANSPOSTSTED = place;
-    });
-}
-void object(long id, const char* postalCode, const char* place) {
-    addRow(Objekt, [&] {
-        OBJ.ID = rv::Dec(id);
-        OBJ.POSTNR = postalCode;
-        OBJ.POSTSTED = place;
-    });
-}
+void employee(long nr, const char* code, const char* place) { placed(ANSKART, ANS.ANSATTNR, ANS.ANSPOSTNR, ANS.ANSPOSTSTED, nr, code, place); }
+void object(long id, const char* code, const char* place) { placed(Objekt, OBJ.ID, OBJ.POSTNR, OBJ.POSTSTED, id, code, place); }
 void postalPlace(const char* nr, const char* place) {
     addRow(POSTSTED, [&] {
         POS.NUMMER = nr;
