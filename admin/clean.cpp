@@ -140,14 +140,14 @@ CleanOutcome cleanRegisters(bool clearPlaces, const CleanProgress& progress) {
 
 const std::vector<RebuiltTable>& rebuiltTables() {
     static const std::vector<RebuiltTable> list{
-        {"PROGFIL", "Reindekserer Progfil. Vent litt...", "Feil ved reindeksering av Progfil.| Feilkode er : "},
-        {"POSTSTED", "Reindekserer Poststed. Vent litt...", "Feil ved reindeksering av Poststed.| Feilkode er : "},
-        {"Objekt", "Reindekserer Objekt. Vent litt...", "Feil ved reindeksering av Objekt.| Feilkode er : "},
-        {"ANSKART", "Reindekserer Personalkartotek. Vent litt...", "Feil ved reindeksering av Personalkartotek.| Feilkode er : "},
-        {"KUNKART", "Reindekserer Kunder. Vent litt...", "Feil ved reindeksering av Kunder.| Feilkode er : "},
-        {"OPPDRAG", "Reindekserer Oppdrag. Vent litt...", "Feil ved reindeksering av Oppdrag.| Feilkode er : "},
-        {"DOKFIL", "Reindekserer Dokumenter. Vent litt...", "Feil ved reindeksering av Dokumenter.| Feilkode er : "},
-        {"MALFIL", "Reindekserer Maler. Vent litt...", "Feil ved reindeksering av Maler.| Feilkode er : "},
+        {PROGFIL, "Reindekserer Progfil. Vent litt...", "Feil ved reindeksering av Progfil.| Feilkode er : "},
+        {POSTSTED, "Reindekserer Poststed. Vent litt...", "Feil ved reindeksering av Poststed.| Feilkode er : "},
+        {Objekt, "Reindekserer Objekt. Vent litt...", "Feil ved reindeksering av Objekt.| Feilkode er : "},
+        {ANSKART, "Reindekserer Personalkartotek. Vent litt...", "Feil ved reindeksering av Personalkartotek.| Feilkode er : "},
+        {KUNKART, "Reindekserer Kunder. Vent litt...", "Feil ved reindeksering av Kunder.| Feilkode er : "},
+        {OPPDRAG, "Reindekserer Oppdrag. Vent litt...", "Feil ved reindeksering av Oppdrag.| Feilkode er : "},
+        {DOKFIL, "Reindekserer Dokumenter. Vent litt...", "Feil ved reindeksering av Dokumenter.| Feilkode er : "},
+        {MALFIL, "Reindekserer Maler. Vent litt...", "Feil ved reindeksering av Maler.| Feilkode er : "},
     };
     return list;
 }
@@ -157,15 +157,15 @@ std::vector<std::string> rebuildKeys(const std::function<void(std::string_view)>
     std::vector<std::string> failures;
     for (const RebuiltTable& r : rebuiltTables()) {
         if (shown) shown(r.shown);
-        const st::TableDef* def = tableByLabel(r.label);
-        if (!def || !st::tableExists(def->currentDiskName())) {
+        const st::TableDef& def = r.table.def();
+        if (!st::tableExists(def.currentDiskName())) {
             rv::clearError();
             continue;
         }
-        st::Table t(*def);
+        st::Table t(def);
         int rc = t.open();
         if (rc == 0) rc = st::beginTransaction({&t}, 2000);
-        if (rc == 0 && (rc = jobFaultAt(std::string("KEYS:") + r.label)) != 0) rc = rv::failWith(rc, r.label);
+        if (rc == 0 && (rc = jobFaultAt("KEYS:" + def.label)) != 0) rc = rv::failWith(rc, def.label);
         if (rc == 0) rc = t.buildKeys();
         if (rc == 0) rc = st::commitTransaction();
         if (rc != 0) {

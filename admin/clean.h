@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/storage/tableref.h"
+
 namespace rvadmin {
 
 // What the passes show while they run: a pass begins (its job's text and the records it reads),
@@ -32,7 +34,7 @@ CleanOutcome cleanRegisters(bool clearPlaces, const CleanProgress& progress = {}
 
 // The tables whose keys the clean-up's window rebuilds, in its order, with the texts it shows.
 struct RebuiltTable {
-    const char* label;
+    rv::storage::TableRef table;
     const char* shown;   // "Reindekserer Progfil. Vent litt..."
     const char* failed;  // "Feil ved reindeksering av Progfil.| Feilkode er : "
 };
