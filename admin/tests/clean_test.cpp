@@ -84,23 +84,24 @@ std::vector<Rows> everything() { return {assignments(), customers(), employees()
 // with a code, a record numbered 0 in each of the three registers (the assignment with a keyword
 // that goes with it), a postal-place row without a number and one without a name.
 void fill() {
+    // Each record numbered 0 first: the walk goes on past its delete to the records after it.
+    assignment(0, "", "Voss");
     assignment(1001, "", "Bergen");
     assignment(1002, "5003", "Bergen");
-    assignment(0, "", "Voss");
     addRow(STIKKORD, [] {
         STI.ID = rv::Dec(1);
         STI.OPPDRAG = 0;
         STI.KUNDE = 5;
     });
+    customer(0, "0150", "Oslo");
     customer(5, "", "Oslo");
     customer(6, "0150", "Oslo");
-    customer(0, "0150", "Oslo");
-    employee(12, "", "Bergen");
     employee(0, "", "Voss");
+    employee(12, "", "Bergen");
     object(1, "", "Oslo");
     object(2, "0150", "Oslo");
-    postalPlace("0150", "Oslo");
     postalPlace("", "Ingensted");
+    postalPlace("0150", "Oslo");
     postalPlace("9999", "");
 }
 
@@ -147,7 +148,7 @@ TEST_F(Cleaning, ARecordNumberedZeroThatOthersReferToIsKeptAndThePassGoesOn) {
     });
     const CleanOutcome out = cleanRegisters(true);
     ASSERT_TRUE(out.committed) << out.cause;
-    EXPECT_EQ(customers(), (Rows{"5:", "6:Oslo", "0:Oslo"}));
+    EXPECT_EQ(customers(), (Rows{"0:Oslo", "5:", "6:Oslo"}));
     EXPECT_EQ(out.kept, 1);
     EXPECT_EQ(out.keptBy, (std::vector<std::string>{"KUNKART nr. 0 (brukt i Kontakt)"}));
     EXPECT_EQ(out.deleted, 3);
