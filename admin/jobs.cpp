@@ -33,7 +33,7 @@ bool beginJob() {
     return false;
 }
 
-JobRunning::JobRunning(rv::ui::Window& w, rv::ui::Control& region) : region_(region) {
+JobRunning::JobRunning(rv::ui::Window& w, rv::ui::Control& region) {
     region.unhide();
     animation_.InitTarget(region);
     if (animation_.OpenResource(PROCFILE_AVI)) animation_.Play();

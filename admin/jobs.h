@@ -57,7 +57,6 @@ public:
 private:
     rv::ui::BusyCursor busy_;
     rv::ui::SysAniClass animation_;
-    rv::ui::Control& region_;
 };
 
 // The employee-number fields that a new employee number is carried into, in the job's order: the
