@@ -55,6 +55,8 @@ void aktivitetsavstemming() {
                              "av Revikon-miljøet før prosessen startes.", "Alle brukere skal være ute av Revikon før denne prosessen startes."})
         first.prompt(line);
     auto& second = pages.tab("2");
+    rv::ui::Control& animation = second.image("");
+    animation.hide();
     second.prompt("Behandler poster. Vennligst vent...");
     second.prompt("Totalt antall poster:");
     second.entry(total, "@n9").setReadOnly();
@@ -72,8 +74,7 @@ void aktivitetsavstemming() {
         pages.select(2);
         AreaOutcome out;
         {
-            rv::ui::BusyCursor busy;
-            w.display();
+            JobRunning shown(w, animation);
             out = reconcileActivityAreas();
         }
         endJob();

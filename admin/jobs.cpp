@@ -3,6 +3,7 @@
 #include "admin/jobs.h"
 
 #include "admin/recalc_hours.h"
+#include "admin/clean.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
@@ -31,6 +32,18 @@ bool beginJob() {
     rv::clearError();
     rv::ui::message(holdersText(), "MELDING", rv::ui::Icon::Exclamation);
     return false;
+}
+
+JobRunning::JobRunning(rv::ui::Window& w, rv::ui::Control& region) {
+    region.unhide();
+    animation_.InitTarget(region);
+    if (animation_.OpenResource(PROCFILE_AVI)) animation_.Play();
+    w.display();
+}
+
+JobRunning::~JobRunning() {
+    animation_.Kill();
+    animation_.Hide();
 }
 
 void endJob() { rv::storage::endMaintenanceExclusive(rv::workingFolder()); }
@@ -79,7 +92,8 @@ void MassUpdateANSWin() {
     auto& cancel = w.button("&Cancel");
     auto& running = w.group("");
     running.entry(progressLine, "@s50").setReadOnly();
-    rv::ui::Control& region = running.prompt("Vennligst vent...");
+    rv::ui::Control& region = running.image("");
+    region.hide();
     running.hide();
     auto showNumbers = [&] {
         for (rv::ui::Control* c : std::initializer_list<rv::ui::Control*>{&fromPrompt, &fromEntry, &toPrompt, &toEntry}) c->hide(change != 1);
@@ -126,19 +140,16 @@ void MassUpdateANSWin() {
             }
             RenumberOutcome out;
             {
-                rv::ui::BusyCursor busy;
                 texts.hide();
                 form.hide();
                 ok.hide();
                 cancel.hide();
                 running.unhide();
-                region.unhide();  // shown while the job runs
-                w.display();
+                JobRunning shown(w, region);
                 out = renumberEmployee(from, to, [&](std::string_view table) {
                     progressLine = "Endrer " + std::string(table);
                     w.display();
                 });
-                region.hide();
             }
             endJob();
             std::string text;
@@ -159,6 +170,7 @@ void registerJobs() {
     rv::registerProcedure("FaktMvaWin", FaktMvaWin);
     rv::registerProcedure("aktivitetsavstemming", aktivitetsavstemming);
     rv::registerProcedure("Omregn_frm", Omregn_frm);
+    rv::registerProcedure("SystemCleanWin", SystemCleanWin);
 }
 
 }  // namespace rvadmin

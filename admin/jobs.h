@@ -9,10 +9,17 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/ui/animation.h"
+#include "runtime/ui/backend.h"
+
 namespace rv::storage {
 struct TableDef;
 class Table;
 }
+namespace rv::ui {
+class Control;
+class Window;
+}  // namespace rv::ui
 
 namespace rvadmin {
 
@@ -37,6 +44,27 @@ int putInJob(rv::storage::Table& t, std::string_view step);
 bool commitJob(int rc, std::string& cause);
 // The refusal's text for the holders of the lease.
 std::string holdersText();
+
+// ADMIN's process animation: its clip among the program's pictures (admin/clips).
+inline constexpr const char* PROCFILE_AVI = "procfile.gif";
+
+// A job's running view for as long as the job runs: the busy cursor, ADMIN's clip playing in
+// `region` (a picture control of the view, shown for the while) and the window redrawn; at its end
+// the clip stops, the region is hidden again and the cursor is the normal one.
+//
+//   { JobRunning running(w, region); out = theJob(); }
+class JobRunning {
+public:
+    JobRunning(rv::ui::Window& w, rv::ui::Control& region);
+    ~JobRunning();
+    JobRunning(const JobRunning&) = delete;
+    JobRunning& operator=(const JobRunning&) = delete;
+    bool animated() const { return animation_.playing(); }
+
+private:
+    rv::ui::BusyCursor busy_;
+    rv::ui::SysAniClass animation_;
+};
 
 // The employee-number fields that a new employee number is carried into, in the job's order: the
 // table's label, its progress name and its fields ("AOT:REGUTAV").

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "runtime/base/runtime_lock.h"
 #include "runtime/ui/control.h"
 #include "runtime/ui/backend.h"
-#include "runtime/ui/images.h"
 #include "runtime/ui/window.h"
 #include "transfer/program.h"
 
@@ -56,33 +54,6 @@ std::string XML_ESCAPE(long length, std::string_view text) {
 void SET_LANGUAGE(std::string_view code) {
     const std::string_view first = code.substr(0, 3);
     if (first == "ENG" || first == "NOR" || first == "SWE") return;
-}
-
-void SysAniClass::InitTarget(rv::ui::Control& region) { control_ = &region; }
-
-bool SysAniClass::OpenResource(std::string_view clip) {
-    if (clip != TRANSDATA_AVI && clip != SCANBASE_AVI) return false;
-    if (rv::ui::findImageFile(std::string(clip)).empty()) return false;
-    clip_ = clip;
-    return true;
-}
-
-void SysAniClass::Play() {
-    if (!control_ || clip_.empty()) return;
-    rv::RuntimeLock::Hold lock;
-    control_->setText(clip_);
-    playing_ = true;
-}
-
-void SysAniClass::Hide() {
-    if (!control_) return;
-    rv::RuntimeLock::Hold lock;
-    control_->hide();
-}
-
-void SysAniClass::Kill() {
-    playing_ = false;
-    clip_.clear();
 }
 
 void runTickWindow(const char* title, const char* place, const char* text, bool withPhase, const std::function<bool()>& start,

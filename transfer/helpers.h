@@ -6,9 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace rv::ui {
-class Control;
-}
+#include "runtime/ui/animation.h"
 
 namespace rvtm {
 
@@ -26,28 +24,10 @@ std::string XML_ESCAPE(long length, std::string_view text);
 // The language hook of the start: nothing for "ENG", "NOR", "SWE" or any other code.
 void SET_LANGUAGE(std::string_view code);
 
-// The animation of a window: a picture control declared where the animation goes (its region)
-// plays one of the program's two clips, without end, once Play is called. A hidden region gives a
-// hidden animation.
+// The animation of RVTM's long-running windows (runtime/ui/animation.h) and the program's two clips.
+using rv::ui::SysAniClass;
 inline constexpr const char* TRANSDATA_AVI = "transdata.gif";  // the transfers, exports and updates
 inline constexpr const char* SCANBASE_AVI = "scanbase.gif";    // the outside register's browse
-
-class SysAniClass {
-public:
-    // The animation takes the region's place (the region is a picture control of the window).
-    void InitTarget(rv::ui::Control& region);
-    // Loads the clip by its name; false when the program has no such clip.
-    bool OpenResource(std::string_view clip);
-    void Play();
-    void Hide();
-    bool playing() const { return playing_; }
-    void Kill();  // the clip is let go; nothing of it is left on disk
-
-private:
-    rv::ui::Control* control_ = nullptr;
-    std::string clip_;
-    bool playing_ = false;
-};
 
 // The window of a long run that a timer drives (the object update, the ERP batch input): its
 // text and "Vennligst vent...", a phase label when asked for, a progress bar, the counts "Antall

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "admin/jobs.h"
 #include "admin/tests/admin_office.h"
 #include "runtime/base/errors.h"
+#include "runtime/base/tests/scoped_env.h"
+#include "runtime/ui/control.h"
 
 namespace rvadmin {
 namespace {
@@ -50,6 +54,29 @@ TEST_F(ActivityAreas, AFailedWriteChangesNothing) {
     EXPECT_FALSE(out.committed);
     EXPECT_EQ(out.changed, 0);
     EXPECT_EQ(areas(), (std::vector<int>{0, 5, 4, 3}));
+}
+
+// The second page plays ADMIN's clip while the job runs (the running view of every job), and the
+// clip is gone once the job has ended.
+TEST_F(ActivityAreas, TheRunningPagePlaysTheProgramsClipWhileTheJobRuns) {
+    rv::testing::ScopedEnv images{"REVIKON_IMAGES", ADMIN_CLIPS};
+    std::vector<std::pair<std::string, bool>> shown;  // the picture, hidden
+    rv::ui::whenDisplayed([&](rv::ui::Window& w) {
+        for (const rv::ui::Control* c : w.allControls())
+            if (c->kind() == rv::ui::ControlKind::Image) shown.emplace_back(c->text(), c->hidden());
+    });
+    rv::ui::Robot r;
+    testing::startInLayer(r, aktivitetsavstemming);
+    auto w = r.window("Avstemming aktivitetsområder");
+    w.press("&Start");
+    rv::ui::Control* region = w.findKind(rv::ui::ControlKind::Image);
+    ASSERT_NE(region, nullptr);
+    EXPECT_FALSE(w.visible(region));
+    w.press("&Lukk");
+    r.settle();
+    rv::ui::whenDisplayed(nullptr);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), std::pair<std::string, bool>{PROCFILE_AVI, false}), shown.end());
+    EXPECT_EQ(areas(), (std::vector<int>{3, 5, 4, 3}));
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST(AdminFrame, TheJobsNotYetBuiltAreToldNotAvailable) {
     Robot r;
     testing::startInLayer(r, Main);
     auto frame = r.window("Revikon Administrasjon");
-    for (const char* path : {"Fil|Import|Land...", "Fil|Systemopprydding..."}) {
+    for (const char* path : {"Fil|Import|Land..."}) {
         SCOPED_TRACE(path);
         frame.menu(path);
         auto m = r.nextMessage();
@@ -156,6 +156,26 @@ TEST(AdminFrame, TheJobsNotYetBuiltAreToldNotAvailable) {
     ASSERT_TRUE(about.ok());
     EXPECT_NE(about.find("(11.05.06)"), nullptr);
     about.press("OK");
+    frame.close();
+    r.settle();
+}
+
+// The clean-up opens from the menu and the toolbar, and "Cancel" closes it with nothing done.
+TEST(AdminFrame, TheCleanUpOpensFromTheMenuAndTheToolbar) {
+    AdminOffice o;
+    Robot r;
+    testing::startInLayer(r, Main);
+    auto frame = r.window("Revikon Administrasjon");
+    for (const bool toolbar : {false, true}) {
+        SCOPED_TRACE(toolbar ? "toolbar" : "menu");
+        if (toolbar) frame.press(rvframe::testing::byTip(frame, "Systemopprydding"));
+        else frame.menu("Fil|Systemopprydding...");
+        auto clean = r.window("Systemopprydding");
+        ASSERT_TRUE(clean.ok());
+        clean.press("Cancel");
+        r.settle();
+        EXPECT_FALSE(r.messagePending());
+    }
     frame.close();
     r.settle();
 }
@@ -265,7 +285,7 @@ TEST(AdminStart, TheProgramRegistersItsProcedures) {
     registerProcedures();
     EXPECT_EQ(rv::procedureNames(),
               (std::vector<std::string>{"AKTIVITETSAVSTEMMING", "CCNWIN", "FAKTMVAWIN", "GET_OPPLYSN", "MAIN", "MASSUPDATEANSWIN", "OM",
-                                        "OMREGN_FRM", "SELECTCCN", "SQLWIN", "TBLANSATTE", "UPDPASS", "UPDSYSCOUNT"}));
+                                        "OMREGN_FRM", "SELECTCCN", "SQLWIN", "SYSTEMCLEANWIN", "TBLANSATTE", "UPDPASS", "UPDSYSCOUNT"}));
 }
 
 }  // namespace

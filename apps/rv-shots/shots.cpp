@@ -377,10 +377,24 @@ bool press(Window& w, const std::string& caption) {
 }
 
 // A report's progress window, which gives way to the preview by itself.
+// Whether the control shows: neither it nor a container around it is hidden, and every tab around
+// it is the one its sheet shows (a wizard's later page with the bar of its run does not show yet).
+bool showing(const Control* c) {
+    for (const Control* at = c; at; at = at->parent()) {
+        if (at->hidden()) return false;
+        if (const rv::ui::Container* up = at->parent(); up && up->kind() == ControlKind::Sheet) {
+            const auto& tabs = static_cast<const rv::ui::Sheet*>(up)->tabs();
+            const auto tab = std::find(tabs.begin(), tabs.end(), at);
+            if (tab != tabs.end() && tab - tabs.begin() + 1 != static_cast<const rv::ui::Sheet*>(up)->selected()) return false;
+        }
+    }
+    return true;
+}
+
 bool isProgress(int thread, uint64_t serial) {
     bool progress = false;
     withWindow(thread, serial, [&](Window& w) {
-        for (Control* c : w.allControls()) progress = progress || c->kind() == ControlKind::Progress;
+        for (Control* c : w.allControls()) progress = progress || (c->kind() == ControlKind::Progress && showing(c));
     });
     return progress;
 }
@@ -764,6 +778,7 @@ const std::vector<Hint>& hints() {
          }},
         {"CCNWIN", [] { rvaccess::AccessLayerInit(rvaccess::Program::Admin); }},
         {"OMREGN_FRM", [] { rvaccess::AccessLayerInit(rvaccess::Program::Admin); }},
+        {"SYSTEMCLEANWIN", [] { rvaccess::AccessLayerInit(rvaccess::Program::Admin); }},
         {"UPDSYSCOUNT",
          [] {
              rvaccess::AccessLayerInit(rvaccess::Program::Admin);

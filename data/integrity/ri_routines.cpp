@@ -103,17 +103,21 @@ namespace {
 
 thread_local RoutinePass::State* joinedPass = nullptr;
 
-int applyDeleteRules(const TableDef& parent, const unsigned char* parentRec, WalkTables& walks);
+struct DeleteWalk;
+int applyDeleteRules(const TableDef& parent, const unsigned char* parentRec, DeleteWalk& dw);
 void takeSnapshot(const TableDef& def, const Table& t);
 
 // A relation without a key on the related table: whether a record holds the owner's value is one
 // read, which leaves the related table's buffer and walk as its user on this thread had them. 0
-// with `found` set, 1 after a failed read (reported).
-int keylessChild(const ResolvedRule& rr, const unsigned char* values, bool& found) {
+// with `found` set, else the read's error (keylessChild: 1 after a failed read, reported).
+int keylessHolds(const ResolvedRule& rr, const unsigned char* values, bool& found) {
     std::vector<unsigned char> image(rr.child->recordSize);
     const auto& [parentField, childField] = rr.links.front();
     copyValue(rr.parent->fields[parentField], values, rr.child->fields[childField], image.data());
-    return threadTable(*rr.child).holds(childField, image.data(), found) == 0 ? 0 : refuse(35, rr.child->label);
+    return threadTable(*rr.child).holds(childField, image.data(), found);
+}
+int keylessChild(const ResolvedRule& rr, const unsigned char* values, bool& found) {
+    return keylessHolds(rr, values, found) == 0 ? 0 : refuse(35, rr.child->label);
 }
 
 // A delete that a related record restricts: told by the rule's own text or message 13; 1.
@@ -135,31 +139,49 @@ int refuseChange(const ResolvedRule& rr, const unsigned char* old, unsigned char
     return 1;
 }
 
+// A walk of the delete rules: the delete itself (a restrict refuses with its message, a cascade
+// deletes), or a look only (nothing told, written or rolled back; the table that keeps the record
+// is noted).
+struct DeleteWalk {
+    WalkTables& walks;
+    bool look = false;
+    std::string* keptBy = nullptr;
+};
+constexpr int kKept = 2;         // a look: a related record keeps the record
+constexpr int kLookFailed = 3;   // a look: a read failed (the error is set)
+
 // A delete rule: refuses while a child exists (restrict), or deletes every child after its own
-// rules (cascade). 0 when the parent may go, 1 when refused or failed (reported, rolled back).
-int deleteRule(const ResolvedRule& rr, const unsigned char* parentRec, WalkTables& walks) {
+// rules (cascade). 0 when the parent may go, 1 when refused or failed (reported, rolled back); a
+// look answers kKept or kLookFailed instead.
+int deleteRule(const ResolvedRule& rr, const unsigned char* parentRec, DeleteWalk& dw) {
+    auto readFailed = [&] { return dw.look ? kLookFailed : refuse(35, rr.child->label); };
+    auto restricted = [&] {
+        if (!dw.look) return refuseDelete(rr);
+        if (dw.keptBy) *dw.keptBy = rr.child->label;
+        return kKept;
+    };
     if (rr.childKey == rv::storage::kRecordOrder) {
         bool found = false;
-        if (keylessChild(rr, parentRec, found) != 0) return 1;
-        return found ? refuseDelete(rr) : 0;
+        if (keylessHolds(rr, parentRec, found) != 0) return readFailed();
+        return found ? restricted() : 0;
     }
-    const WalkTables::Walk walk = walks.walk(*rr.child);
-    if (!walk.table()) return refuse(35, rr.child->label);
+    const WalkTables::Walk walk = dw.walks.walk(*rr.child);
+    if (!walk.table()) return readFailed();
     Table& child = *walk.table();
     positionChildren(rr, child, parentRec);
     for (;;) {
         bool found = false;
-        if (nextChild(rr, child, parentRec, found) != 0) return 1;
+        if (nextLinked(rr, child, parentRec, found) != 0) return readFailed();
         if (!found) return 0;
-        if (rr.mode == RelationMode::Restrict) return refuseDelete(rr);
-        if (applyDeleteRules(*rr.child, child.record(), walks) != 0) return 1;
-        if (child.erase() != 0) return refuse(17, rr.child->label);
+        if (rr.mode == RelationMode::Restrict) return restricted();
+        if (int rc = applyDeleteRules(*rr.child, child.record(), dw)) return rc;
+        if (!dw.look && child.erase() != 0) return refuse(17, rr.child->label);
     }
 }
 
-int applyDeleteRules(const TableDef& parent, const unsigned char* parentRec, WalkTables& walks) {
+int applyDeleteRules(const TableDef& parent, const unsigned char* parentRec, DeleteWalk& dw) {
     for (const ResolvedRule& rr : routineRules(parent.label, Operation::Delete))
-        if (deleteRule(rr, parentRec, walks) != 0) return 1;
+        if (int rc = deleteRule(rr, parentRec, dw)) return rc;
     return 0;
 }
 
@@ -277,12 +299,25 @@ int deleteRecord(std::string_view table, std::string_view reReadKey, const std::
         rv::storage::rollbackTransaction();
         return kRefusedInside;
     }
-    if (applyDeleteRules(*def, parent.record(), walks) != 0) {
+    DeleteWalk dw{walks};
+    if (applyDeleteRules(*def, parent.record(), dw) != 0) {
         rv::storage::rollbackTransaction();
         return 1;
     }
     if (parent.erase() != 0 || (!pass && rv::storage::commitTransaction() != 0)) return refuse(17, def->label);
     return 0;
+}
+
+int deleteRefused(std::string_view table, std::string* keptBy) {
+    const TableDef* def = baseDefinition(table);
+    if (!def) return -1;
+    TableUse uses(transactionTables(def->label, Operation::Delete));
+    if (!uses.ok()) return -1;  // told by the open
+    RoutinePass::State* pass = joinedPass;
+    WalkTables ownWalks;
+    DeleteWalk dw{pass ? pass->walks : ownWalks, true, keptBy};
+    const int rc = applyDeleteRules(*def, threadTable(*def).record(), dw);
+    return rc == 0 ? 0 : rc == kKept ? 1 : -1;
 }
 
 int updateRecord(std::string_view table, int fromForm, const std::function<bool()>& inside) {

@@ -336,6 +336,14 @@ int deleteRecord(std::string_view table, std::string_view reReadKey, const std::
 int updateRecord(std::string_view table, int fromForm, const std::function<bool()>& inside = {});
 void snapshotKey(std::string_view table);
 
+// Whether the delete routine of `table` would delete the record that the buffer of the thread's
+// table holds, found by reading only: the table's restrict rules, and those of the records that
+// its cascades would take along. Nothing is written, told or rolled back, so a pass (RoutinePass)
+// can ask before each delete and go on past a record that has to stay, where the routine's refusal
+// would have rolled the pass back. 0 it would be deleted; 1 a related record keeps it (`keptBy`,
+// when given: that table's label, the one message 13 names); -1 a read failed (the error is set).
+int deleteRefused(std::string_view table, std::string* keptBy = nullptr);
+
 // A pass of many deletes and updates through the routines as one transaction, all or nothing:
 // begin() opens the tables that the routines of `tables` (labels) take and begins one transaction
 // over them; while the pass stands, the routines of this thread join that transaction instead of

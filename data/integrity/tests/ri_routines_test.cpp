@@ -1190,5 +1190,64 @@ TEST(RoutinePass, TheRoutinesJoinOneTransactionThatARefusalRollsBackWhole) {
     }
 }
 
+// Whether a delete would be refused is found by reading only: nothing is told, written or rolled
+// back, so a pass asks before each delete and goes on past a record that has to stay, where the
+// routine's refusal would have rolled the whole pass back.
+TEST(DeleteRefused, TellsWhatKeepsARecordWithoutTouchingThePass) {
+    DataFolder data;
+    for (int id : {8, 9}) add(TaskN1, [&] { TN1.ID = id; });
+    for (int id : {1, 2})
+        add(Task, [&] {
+            TAS.ID = id;
+            TAS.TN1_ID = id == 2 ? 9 : 0;
+        });
+    add(TaskDok, [] {
+        TDO.ID = 1;
+        TDO.TAS_ID = 1;
+    });
+    struct Asked {
+        int answer;
+        std::string keptBy;
+    };
+    std::vector<Asked> asked;
+    std::vector<int> results;
+    bool activeAfterLooks = false;
+    const auto shown = runProcedure([&] {
+        TableUse use{Task, TaskN1};
+        {  // outside a pass
+            read(TaskN1, TaskN1_Fields::ID_Key, [] { TN1.ID = 9; });
+            std::string by;
+            asked.push_back({deleteRefused("TaskN1", &by), by});
+        }
+        RoutinePass pass({"Task", "TaskN1"});
+        results.push_back(pass.begin());
+        for (int id : {9, 8}) {
+            read(TaskN1, TaskN1_Fields::ID_Key, [&] { TN1.ID = id; });
+            std::string by;
+            const int answer = deleteRefused("TaskN1", &by);
+            asked.push_back({answer, by});
+            if (answer == 0) results.push_back(RIDELETE_TASKN1());
+        }
+        read(Task, Task_Fields::ID_Key, [] { TAS.ID = 1; });
+        asked.push_back({deleteRefused("Task"), ""});  // its document goes along: no restrict
+        results.push_back(RIDELETE_TASK());
+        activeAfterLooks = pass.active();
+        results.push_back(pass.commit());
+    });
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[0].answer, 1);
+    EXPECT_EQ(asked[0].keptBy, "Task");
+    EXPECT_EQ(asked[1].answer, 1);
+    EXPECT_EQ(asked[1].keptBy, "Task");
+    EXPECT_EQ(asked[2].answer, 0);
+    EXPECT_EQ(asked[3].answer, 0);
+    EXPECT_EQ(results, (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_TRUE(activeAfterLooks);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(count(TaskN1), 1);  // 9 stays, named by task 2
+    EXPECT_EQ(count(Task), 1);
+    EXPECT_EQ(count(TaskDok), 0);
+}
+
 }  // namespace
 }  // namespace rvint
