@@ -544,7 +544,7 @@ void OVERFOR(const UlvaroDecl& decl) {
         return;
     }
     const std::string placeIni = rv::joinPath(rv::windowsFolder(), decl.placeIni);
-    std::string START = s.start_kopi, KLOKKE, STATUS = "Venter....";
+    std::string START = s.start_kopi, KLOKKE = rv::format(Dec(clockOf().now()), "@t4"), STATUS = "Venter....";
     const int32_t start = ulvaroStart(s.start_kopi);
     int32_t lastRun = 0;  // the day of the last timer run
 
