@@ -16,6 +16,7 @@
 
 #include "core/frame/tests/office.h"
 #include "data/integrity/tableuse.h"
+#include "exchange/tests/exchange_office.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/faults.h"
@@ -33,12 +34,7 @@ using namespace rvdb;
 using rv::Dec;
 using rvframe::testing::addRow;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing::readFile;
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> out;

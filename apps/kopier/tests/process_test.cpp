@@ -5,19 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/frame/tests/office.h"
+#include "exchange/tests/exchange_office.h"
 #include "exchange/ulvaro/ulvaro.h"
 #include "mail/programs/tests/program_process.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/text.h"
+#include "runtime/report/tests/pdf_text.h"
 
 namespace {
 
@@ -25,20 +24,7 @@ namespace fs = std::filesystem;
 using namespace rvdb;
 using rvframe::testing::addRow;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string command(const std::string& cmd) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> p(::popen(cmd.c_str(), "r"), ::pclose);
-    char buf[4096];
-    for (size_t n; p && (n = std::fread(buf, 1, sizeof buf, p.get())) > 0;) out.append(buf, n);
-    return out;
-}
+using rvexchange::testing::readFile;
 
 class Unattended : public ::testing::Test {
 protected:
@@ -89,13 +75,16 @@ TEST_F(Unattended, KopierRunsOnceAndWritesTheReportAsAPdf) {
     EXPECT_NE(readFile(rv::joinPath(office_.path("ut"), rvexchange::kUlvaTran)).find("5001"), std::string::npos);
     const std::string kun = readFile(rv::joinPath(office_.path("ut"), rvexchange::kUlvaKun));
     EXPECT_EQ(kun.substr(0, 16), "1001  \x8f" "s Bygg AS") << "code page 865";
+    EXPECT_NE(data(rvexchange::kUlvaMel).find(rv::ansiToOem(rv::utf8ToAnsi("Øk. info er importert til RevikonKontor"))), std::string::npos)
+        << "an unattended run's own remark";
     const std::string log = data(rvexchange::kUlvaFeil);
     std::vector<std::string> stages;
     for (size_t at = 0; at + 65 <= log.size(); at += 67) stages.push_back(log.substr(at + 15, 4));
     EXPECT_EQ(stages, (std::vector<std::string>{" 20 ", " 1 -", " 2 -", " 3 -", " 4 -", " 5 -", " 6 -", " 7 -", " 8 -", " 9 -",
                                                 " 10 ", " 21 "}))
         << log;
-    const std::string pdf = command("pdftotext -layout '" + rv::joinPath(office_.path("data"), rvexchange::kUlvaPdf) + "' - 2>/dev/null");
+    std::string pdf;
+    for (const std::string& page : rv::report::testing::pdfPages(rv::joinPath(office_.path("data"), rvexchange::kUlvaPdf))) pdf += page;
     for (const char* t : {"Rapport over overføringer", "Klienter er overført", "Timer/utlegg er overført", "Side 1"})
         EXPECT_NE(pdf.find(t), std::string::npos) << t << "\n" << pdf;
 
