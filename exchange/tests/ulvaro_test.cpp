@@ -360,6 +360,10 @@ TEST_F(Ulvaro, ClonerxSendsNoHoursAndKeepsEveryCategory) {
     EXPECT_EQ(sentOn(1), 0);
     EXPECT_EQ(remarks(run)[2], "0|0.00|Timer/utlegg er overført");
     EXPECT_EQ(run.messages[2].amounts, "0.00");
+    // Its window keeps its place in CLONERX.INI [overfor], not in KOPIER.INI.
+    const std::string own = rv::joinPath(office_.windowsFolder(), "CLONERX.INI");
+    for (const auto& [key, value] : {std::pair{"XPosit", "40"}, {"YPosit", "30"}, {"Width", "420"}, {"Height", "200"}})
+        rv::putIni("overfor", key, value, own);
     rv::ui::Robot r;
     r.start([] { OVERFOR(ulvaroDecl(Variant::Clonerx)); });
     auto w = r.window("Ulvaro - Revikon  (Logg-versjon)");
@@ -367,6 +371,9 @@ TEST_F(Ulvaro, ClonerxSendsNoHoursAndKeepsEveryCategory) {
     EXPECT_NE(w.find("Overfører IKKE time/utlegg transer"), nullptr);
     w.press("Lukk");
     r.settle();
+    EXPECT_EQ(rv::getIni("overfor", "Width", "", own), "420");
+    EXPECT_EQ(rv::getIni("overfor", "Maximize", "", own), "0") << "written back as the window closed";
+    EXPECT_EQ(rv::getIni("overfor", "Width", "", rv::joinPath(office_.windowsFolder(), "KOPIER.INI")), "");
 }
 
 TEST_F(Ulvaro, AFailureInTheUnitLeavesTheFilesAndTheMarksAsTheyWere) {
