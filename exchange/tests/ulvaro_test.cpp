@@ -348,6 +348,16 @@ TEST_F(Ulvaro, TheTimerRunsOnceADayInTheStartWindowAndLogsItsStages) {
     r.settle();
 }
 
+// A start window that runs past midnight: the run waits no longer than the window lasts.
+TEST_F(Ulvaro, ATimerRunJustBeforeMidnightWaitsNoLongerThanTheWindow) {
+    setting("start_kopi", "23:59:55");
+    testClock = rv::makeClock(23, 59, 58);
+    const UlvaroRun run = OVERFORING(ulvaroDecl(Variant::Kopier), RunMode::Timer);
+    EXPECT_FALSE(run.failed());
+    EXPECT_LE(testClock.load() - rv::makeClock(23, 59, 58), 1200);
+    EXPECT_EQ(sentOn(1), kToday);
+}
+
 TEST_F(Ulvaro, ClonerxSendsNoHoursAndKeepsEveryCategory) {
     const UlvaroDecl& decl = ulvaroDecl(Variant::Clonerx);
     EXPECT_STREQ(decl.title, "Ulvaro - Revikon  (Logg-versjon)");

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -101,7 +102,7 @@ ClaimClock (*clockOf)() = realClock;
 const IntegerFormat kLeft{Align::Left};
 
 const LineLayout& layoutOf(const st::TableDef& def) {
-    static std::vector<std::pair<const st::TableDef*, LineLayout>> layouts;
+    static std::deque<std::pair<const st::TableDef*, LineLayout>> layouts;  // references stay valid
     static std::mutex m;
     std::lock_guard lock(m);
     for (const auto& [d, l] : layouts)
@@ -380,7 +381,9 @@ UlvaroRun OVERFORING(const UlvaroDecl& decl, RunMode mode, const std::function<v
     if (mode == RunMode::Timer) {
         const int32_t end = ulvaroStart(s.start_kopi) + 1000;
         report(status, "Klargjør...");
-        while (clock.now() <= end) clock.wait(50);
+        // At most the window's length: a window that runs past midnight has an end the clock
+        // never passes.
+        for (int waited = 0; clock.now() <= end && waited <= 1100; waited += 50) clock.wait(50);
     }
     report(status, "Behandler...");
     stage(2);
@@ -436,7 +439,7 @@ UlvaroRun OVERFORING(const UlvaroDecl& decl, RunMode mode, const std::function<v
             ++run.customers;
         }
     }
-    const size_t customerLine = run.messages.size();
+    const size_t firstStepLine = run.messages.size();
     run.messages.push_back(counted(run.customers, "Klienter er overført"));
 
     // Assignments.
@@ -479,7 +482,7 @@ UlvaroRun OVERFORING(const UlvaroDecl& decl, RunMode mode, const std::function<v
     if (sent != ExportRun::Done) {
         // Nothing went (or the files wait for the next start): the lines say so.
         if (sent != ExportRun::Pending) {
-            for (size_t i = customerLine; i < run.messages.size(); ++i) {
+            for (size_t i = firstStepLine; i < run.messages.size(); ++i) {
                 if (run.messages[i].count.empty()) continue;
                 run.messages[i].count = "0";
                 if (!run.messages[i].hours.empty()) run.messages[i].hours = run.messages[i].rates = run.messages[i].amounts = "0.00";
