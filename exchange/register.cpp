@@ -4,6 +4,7 @@
 #include "exchange/uni/exports.h"
 #include "exchange/visma/exports.h"
 #include "exchange/imports/imports.h"
+#include "exchange/ulvaro/ulvaro.h"
 #include "runtime/base/procedures.h"
 
 namespace rvexchange {
@@ -26,6 +27,7 @@ void registerProcedures() {
     };
     for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
     registerImports();
+    registerUlvaro();
 }
 
 }  // namespace rvexchange

@@ -174,7 +174,8 @@ ImportOutcome importFile(const std::string& native, std::string_view marker, con
     const std::string hash = contentHash(contents);
     IMPFILER.clearRecord();
     IMF.HASH = hash;
-    if (IMPFILER.get(IMPFILER_Record::HashKey) == 0) {
+    const bool before = IMPFILER.get(IMPFILER_Record::HashKey) == 0;
+    if (before && !steps.again) {
         out.earlier = IMF.NAVN.clip() + " " + shownDate(IMF.DATO, IMF.TID);
         return giveBack(ImportEnd::Repeated);
     }
@@ -190,10 +191,11 @@ ImportOutcome importFile(const std::string& native, std::string_view marker, con
     if (rc == 0) {
         IMPFILER.clearRecord();
         IMF.HASH = hash;
+        if (before) rc = IMPFILER.get(IMPFILER_Record::HashKey);
         IMF.NAVN = native.substr(native.find_last_of('/') + 1);
         IMF.DATO = rv::today();
         IMF.TID = rv::clockNow();
-        rc = IMPFILER.add();
+        if (rc == 0) rc = before ? IMPFILER.put() : IMPFILER.add();
     }
     if (rc == 0) rc = rv::faultAt("import.commit");
     if (rc == 0) rc = st::commitTransaction();

@@ -84,6 +84,10 @@ struct ImportSteps {
     std::vector<const rv::storage::TableDef*> tables;
     // Inside the transaction: 0, kImportCancelled, or the failure's code.
     std::function<int()> write;
+    // The file's rows set values rather than add to them (the balances of an accounting system,
+    // delivered again unchanged when nothing changed): a file of contents imported before is
+    // imported again, its IMPFILER row renewed, instead of refused.
+    bool again = false;
 };
 
 enum class ImportEnd { Imported, Missing, NotClaimed, Unreadable, BadLines, Repeated, Cancelled, Failed };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <memory>
 
 #include "runtime/base/decimal.h"
 #include "runtime/base/disk.h"
@@ -318,29 +319,43 @@ int finishPendingWrites(const std::string& folder, const std::string& path) {
 
 // ---- ExportRun ----
 
-ExportRun::ExportRun(std::string fileName) : name_(std::move(fileName)) {
-    name_.erase(name_.find_last_not_of(' ') + 1);
-    path_ = name_.empty() ? std::string() : nativePath(name_);
-}
+ExportRun::ExportRun(std::string fileName) { (void)alsoFile(std::move(fileName), WriteMode::Extend); files_.front().always = false; }
 
 ExportRun::~ExportRun() {
     for (const Kind& k : kinds_)
         if (k.counted) k.table->releaseUse();
 }
 
-bool ExportRun::add(const LineBuilder& line) {
+int ExportRun::alsoFile(std::string fileName, WriteMode mode) {
+    File f;
+    f.name = std::move(fileName);
+    f.name.erase(f.name.find_last_not_of(' ') + 1);
+    f.path = f.name.empty() ? std::string() : nativePath(f.name);
+    f.mode = mode == WriteMode::Replace ? WriteMode::Replace : WriteMode::Extend;
+    f.always = true;
+    files_.push_back(std::move(f));
+    return static_cast<int>(files_.size()) - 1;
+}
+
+size_t ExportRun::lines() const {
+    size_t n = 0;
+    for (const File& f : files_) n += f.lines;
+    return n;
+}
+
+bool ExportRun::add(const LineBuilder& line, int file) {
     if (!line.refusal().empty()) {
         if (outcome_ != Refused) fail(Refused, line.refusal());
         return false;
     }
-    encodeLine(line.text(), line.layout().codePage, bytes_, &missing_);
-    ++lines_;
+    encodeLine(line.text(), line.layout().codePage, files_[file].bytes, &missing_);
+    ++files_[file].lines;
     return true;
 }
 
-void ExportRun::addEncoded(std::string_view bytes) {
-    bytes_.append(bytes);
-    ++lines_;
+void ExportRun::addEncoded(std::string_view bytes, int file) {
+    files_[file].bytes.append(bytes);
+    ++files_[file].lines;
 }
 
 std::string ExportRun::missingText() const {
@@ -377,14 +392,15 @@ std::string ExportRun::refuseName(const std::string& path) {
     return {};
 }
 
-std::string ExportRun::stageFailure(const StagedWrite& write, int error) const {
+std::string ExportRun::stageFailure(const File& f, const StagedWrite& write, int error) {
+    const std::string& name = f.name;
     switch (write.failedStep()) {
         case StagedWrite::Step::Finish:
-            return "En tidligere overføring til " + name_ + " kunne ikke skrives ferdig: " + norwegianReason(error) + ".";
-        case StagedWrite::Step::Read: return "Filen " + name_ + " kan ikke leses: " + norwegianReason(error) + ".";
+            return "En tidligere overføring til " + name + " kunne ikke skrives ferdig: " + norwegianReason(error) + ".";
+        case StagedWrite::Step::Read: return "Filen " + name + " kan ikke leses: " + norwegianReason(error) + ".";
         case StagedWrite::Step::Write:
-            return "Feil ved skriving til en midlertidig fil ved " + name_ + ": " + norwegianReason(error) + ".";
-        case StagedWrite::Step::Sync: return "Feil ved lagring av filen " + name_ + " på disk: " + norwegianReason(error) + ".";
+            return "Feil ved skriving til en midlertidig fil ved " + name + ": " + norwegianReason(error) + ".";
+        case StagedWrite::Step::Sync: return "Feil ved lagring av filen " + name + " på disk: " + norwegianReason(error) + ".";
         case StagedWrite::Step::Table:
         case StagedWrite::Step::None: break;
     }
@@ -393,31 +409,42 @@ std::string ExportRun::stageFailure(const StagedWrite& write, int error) const {
 
 ExportRun::Outcome ExportRun::commit() {
     if (outcome_ == Refused) return outcome_;
-    if (const std::string why = refuseName(path_); !why.empty()) return fail(Refused, why);
-    if (lines_ == 0) {
+    for (const File& f : files_)
+        if (const std::string why = refuseName(f.path); !why.empty()) return fail(Refused, why);
+    if (files_.size() == 1 && lines() == 0) {
         // Nothing new to send; what an earlier run left pending on the file is written all the same.
-        if (!kinds_.empty()) (void)finishPendingWrites(locateTable(kinds_.front().table->openName()).folder, path_);
+        if (!kinds_.empty()) (void)finishPendingWrites(locateTable(kinds_.front().table->openName()).folder, files_.front().path);
         return fail(Nothing, {});
     }
     const std::string told = " Ingenting er overført.";
     errno_ = 0;
 
-    StagedWrite file(path_, append_ ? WriteMode::Extend : WriteMode::Replace);
+    // The files that change: those with lines, the replaced ones, and a missing one to be made.
+    std::vector<const File*> changed;
+    std::vector<std::unique_ptr<StagedWrite>> writes;
+    for (const File& f : files_) {
+        if (f.lines == 0 && !(f.always && (f.mode == WriteMode::Replace || sizeOf(f.path) == 0))) continue;
+        changed.push_back(&f);
+        writes.push_back(std::make_unique<StagedWrite>(f.path, f.mode));
+    }
     std::vector<Table*> tables;
     for (const Kind& k : kinds_)
         if (std::find(tables.begin(), tables.end(), k.table) == tables.end()) tables.push_back(k.table);
     // Without marks the rename alone is whole or nothing: no transaction, no pending row.
     const bool transaction = !tables.empty();
     if (transaction) {
-        if (const int rc = file.join(*tables.front()))
-            return fail(Failed, "Overføringen kunne ikke åpne " + std::string(kPendingTable) + " (feilkode " + std::to_string(rc) + ")." + told);
-        tables.push_back(file.table());
+        Table* first = tables.front();
+        for (auto& w : writes) {
+            if (const int rc = w->join(*first))
+                return fail(Failed, "Overføringen kunne ikke åpne " + std::string(kPendingTable) + " (feilkode " + std::to_string(rc) + ")." + told);
+            tables.push_back(w->table());
+        }
         if (const int rc = beginTransaction(tables))
             return fail(Failed, "Overføringen kunne ikke starte en transaksjon (feilkode " + std::to_string(rc) + ")." + told);
     }
     auto rollback = [&](Outcome outcome, std::string text) {
         if (transaction) rollbackTransaction();
-        file.abandon();
+        for (auto& w : writes) w->abandon();
         return fail(outcome, std::move(text) + told);
     };
 
@@ -437,25 +464,37 @@ ExportRun::Outcome ExportRun::commit() {
             return rollback(Failed, "Feil ved merking av " + k.table->def().label + " (feilkode " + std::to_string(rc) + ").");
     }
 
-    // The file as it is now (inside the transaction, so that a run that committed just before is
-    // in it) and the new lines, staged.
-    if (const int e = file.stage(bytes_)) {
-        if (file.failedStep() != StagedWrite::Step::Table) errno_ = e;
-        return rollback(Failed, stageFailure(file, e));
+    // Each file as it is now (inside the transaction, so that a run that committed just before is
+    // in it) and its new lines, staged.
+    for (size_t i = 0; i < writes.size(); ++i) {
+        if (const int e = writes[i]->stage(changed[i]->bytes)) {
+            if (writes[i]->failedStep() != StagedWrite::Step::Table) errno_ = e;
+            return rollback(Failed, stageFailure(*changed[i], *writes[i], e));
+        }
     }
 
     if (transaction) {
         int rc = faultAt("export.commit") ? err::FileSystemError : 0;
         if (rc == 0) rc = commitTransaction();
-        if (rc != 0)
-            return rollback(Failed, "Merkene kunne ikke lagres (feilkode " + std::to_string(rc) + "). Filen " + name_ + " er ikke endret.");
+        if (rc != 0) {
+            std::string names;
+            for (const File* f : changed) names += (names.empty() ? "" : ", ") + f->name;
+            return rollback(Failed, "Merkene kunne ikke lagres (feilkode " + std::to_string(rc) + "). " +
+                                        (changed.size() == 1 ? "Filen " + names + " er ikke endret." : "Filene " + names + " er ikke endret."));
+        }
     }
-    if (const int e = file.finish()) {
+    // After the commit every file is carried out; one that cannot be is left to the next run.
+    std::string pending;
+    for (size_t i = 0; i < writes.size(); ++i) {
+        const int e = writes[i]->finish();
+        if (e == 0) continue;
         errno_ = e;
-        if (!transaction) return fail(Failed, "Feil ved omdøping til " + name_ + ": " + norwegianReason(e) + "." + told);
-        return fail(Pending, "Overføringen er merket, men filen " + name_ + " kunne ikke skrives ferdig: " + norwegianReason(e) +
-                                 ". Den skrives ferdig ved neste overføring til filen eller neste gang programmet startes.");
+        if (!transaction) return fail(Failed, "Feil ved omdøping til " + changed[i]->name + ": " + norwegianReason(e) + "." + told);
+        if (pending.empty())
+            pending = "Overføringen er merket, men filen " + changed[i]->name + " kunne ikke skrives ferdig: " + norwegianReason(e) +
+                      ". Den skrives ferdig ved neste overføring til filen eller neste gang programmet startes.";
     }
+    if (!pending.empty()) return fail(Pending, pending);
     outcome_ = Done;
     failure_.clear();
     return outcome_;

@@ -23,6 +23,10 @@
 // run makes gets newFileMode() whatever the umask (0660, or 0600 in a user's own folder: paths.h);
 // an existing one keeps its mode.
 //
+// A unit may span several files (alsoFile): the marks and every file of the unit are written in
+// the one transaction, each file staged with a pending row of its own, so that after a failure
+// none of them and no mark has changed, and after the commit all of them are carried out.
+//
 //   ExportRun run(fileName);
 //   int kind = run.markKind(HistFakt.table(), [] { return HIS.OVERFREGN.clip() == "Nei"; },
 //                           [] { HIS.OVERFREGN = "Ja"; });
@@ -124,14 +128,24 @@ public:
 
     // The file is written anew: what it held is not kept (a file that is replaced as a whole, once
     // the user has said so). Without it the new lines follow the old.
-    void replaceWhole() { append_ = false; }
+    void replaceWhole() { files_.front().mode = WriteMode::Replace; }
 
-    // Adds a built line: false (and the run refused) when the line has a refusal.
-    bool add(const LineBuilder& line);
+    // Another file of the unit (the first is the constructor's, number 0), written whenever the
+    // unit commits: Replace, it becomes exactly its lines (none: an empty file, a list that is
+    // empty now); Extend, its lines follow what it holds (a missing file is made, empty when it
+    // has none). The unit's marks need a kind (markKind) for the files to share its transaction;
+    // a unit of several files with lines and no kind commits them one after another.
+    // Returns the file's number for add().
+    int alsoFile(std::string fileName, WriteMode mode);
+
+    // Adds a built line to the file (0: the first): false (and the run refused) when the line has
+    // a refusal.
+    bool add(const LineBuilder& line, int file = 0);
     // Adds a line already encoded, with its line end.
-    void addEncoded(std::string_view bytes);
-    size_t lines() const { return lines_; }
-    const std::string& bytes() const { return bytes_; }
+    void addEncoded(std::string_view bytes, int file = 0);
+    size_t lines() const;  // of every file
+    size_t lines(int file) const { return files_[file].lines; }
+    const std::string& bytes(int file = 0) const { return files_[file].bytes; }
     // The characters the code pages lack, written as '?' (Unicode code points).
     const std::set<char32_t>& missing() const { return missing_; }
     // "Æ, Ø" as UTF-8, for the warning.
@@ -151,15 +165,21 @@ public:
     const std::string& failure() const { return failure_; }  // the message for the user
     int systemError() const { return errno_; }  // the errno of a failed file step, else 0
     const std::string& refusal() const { return failure_; }
-    const std::string& path() const { return path_; }
+    const std::string& path(int file = 0) const { return files_[file].path; }
 
     // Why the file name cannot be written to ("" when it can): blank, or a file of the data
     // storage itself (the database, its journal files, the holds).
     static std::string refuseName(const std::string& path);
 
 private:
+    struct File {
+        std::string name, path, bytes;
+        size_t lines = 0;
+        WriteMode mode = WriteMode::Extend;
+        bool always = false;  // written also without lines (alsoFile)
+    };
     Outcome fail(Outcome outcome, std::string text);
-    std::string stageFailure(const StagedWrite& write, int error) const;
+    static std::string stageFailure(const File& file, const StagedWrite& write, int error);
     struct Kind {
         Table* table;
         std::function<bool()> unmarked;
@@ -170,15 +190,12 @@ private:
         int kind;
         std::string position;
     };
-    std::string name_, path_;
-    std::string bytes_;
-    size_t lines_ = 0;
+    std::vector<File> files_;
     std::set<char32_t> missing_;
     std::vector<Kind> kinds_;
     std::vector<Mark> marks_;
     Outcome outcome_ = Nothing;
     std::string failure_;
-    bool append_ = true;
     int errno_ = 0;
 };
 

@@ -95,12 +95,14 @@ std::optional<std::string> formatAmount(const Dec& amount, int width, AmountForm
 }
 
 std::string formatDate(int32_t date, DateFormat format) {
-    const int width = format == DateFormat::YYYYMMDD ? 8 : 6;
+    const int width = format == DateFormat::DDMMYY ? 6 : 8;
     const Ymd d = date == 0 ? Ymd{} : splitDate(date);
     if (d.year == 0) return std::string(width, ' ');
     char text[16];
     if (format == DateFormat::YYYYMMDD)
         std::snprintf(text, sizeof text, "%04d%02d%02d", d.year % 10000, d.month, d.day);
+    else if (format == DateFormat::DDMMYYYY)
+        std::snprintf(text, sizeof text, "%02d%02d%04d", d.day, d.month, d.year % 10000);
     else
         std::snprintf(text, sizeof text, "%02d%02d%02d", d.day, d.month, d.year % 100);
     return text;

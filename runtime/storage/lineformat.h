@@ -95,7 +95,7 @@ struct AmountFormat {
 // The amount rounded half away from zero to its places; an amount below 1 keeps its "0" ("0.40").
 std::optional<std::string> formatAmount(const Dec& amount, int width, AmountFormat format = {});
 
-enum class DateFormat : uint8_t { YYYYMMDD, DDMMYY };
+enum class DateFormat : uint8_t { YYYYMMDD, DDMMYY, DDMMYYYY };
 // A day number; 0 (or out of range) gives blanks of the format's width.
 std::string formatDate(int32_t date, DateFormat format = DateFormat::YYYYMMDD);
 // "01" + the period as two digits + the year as four (or its last two with `yearDigits` 2); a

@@ -105,7 +105,8 @@ TEST(Shots, ExclusionsNameRegisteredProceduresWithTheirReasons) {
         {"admin", {"LOGGWIN", "MAIN", "OM", "TBLANSATTE", "UPDPASS", "SELECTCCN", "CCNWIN", "UPDSYSCOUNT", "MASSUPDATEANSWIN", "FAKTMVAWIN", "AKTIVITETSAVSTEMMING", "OMREGN_FRM", "SYSTEMCLEANWIN"}},
         {"rv-selv", {"SAMAIN", "OMSAWIN", "TBL_SA", "FRM_KUNDE", "UPDATESEAKART", "TBL_KOMMUNE", "UPD_KOMM", "TBLPOSTED", "GENERERSAWIN",
                      "VELGAARWIN", "FRM_KUNDE_AAR", "UPD_SEAAR", "FRISTWIN", "RAPSAWIN"}},
-        {"rveasy", {"EASY_OVERFORING", "UNI_OVERFORING", "SCENARIO_OVERFORING", "VISMA_OVERFORING", "CONCORDE_IMPORTVINDU"}},
+        {"rveasy", {"EASY_OVERFORING", "UNI_OVERFORING", "SCENARIO_OVERFORING", "VISMA_OVERFORING", "CONCORDE_IMPORTVINDU", "OVERFOR",
+                    "CLONERX_OVERFOR"}},
         {"dataconv3", {"STARTWIN"}},
     };
     EXPECT_EQ(rvshots::programs().size(), std::size(cases));

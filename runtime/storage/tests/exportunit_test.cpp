@@ -254,5 +254,84 @@ TEST(ExportUnit, LeftTemporaryFilesOfEndedProcessesAreRemoved) {
     EXPECT_TRUE(fs::exists("annen.txt.~999999999-0")) << "another file's";
 }
 
+// One unit over three files: two lists replaced whole (the first of them the unit's own file) and
+// a log extended, with the marks of the log's lines. Every customer goes into both lists; only the
+// unmarked ones into the log.
+constexpr const char* kList2 = "liste2.txt";
+constexpr const char* kLog = "logg.txt";
+ExportRun::Outcome exportThree() {
+    Table& t = customers();
+    ExportRun run(kFile);
+    run.replaceWhole();
+    const int list2 = run.alsoFile(kList2, WriteMode::Replace);
+    const int log = run.alsoFile(kLog, WriteMode::Extend);
+    const int kind = run.markKind(t, [&] { return rec<Customer>(t).date == 0; }, [&] { rec<Customer>(t).date = 1; });
+    t.set();
+    while (t.next() == 0) {
+        run.addEncoded(lineOf(rec<Customer>(t).number));
+        run.addEncoded("to " + lineOf(rec<Customer>(t).number), list2);
+        if (rec<Customer>(t).date != 0) continue;
+        run.addEncoded("logg " + lineOf(rec<Customer>(t).number), log);
+        run.mark(kind);
+    }
+    return run.commit();
+}
+
+int markedCustomers() {
+    Table& t = customers();
+    int marked = 0;
+    t.set();
+    while (t.next() == 0) marked += rec<Customer>(t).date != 0;
+    return marked;
+}
+
+// A failure at any step of any of the three files leaves the three files and the marks as they
+// were; a run killed after the commit has its files carried out by the next start; and a run
+// after one that sent everything replaces the lists and adds nothing to the log.
+TEST(ExportUnit, ThreeFilesAreOneUnit) {
+    for (const char* point : kPoints) {
+        for (const int hit : {1, 2, 3}) {
+            SCOPED_TRACE(std::string(point) + " at its arrival " + std::to_string(hit));
+            DataFolder folder;
+            fill(3);
+            for (const char* f : {kFile, kList2, kLog}) std::ofstream(f, std::ios::binary) << kOld;
+            setFault(point, FaultAction::Fail, hit);
+            const ExportRun::Outcome failed = exportThree();
+            clearFaults();
+            const bool afterCommit = std::string(point) == "export.install" || std::string(point) == "export.carried";
+            const bool commitOnce = std::string(point) == "export.commit";
+            if (afterCommit) {
+                EXPECT_TRUE(failed == ExportRun::Pending || failed == ExportRun::Done);
+                EXPECT_EQ(finishPendingWrites(""), 0);
+                EXPECT_EQ(markedCustomers(), 3);
+                EXPECT_EQ(contents(kLog), std::string(kOld) + "logg " + lineOf(1) + "logg " + lineOf(2) + "logg " + lineOf(3));
+                EXPECT_EQ(contents(kList2), "to " + lineOf(1) + "to " + lineOf(2) + "to " + lineOf(3));
+                continue;
+            }
+            if (commitOnce && hit > 1) {
+                EXPECT_EQ(failed, ExportRun::Done);
+                continue;
+            }
+            EXPECT_EQ(failed, ExportRun::Failed);
+            for (const char* f : {kFile, kList2, kLog}) EXPECT_EQ(contents(f), kOld) << f;
+            EXPECT_EQ(markedCustomers(), 0);
+            for (const auto& e : fs::directory_iterator("."))
+                EXPECT_EQ(e.path().filename().string().find(".~"), std::string::npos) << "left: " << e.path();
+        }
+    }
+    DataFolder folder;
+    fill(2);
+    std::ofstream(kLog, std::ios::binary) << kOld;
+    EXPECT_TRUE(killedAt("export.install", 2, [] { exportThree(); }));
+    EXPECT_EQ(finishPendingWrites(""), 0);
+    EXPECT_EQ(contents(kFile), lineOf(1) + lineOf(2));
+    EXPECT_EQ(contents(kList2), "to " + lineOf(1) + "to " + lineOf(2));
+    EXPECT_EQ(contents(kLog), std::string(kOld) + "logg " + lineOf(1) + "logg " + lineOf(2));
+    EXPECT_EQ(exportThree(), ExportRun::Done);
+    EXPECT_EQ(contents(kFile), lineOf(1) + lineOf(2));
+    EXPECT_EQ(contents(kLog), std::string(kOld) + "logg " + lineOf(1) + "logg " + lineOf(2));
+    EXPECT_EQ(markedCustomers(), 2);
+}
+
 }  // namespace
 }  // namespace rv::storage

@@ -87,6 +87,8 @@ TEST(LineFormat, Dates) {
     EXPECT_EQ(formatDate(d, DateFormat::DDMMYY), "070324");
     EXPECT_EQ(formatDate(0), "        ");
     EXPECT_EQ(formatDate(0, DateFormat::DDMMYY), "      ");
+    EXPECT_EQ(formatDate(d, DateFormat::DDMMYYYY), "07032024");
+    EXPECT_EQ(formatDate(0, DateFormat::DDMMYYYY), "        ");
     EXPECT_EQ(shown(periodDate(3, 2024)), "01032024");
     EXPECT_EQ(shown(periodDate(12, 2025)), "01122025");
     EXPECT_EQ(shown(periodDate(0, 2024)), "        ");
