@@ -144,8 +144,7 @@ TEST(AdminFrame, TheJobsNotYetBuiltAreToldNotAvailable) {
     Robot r;
     testing::startInLayer(r, Main);
     auto frame = r.window("Revikon Administrasjon");
-    for (const char* path : {"Fil|Endre timer|Beregning ny timesats (endre pris/kostpris)...",
-                             "Fil|Import|Land...", "Fil|Systemopprydding..."}) {
+    for (const char* path : {"Fil|Endre timer|Beregning ny timesats (endre pris/kostpris)...", "Fil|Systemopprydding..."}) {
         SCOPED_TRACE(path);
         frame.menu(path);
         auto m = r.nextMessage();

@@ -762,6 +762,7 @@ const std::vector<Hint>& hints() {
              GlobalRequest = 4;
          }},
         {"CCNWIN", [] { rvaccess::AccessLayerInit(rvaccess::Program::Admin); }},
+        {"IMPLANEXCELWIN", [] { rvaccess::AccessLayerInit(rvaccess::Program::Admin); }},
         {"UPDSYSCOUNT",
          [] {
              rvaccess::AccessLayerInit(rvaccess::Program::Admin);
