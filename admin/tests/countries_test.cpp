@@ -4,17 +4,15 @@
 // deleted), a code longer than three characters listed and not imported, an old .xls refused and
 // left out of the dialog, and a failed write told with nothing imported.
 #include <gtest/gtest.h>
-#include <xlsxwriter.h>
 
 #include <fstream>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "admin/jobs.h"
 #include "admin/tests/admin_office.h"
+#include "data/forms/tests/sheet_import_testing.h"
 #include "runtime/base/errors.h"
-#include "runtime/ui/tests/answers.h"
 
 namespace rvadmin {
 namespace {
@@ -26,10 +24,7 @@ using rv::ui::testing::Told;
 namespace button = rv::ui::button;
 using V = std::vector<std::string>;
 
-struct SheetCell {
-    int row, column;  // 0-based, as libxlsxwriter counts
-    std::variant<std::string, double> value;
-};
+using rvforms::testing::SheetCell;
 
 constexpr const char* kTitle = "Importer land fra Excel";
 
@@ -48,17 +43,7 @@ protected:
     void TearDown() override { setJobFault(nullptr); }
 
     std::string book(const std::string& name, const std::vector<SheetCell>& cells) {
-        const std::string file = admin.office.path(name);
-        lxw_workbook* wb = workbook_new(file.c_str());
-        lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
-        for (const SheetCell& c : cells) {
-            const auto row = static_cast<lxw_row_t>(c.row);
-            const auto column = static_cast<lxw_col_t>(c.column);
-            if (const auto* text = std::get_if<std::string>(&c.value)) worksheet_write_string(ws, row, column, text->c_str(), nullptr);
-            else worksheet_write_number(ws, row, column, std::get<double>(c.value), nullptr);
-        }
-        EXPECT_EQ(workbook_close(wb), LXW_NO_ERROR);
-        return file;
+        return rvforms::testing::writeWorkbook(admin.office.path(name), cells);
     }
     // "<code>|<description>" by code.
     V countries() {
@@ -91,23 +76,12 @@ TEST_F(Countries, TheWindowStartsOnItsColumnsAndChecksTheFileTheCodeAndTheDescri
     EXPECT_EQ(w.shown("Start i rad:"), "   1");
     EXPECT_EQ(w.shown("Antall rader som skal importeres:"), "      0");
     EXPECT_EQ(w.find("Forrige &oppsett"), nullptr) << "the object import's, not this one's";
-    struct Step {
-        const char *label, *value, *told;
-    };
-    const Step steps[] = {{nullptr, nullptr, " Filnavn må angis"},
-                          {"Filnavn:", "land.xlsx", nullptr},
-                          {"Kode:", "", " Kolonne for Sortering må angis"},
-                          {"Beskrivelse:", "", nullptr},
-                          {"Kode:", "A", " Kolonne for Navn må angis"}};
-    for (const Step& s : steps) {
-        if (s.label) w.type(s.label, s.value);
-        if (!s.told) continue;
-        w.press("OK");
-        const auto told = answer(r, {button::Ok});
-        ASSERT_EQ(told.size(), 1u);
-        EXPECT_EQ(told[0], (Told{"MELDING", s.told}));
-        ASSERT_TRUE(r.window(kTitle).ok());
-    }
+    ASSERT_NO_FATAL_FAILURE(rvforms::testing::expectChecks(r, w, kTitle,
+                                   {{nullptr, nullptr, " Filnavn må angis"},
+                                    {"Filnavn:", "land.xlsx", nullptr},
+                                    {"Kode:", "", " Kolonne for Sortering må angis"},
+                                    {"Beskrivelse:", "", nullptr},
+                                    {"Kode:", "A", " Kolonne for Navn må angis"}}));
     w.press("Cancel");
     r.settle();
     EXPECT_TRUE(r.openWindows().empty());
