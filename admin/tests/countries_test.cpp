@@ -20,7 +20,6 @@ namespace {
 using namespace rvdb;
 using rv::ui::Robot;
 using rv::ui::testing::answer;
-using rv::ui::testing::Told;
 namespace button = rv::ui::button;
 using V = std::vector<std::string>;
 
