@@ -41,7 +41,7 @@ struct CountryRun {
 // Adds or rewrites the country of one row; false after a failed write (kept in `run`).
 bool importCountry(rvaccess::FileManager& file, const rvforms::SheetRow& row, CountryRun& run) {
     const std::string code = rv::upperText(rv::clipped(row.cell(Code)));
-    if (code.find_first_not_of(' ') == std::string::npos) return true;
+    if (code.empty()) return true;  // a blank code: the row is skipped
     if (rv::utf8ToAnsi(code).size() > kCodeLength) {
         run.tooLong.push_back("Rad " + std::to_string(row.number()) + ": " + code);
         return true;

@@ -80,10 +80,13 @@ bool SheetImportWindow::import() {
     if (d_.begin && !d_.begin(s_)) return false;
     ok_->disable();
     importText_ = "Importerer rad:";
-    for (long row = s_.startRow; row < s_.startRow + s_.count; ++row) {
-        counter_ = row;
-        w_.display();
-        if (d_.row && !d_.row(SheetRow(book, s_, row))) break;
+    {
+        rv::ui::BusyCursor busy;
+        for (long row = s_.startRow; row < s_.startRow + s_.count; ++row) {
+            counter_ = row;
+            w_.display();
+            if (d_.row && !d_.row(SheetRow(book, s_, row))) break;
+        }
     }
     if (!d_.end || d_.end(s_)) return true;
     ok_->enable();
