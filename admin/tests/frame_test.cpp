@@ -264,7 +264,7 @@ TEST(AdminStart, TheProgramRegistersItsProcedures) {
     for (const std::string& name : rv::procedureNames()) rv::unregisterProcedure(name);
     registerProcedures();
     EXPECT_EQ(rv::procedureNames(),
-              (std::vector<std::string>{"AKTIVITETSAVSTEMMING", "CCNWIN", "FAKTMVAWIN", "GET_OPPLYSN", "MAIN", "MASSUPDATEANSWIN", "OM", "SELECTCCN", "SQLWIN", "TBLANSATTE",
+              (std::vector<std::string>{"AKTIVITETSAVSTEMMING", "CCNWIN", "FAKTMVAWIN", "GET_OPPLYSN", "IMPLANEXCELWIN", "MAIN", "MASSUPDATEANSWIN", "OM", "SELECTCCN", "SQLWIN", "TBLANSATTE",
                                         "UPDPASS", "UPDSYSCOUNT"}));
 }
 
