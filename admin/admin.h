@@ -48,6 +48,8 @@ void UPDSysCount();
 void FRMCCT_CCN(long company);
 // The company text of CCNWin for the company in CCN (its settings row read by the call).
 std::string companyText();
+// The countries from a spreadsheet.
+void ImpLANExcelWin();
 
 // The procedures by name, for the menu and the tests.
 void registerProcedures();

@@ -17,6 +17,7 @@ void registerProcedures() {
     rv::registerProcedure("SelectCCN", SelectCCN);
     rv::registerProcedure("CCNWin", CCNWin);
     rv::registerProcedure("UPDSysCount", UPDSysCount);
+    rv::registerProcedure("ImpLANExcelWin", ImpLANExcelWin);
     registerUserDeclarations();
     registerCompanyDeclarations();
     registerJobs();

@@ -137,19 +137,23 @@ TEST(AdminFrame, TheCompanyItemFollowsTheRegister) {
     }
 }
 
-// The batch jobs of the menu are another part's: until they land each is told "not available",
-// and the frame runs on.
-TEST(AdminFrame, TheJobsNotYetBuiltAreToldNotAvailable) {
+// The jobs of the menu open their windows, and the frame runs on once they are closed.
+TEST(AdminFrame, TheJobsOfTheMenuOpenTheirWindows) {
     AdminOffice o;
     Robot r;
     testing::startInLayer(r, Main);
     auto frame = r.window("Revikon Administrasjon");
-    for (const char* path : {"Fil|Import|Land..."}) {
+    const std::pair<const char*, const char*> jobs[] = {
+        {"Fil|Endre timer|Beregning ny timesats (endre pris/kostpris)...", "Beregning av ny pris/kostpris"},
+        {"Fil|Import|Land...", "Importer land fra Excel"},
+    };
+    for (const auto& [path, title] : jobs) {
         SCOPED_TRACE(path);
         frame.menu(path);
-        auto m = r.nextMessage();
-        ASSERT_TRUE(m.ok());
-        m.answer(button::Ok);
+        auto job = r.window(title);
+        ASSERT_TRUE(job.ok());
+        job.close();
+        r.settle();
     }
     frame.menu("Hjelp|Om Revikon Klient Administrasjon");
     auto about = r.window("Om ");
@@ -284,8 +288,8 @@ TEST(AdminStart, TheProgramRegistersItsProcedures) {
     for (const std::string& name : rv::procedureNames()) rv::unregisterProcedure(name);
     registerProcedures();
     EXPECT_EQ(rv::procedureNames(),
-              (std::vector<std::string>{"AKTIVITETSAVSTEMMING", "CCNWIN", "FAKTMVAWIN", "GET_OPPLYSN", "MAIN", "MASSUPDATEANSWIN", "OM",
-                                        "OMREGN_FRM", "SELECTCCN", "SQLWIN", "SYSTEMCLEANWIN", "TBLANSATTE", "UPDPASS", "UPDSYSCOUNT"}));
+              (std::vector<std::string>{"AKTIVITETSAVSTEMMING", "CCNWIN", "FAKTMVAWIN", "GET_OPPLYSN", "IMPLANEXCELWIN", "MAIN", "MASSUPDATEANSWIN",
+                                        "OM", "OMREGN_FRM", "SELECTCCN", "SQLWIN", "SYSTEMCLEANWIN", "TBLANSATTE", "UPDPASS", "UPDSYSCOUNT"}));
 }
 
 }  // namespace

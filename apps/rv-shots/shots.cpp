@@ -779,6 +779,7 @@ const std::vector<Hint>& hints() {
         {"CCNWIN", [] { rvaccess::AccessLayerInit(rvaccess::Program::Admin); }},
         {"OMREGN_FRM", [] { rvaccess::AccessLayerInit(rvaccess::Program::Admin); }},
         {"SYSTEMCLEANWIN", [] { rvaccess::AccessLayerInit(rvaccess::Program::Admin); }},
+        {"IMPLANEXCELWIN", [] { rvaccess::AccessLayerInit(rvaccess::Program::Admin); }},
         {"UPDSYSCOUNT",
          [] {
              rvaccess::AccessLayerInit(rvaccess::Program::Admin);

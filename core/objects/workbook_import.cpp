@@ -3,6 +3,7 @@
 // numbers replaces that draft and keeps its id; the map, the rows and the workbook are kept in
 // [ImpOBJXL] of the system INI after every run and brought back by "Forrige oppsett".
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,15 +11,12 @@
 #include "core/objects/line_file.h"
 #include "core/objects/objects.h"
 #include "data/forms/shared.h"
+#include "data/forms/sheet_import.h"
 #include "data/integrity/tableuse.h"
-#include "data/integrity/user_files.h"
 #include "runtime/base/text.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/collation.h"
-#include "runtime/office/workbook.h"
-#include "runtime/ui/backend.h"
-#include "runtime/ui/window.h"
 
 namespace rvobjects {
 
@@ -79,91 +77,37 @@ const std::vector<Column>& columns() {
 
 enum Col { Navn, Sort, Adr2, Adr1, Adr3, Postnr, Poststed, LanKode, Att, Tlf, Fax, Mobtlf, Epost, OrgNr, PersNr, Ref1, Ref2, Person, Nr };
 
-class WorkbookImport {
-public:
-    void run();
-
-private:
-    void declare();
-    void recall();
-    void remember();
-    bool checked();
-    // Imports the rows; false when the workbook could not be read (told).
-    bool import();
-    void importRow(rv::office::Workbook& book, long row, rvint::BatchedWrites& writes);
-
-    rv::ui::Window w_{"Importer objekter fra Excel"};
-    long count_ = 0, startRow_ = 1, counter_ = 0;
-    std::string file_, importText_;
-    std::vector<std::string> columns_ = std::vector<std::string>(columns().size());
-    rv::ui::Control *fileEntry_ = nullptr, *ok_ = nullptr;
-    std::vector<rv::ui::Control*> columnEntries_;
-};
-
-void WorkbookImport::declare() {
-    columns_[Navn] = "B";
-    columns_[Sort] = "C";
-    auto& top = w_.group("");
-    top.field("Antall rader som skal importeres:", count_, "@n7");
-    top.field("Start i rad:", startRow_, "@n4");
-    fileEntry_ = &top.field("Filnavn:", file_, "@s254");
-    auto& map = w_.group("Kolonner");
-    for (size_t i = 0; i < columns().size(); ++i) {
-        auto& entry = map.field(columns()[i].prompt, columns_[i], "@s2");
-        columnEntries_.push_back(&entry);
-    }
-    auto& progress = w_.group("").sideBySide();
-    progress.textBox(importText_).disable();
-    progress.entry(counter_, "@n_7b").disable();
+void recall(rvforms::SheetSettings& s) {
+    for (size_t i = 0; i < columns().size(); ++i) s.letters[i] = rvlookup::keyValue(*columns()[i].key);
+    s.startRow = rvlookup::keyNumber(syskey::ImpOBJXL_Start_Row);
+    s.count = rvlookup::keyNumber(syskey::ImpOBJXL_Antall_Excel);
+    s.file = rvlookup::keyValue(syskey::ImpOBJXL_XL_Filnavn);
 }
 
-void WorkbookImport::recall() {
-    for (size_t i = 0; i < columns().size(); ++i) columns_[i] = rvlookup::keyValue(*columns()[i].key);
-    startRow_ = rvlookup::keyNumber(syskey::ImpOBJXL_Start_Row);
-    count_ = rvlookup::keyNumber(syskey::ImpOBJXL_Antall_Excel);
-    file_ = rvlookup::keyValue(syskey::ImpOBJXL_XL_Filnavn);
+void remember(const rvforms::SheetSettings& s) {
+    for (size_t i = 0; i < columns().size(); ++i) rvlookup::writeKey(*columns()[i].key, clipped(s.letters[i]));
+    rvlookup::writeKey(syskey::ImpOBJXL_Start_Row, std::to_string(s.startRow));
+    rvlookup::writeKey(syskey::ImpOBJXL_Antall_Excel, std::to_string(s.count));
+    rvlookup::writeKey(syskey::ImpOBJXL_XL_Filnavn, s.file);
 }
 
-void WorkbookImport::remember() {
-    for (size_t i = 0; i < columns().size(); ++i) rvlookup::writeKey(*columns()[i].key, clipped(columns_[i]));
-    rvlookup::writeKey(syskey::ImpOBJXL_Start_Row, std::to_string(startRow_));
-    rvlookup::writeKey(syskey::ImpOBJXL_Antall_Excel, std::to_string(count_));
-    rvlookup::writeKey(syskey::ImpOBJXL_XL_Filnavn, file_);
-}
-
-bool WorkbookImport::checked() {
-    auto refuse = [&](const char* text, rv::ui::Control& focus) {
-        rv::ui::message(text, "MELDING", rv::ui::Icon::Exclamation);
-        w_.select(focus);
-        return false;
-    };
-    if (clipped(file_).empty()) return refuse(" Filnavn må angis", *fileEntry_);
-    if (clipped(columns_[Sort]).empty()) return refuse(" Kolonne for Sortering må angis", *columnEntries_[Sort]);
-    if (clipped(columns_[Navn]).empty()) return refuse(" Kolonne for Navn må angis", *columnEntries_[Navn]);
-    if (const std::string why = rvint::fileRefusal(file_, rvint::FileUse::Read); !why.empty()) return refuse(why.c_str(), *fileEntry_);
-    return true;
-}
-
-void WorkbookImport::importRow(rv::office::Workbook& book, long row, rvint::BatchedWrites& writes) {
+void importRow(const rvforms::SheetRow& row, rvint::BatchedWrites& writes) {
     rv::storage::Table& t = Objkladd.table();
-    auto cell = [&](int column) {
-        const std::string letters = clipped(columns_[static_cast<size_t>(column)]);
-        return letters.empty() ? std::string() : book.cell(letters, row);
-    };
+    auto cell = [&](int column) { return row.cell(static_cast<size_t>(column)); };
     // New or existing: the first draft one of the row's numbers finds.
     MatchValues v;
     v.orgNr = rv::utf8ToAnsi(cell(OrgNr));
     v.persNr = rv::utf8ToAnsi(cell(PersNr));
     v.ref1 = rv::utf8ToAnsi(cell(Ref1));
     v.ref2 = rv::utf8ToAnsi(cell(Ref2));
-    v.nr = clipped(columns_[Nr]).empty() ? 0 : wholeNumber(cell(Nr));
+    v.nr = row.mapped(Nr) ? wholeNumber(cell(Nr)) : 0;
     std::optional<rv::Dec> existing;
     for (MatchKey k : {MatchKey::OrgNr, MatchKey::PersNr, MatchKey::Ref1, MatchKey::Ref2, MatchKey::Nr})
         if ((existing = firstHolding(t, OIK, k, v))) break;
 
     t.clearRecord();
     for (size_t i = 0; i < columns().size(); ++i)
-        if (!clipped(columns_[i]).empty()) columns()[i].store(cell(static_cast<int>(i)));
+        if (row.mapped(i)) columns()[i].store(cell(static_cast<int>(i)));
     cleanDraftPhones();
     lookUpDraftLink({MatchKey::OrgNr, MatchKey::PersNr, MatchKey::Ref1, MatchKey::Ref2, MatchKey::Nr});
     if (OIK.SORT.blank()) return;
@@ -176,60 +120,35 @@ void WorkbookImport::importRow(rv::office::Workbook& book, long row, rvint::Batc
     writes.put();
 }
 
-bool WorkbookImport::import() {
-    rv::office::Workbook book;
-    if (!book.open(file_)) {
-        if (book.error() == rv::office::WorkbookError::OldFormat)
-            rv::ui::message(" Arbeidsboken er lagret i det gamle Excel-formatet (.xls).| Lagre den som Excel-arbeidsbok (.xlsx) og velg den på nytt.",
-                            "MELDING", rv::ui::Icon::Exclamation);
-        else
-            rv::ui::message(" Arbeidsboken kan ikke leses:| " + file_, "MELDING", rv::ui::Icon::Exclamation);
-        w_.select(*fileEntry_);
-        return false;
-    }
-    ok_->disable();
-    importText_ = "Importerer rad:";
-    rvint::BatchedWrites writes(Objkladd.table(), kRowsPerBatch);
-    for (long row = startRow_; row < startRow_ + count_; ++row) {
-        counter_ = row;
-        w_.display();
-        importRow(book, row, writes);
-    }
-    writes.flush();
-    remember();
-    tellFailedWrites(writes.failed());
-    return true;
-}
-
-void WorkbookImport::run() {
-    if (!mayImport()) return;
-    rvint::TableUse use{Objkladd, Objekt_Vis};
-    if (!use.ok()) return;
-    declare();
-    auto& buttons = w_.group("").sideBySide();
-    auto& previous = buttons.button("Forrige &oppsett");
-    auto& browse = buttons.button("...");
-    ok_ = &buttons.button("OK").isDefault();
-    auto& cancel = buttons.button("Avbryt");
-    w_.open();
-    for (const rv::ui::Event& e : w_.events()) {
-        if (e.accepted(previous)) {
-            recall();
-        } else if (e.accepted(browse)) {
-            if (auto chosen = rvforms::chooseFileOrFolder(file_, "Excelfiler|*.XLSX", false, "Velg mappe")) file_ = *chosen;
-        } else if (e.accepted(*ok_)) {
-            if (checked() && import()) w_.close();
-        } else if (e.accepted(cancel)) {
-            w_.close();
-        }
-    }
-}
-
 }  // namespace
 
 void IMPOBJEXCELWIN() {
-    WorkbookImport w;
-    w.run();
+    if (!mayImport()) return;
+    rvint::TableUse use{Objkladd, Objekt_Vis};
+    if (!use.ok()) return;
+    rvforms::SheetImportDecl d;
+    d.title = "Importer objekter fra Excel";
+    for (const Column& c : columns()) d.columns.push_back({c.prompt});
+    d.columns[Navn].letters = "B";
+    d.columns[Sort].letters = "C";
+    d.required = {{Sort, " Kolonne for Sortering må angis"}, {Navn, " Kolonne for Navn må angis"}};
+    d.recall = recall;
+    std::optional<rvint::BatchedWrites> writes;
+    d.begin = [&](const rvforms::SheetSettings&) {
+        writes.emplace(Objkladd.table(), kRowsPerBatch);
+        return true;
+    };
+    d.row = [&](const rvforms::SheetRow& row) {
+        importRow(row, *writes);
+        return true;
+    };
+    d.end = [&](const rvforms::SheetSettings& s) {
+        writes->flush();
+        remember(s);
+        tellFailedWrites(writes->failed());
+        return true;
+    };
+    rvforms::runSheetImport(d);
 }
 
 }  // namespace rvobjects

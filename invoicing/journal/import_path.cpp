@@ -136,8 +136,30 @@ int claimFile(const std::string& native, std::string_view marker, std::string& c
     return rc;
 }
 
+void removeCommittedClaims(const std::string& native, std::string_view marker) {
+    const std::vector<std::string> left = rv::filesOfEndedProcesses(native, marker);
+    if (left.empty()) return;
+    rvint::TableUse use{IMPFILER};
+    if (!use.ok()) {
+        rv::clearError();
+        return;
+    }
+    for (const std::string& f : left) {
+        std::ifstream in(f, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        if (!in) continue;
+        in.close();
+        IMPFILER.clearRecord();
+        IMF.HASH = contentHash(bytes.str());
+        if (IMPFILER.get(IMPFILER_Record::HashKey) == 0) ::unlink(f.c_str());
+    }
+    rv::clearError();
+}
+
 ImportOutcome importFile(const std::string& native, std::string_view marker, const ImportSteps& steps) {
     ImportOutcome out;
+    removeCommittedClaims(native, marker);
     takeBackLeftClaims(native, marker);
     if (::access(native.c_str(), F_OK) != 0) return out;
     std::string claimed;

@@ -5,7 +5,8 @@
 // - the file is claimed first: renamed to a name of this process's own, never over another file,
 //   so that no other station reads it at the same time and a new file under the same name is never
 //   lost; claims left by a process that ended before it finished are taken back first (the newest,
-//   when several; a new file under the name supersedes them all);
+//   when several; a new file under the name supersedes them all), and those whose import had
+//   committed are removed, as that process would have done;
 // - every line is read strictly (a bad numeral or date makes a bad line): one bad line imports
 //   nothing, the file is given back and the bad lines are named;
 // - a file whose contents were imported before (by its libsodium generic hash, kept in IMPFILER
@@ -62,6 +63,10 @@ std::string contentHash(std::string_view bytes);
 // newest gets the name back when it is free; the others, older, are superseded by it or by the new
 // file there.
 void takeBackLeftClaims(const std::string& native, std::string_view marker);
+// Removes the claims on `native` left by processes that ended after their import committed (the
+// contents' hash is in IMPFILER): the removal that their end cut short. importFile does it before
+// it takes claims back, so a file imported whole is never offered again as "imported before".
+void removeCommittedClaims(const std::string& native, std::string_view marker);
 
 // Claims `native`: renames it to native + marker + this process's number, never over another file.
 // 0 with `claimed` set; ENOENT when there is no file (or another process claimed it first); or the

@@ -1,6 +1,6 @@
 // The balance import from FACTS: balances per assignment and their sum per customer over the whole
 // file, the file removed after the import; a bad line, a failed commit and a missing or too long
-// path that import nothing and keep the file; assignments and customers that do not exist skipped
+// path that import nothing and keep the file; a file imported before refused; assignments and customers that do not exist skipped
 // and named; the window.
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "core/lookups/ini_keys.h"
 #include "invoicing/tests/transfer_office.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/errors.h"
 #include "runtime/base/faults.h"
 #include "runtime/storage/tests/test_tables.h"
 
@@ -111,7 +112,7 @@ TEST_F(Balances, AMissingAssignmentOrCustomerIsSkippedAndNamed) {
 TEST_F(Balances, AFailedCommitLeavesFileAndBalances) {
     write({balanceLine(7, 101, "100.00", "01012024"), balanceLine(8, 103, "3.00", "01012024")});
     const std::string before = readFile(file());
-    rv::setFault("balance.commit", rv::FaultAction::Fail);
+    rv::setFault("import.commit", rv::FaultAction::Fail, 1, rv::err::FileSystemError);
     const std::vector<std::string> shown = runProcedure(HENTSALDI_FACTS);
     rv::clearFaults();
     EXPECT_EQ(shown, std::vector<std::string>{" Saldiene kunne ikke lagres (feilkode 90). Ingenting er importert."});
@@ -120,20 +121,29 @@ TEST_F(Balances, AFailedCommitLeavesFileAndBalances) {
     EXPECT_EQ(std::distance(fs::directory_iterator("ut"), fs::directory_iterator()), 1) << "a claimed file is left";
 }
 
-// Killed at any step, in a process of its own: the next run imports the file (again, which
-// writes the same balances) and removes it, and no claimed file is left.
+// Killed at any step, in a process of its own: before the commit, nothing is written and the next
+// run imports the file and removes it; after it, the balances are in and the next run finishes the
+// removal (nothing left to import). No claimed file is left. Each round's file is a new one (the
+// same contents twice would be refused as imported before).
 TEST_F(Balances, AnImportKilledAtAnyStepIsDoneByTheNextRun) {
-    const std::string imported = "101:100.00@2024-1-1 102:0.00@- 103:3.00@2024-1-1 104:0.00@- 7:100.00@2024-1-1 8:3.00@2024-1-1 ";
-    for (const char* point : {"balance.claim", "balance.commit", "balance.committed"}) {
+    const std::vector<std::string> nothingLeft{" Finner ikke filen " + file() + ". | Sjekk om filen er eksportert fra FACTS."};
+    int round = 0;
+    for (const char* point : {"import.claim", "import.commit", "import.committed"}) {
         SCOPED_TRACE(point);
-        write({balanceLine(7, 101, "100.00", "01012024"), balanceLine(8, 103, "3.00", "01012024")});
+        const bool committed = std::string_view(point) == "import.committed";
+        const std::string amount = std::to_string(100 + ++round) + ".00";
+        const std::string imported = "101:" + amount + "@2024-1-1 102:0.00@- 103:3.00@2024-1-1 104:0.00@- 7:" + amount +
+                                     "@2024-1-1 8:3.00@2024-1-1 ";
+        const std::string before = stored();
+        write({balanceLine(7, 101, amount, "01012024"), balanceLine(8, 103, "3.00", "01012024")});
         rv::storage::closeThreadStorage();
         rv::storage::testing::Child child([&](rv::storage::testing::Child&) {
             rv::setFault(point, rv::FaultAction::Kill);
             importBalanceFile();
         });
         EXPECT_EQ(child.wait(), -1) << "killed";
-        EXPECT_EQ(runProcedure(HENTSALDI_FACTS), std::vector<std::string>{});
+        EXPECT_EQ(stored(), committed ? imported : before) << "whole or nothing";
+        EXPECT_EQ(runProcedure(HENTSALDI_FACTS), committed ? nothingLeft : std::vector<std::string>{});
         EXPECT_EQ(stored(), imported);
         EXPECT_EQ(std::distance(fs::directory_iterator("ut"), fs::directory_iterator()), 0) << "a claimed file is left";
     }
@@ -141,7 +151,7 @@ TEST_F(Balances, AnImportKilledAtAnyStepIsDoneByTheNextRun) {
     write({balanceLine(7, 101, "1.00", "01012024")});
     rv::storage::closeThreadStorage();
     rv::storage::testing::Child child([&](rv::storage::testing::Child&) {
-        rv::setFault("balance.commit", rv::FaultAction::Kill);
+        rv::setFault("import.commit", rv::FaultAction::Kill);
         importBalanceFile();
     });
     EXPECT_EQ(child.wait(), -1);
@@ -149,6 +159,23 @@ TEST_F(Balances, AnImportKilledAtAnyStepIsDoneByTheNextRun) {
     EXPECT_EQ(runProcedure(HENTSALDI_FACTS), std::vector<std::string>{});
     EXPECT_EQ(stored().substr(0, 19), "101:2.00@2024-1-2 1");
     EXPECT_EQ(std::distance(fs::directory_iterator("ut"), fs::directory_iterator()), 0);
+}
+
+// The same file delivered again is refused, naming the earlier import, and left where it is; a
+// new file under the name is imported.
+TEST_F(Balances, AFileImportedBeforeIsRefusedNamingTheEarlierImport) {
+    write({balanceLine(7, 101, "100.00", "01012024")});
+    EXPECT_EQ(runProcedure(HENTSALDI_FACTS), std::vector<std::string>{});
+    write({balanceLine(7, 101, "100.00", "01012024")});
+    const std::vector<std::string> told = runProcedure(HENTSALDI_FACTS);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind(" Saldofilen er importert før (saldi.txt ", 0), 0u) << told[0];
+    EXPECT_NE(told[0].find("). Ingenting er importert."), std::string::npos) << told[0];
+    EXPECT_TRUE(fs::exists(file()));
+    write({balanceLine(7, 101, "120.00", "02012024")});
+    EXPECT_EQ(runProcedure(HENTSALDI_FACTS), std::vector<std::string>{});
+    EXPECT_EQ(stored(), "101:120.00@2024-1-2 102:0.00@- 103:0.00@- 104:0.00@- 7:120.00@2024-1-2 8:0.00@- ");
+    EXPECT_FALSE(fs::exists(file()));
 }
 
 TEST_F(Balances, APathLongerThanTheLineTableTakesIsRefusedWhole) {

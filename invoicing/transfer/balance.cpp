@@ -2,45 +2,34 @@
 // import of the file named by [OKO] UniSPara (HENTSALDI_FACTS). Each "2" line gives one
 // assignment's balance and its date; a customer's balance is the sum of its assignments' lines.
 //
-// The import is whole or nothing:
-// - the file is claimed first (renamed to a name of this process's own, never over another file),
-//   so that no other station reads it at the same time and a new export under the same name is
-//   never lost; a claim whose process ended before it finished is taken back first (the newest,
-//   when several; a new file under the name supersedes them all), so a killed import is done again
-//   by the next run, and doing it again writes the same balances;
+// The import goes the one import path of the accounting files (invoicing/journal/import_path.h,
+// importFile), whole or nothing:
+// - the file is claimed first, so that no other station reads it at the same time and a new export
+//   under the same name is never lost; a claim whose process ended before its commit is taken back
+//   by the next run and imported then; one whose process ended after it is removed;
 // - every "2" line is read strictly (the assignment a whole number, the balance digits with "." or
 //   "," and an optional "-", the date a valid DDMMYYYY); one bad line imports nothing and gives the
 //   file back, and the user is shown the bad lines;
+// - a file whose contents were imported before is refused, naming that import;
 // - an assignment or customer that does not exist is skipped and named, never written elsewhere;
 // - the customer's total is the sum over the whole file of its assignments' lines (by the
 //   assignment's customer, not by the number the line repeats);
-// - assignments and customers are written in one transaction; the file is removed only after it
-//   committed, and given back when it did not.
+// - assignments, customers and the file's IMPFILER row are written in one transaction; the file is
+//   removed only after it committed, and given back when it did not.
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-
-#include <cerrno>
-#include <fstream>
+#include <istream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/lookups/ini_keys.h"
-#include "data/integrity/tableuse.h"
 #include "invoicing/journal/import_path.h"
 #include "invoicing/transfer/transfer.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
-#include "runtime/base/disk.h"
 #include "runtime/base/errors.h"
-#include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
-#include "runtime/base/replacement.h"
 #include "runtime/base/text.h"
 #include "runtime/storage/lineformat.h"
 #include "runtime/storage/table.h"
@@ -78,43 +67,22 @@ std::string parse(const std::string& text, int no, BalanceLine& b) {
     return {};
 }
 
-// Gives the claimed file back its name; told when a new file has taken the name meanwhile.
-void giveBack(const std::string& claimed, const std::string& native, const std::string& shown, Told& told) {
-    if (rv::disk::renameWithoutReplacing(claimed, native) != 0)
-        told.push_back(" Saldofilen kunne ikke få tilbake navnet " + shown + " og ligger som " + claimed + ".");
-}
-
-// The import once the file is claimed: 0 when it committed.
-bool importClaimed(const std::string& claimed, const std::string& native, const std::string& shown, int& count,
-                   std::vector<std::string>& skipped, Told& told) {
-    std::ifstream in(claimed, std::ios::binary);
-    if (!in) {
-        giveBack(claimed, native, shown, told);
-        told.push_back(" Kan ikke åpne importfilen for saldi");
-        return false;
-    }
-    const BalanceLines read = readBalanceLines(in);
-    in.close();
-    if (!read.bad.empty()) {
-        giveBack(claimed, native, shown, told);
-        told.push_back(listedLines(" Saldofilen har linjer som ikke kan leses. Ingenting er importert:", read.bad));
-        return false;
-    }
-
-    rvint::TableUse use{OPPDRAG, KUNKART};
-    if (!use.ok()) {
-        giveBack(claimed, native, shown, told);
-        return false;
-    }
-    rv::storage::Table& assignments = OPPDRAG.table();
-    rv::storage::Table& customers = KUNKART.table();
+// The balances of the lines found, and each customer's sum, to write in the import's transaction.
+struct Found {
     struct Total {
         rv::Dec amount;
         int32_t date = 0;
     };
+    std::vector<BalanceLine> lines;
     std::map<int32_t, Total> totals;
-    std::vector<BalanceLine> found;
-    for (const BalanceLine& b : read.balances) {
+};
+
+// The lines whose assignment and customer exist (the others named in `skipped`), the tables open.
+Found lookUp(const std::vector<BalanceLine>& balances, std::vector<std::string>& skipped) {
+    rv::storage::Table& assignments = OPPDRAG.table();
+    rv::storage::Table& customers = KUNKART.table();
+    Found found;
+    for (const BalanceLine& b : balances) {
         assignments.clearRecord();
         OPP.OPPDRAGNR = rv::Dec(b.assignment);
         if (assignments.get(OPPDRAG_Fields::OPPDRAG_KEY) != 0) {
@@ -128,68 +96,58 @@ bool importClaimed(const std::string& claimed, const std::string& native, const 
                               std::to_string(b.assignment) + " finnes ikke");
             continue;
         }
-        Total& t = totals[customer];
+        Found::Total& t = found.totals[customer];
         t.amount += b.amount;
         t.date = b.date;
-        found.push_back(b);
+        found.lines.push_back(b);
     }
+    rv::clearError();
+    return found;
+}
 
-    std::string failure;
-    if (const int rc = rv::storage::beginTransaction({&assignments, &customers})) {
-        failure = "kunne ikke starte en transaksjon (feilkode " + std::to_string(rc) + ")";
-    } else {
-        for (const BalanceLine& b : found) {
-            OPP.OPPDRAGNR = rv::Dec(b.assignment);
-            int rc = assignments.get(OPPDRAG_Fields::OPPDRAG_KEY);
-            if (rc == 0) {
-                OPP.OPPIMPBEL2 = b.amount;
-                OPP.OPPIMPDATO = b.date;
-                rc = assignments.put();
-            }
-            if (rc != 0) {
-                failure = "oppdrag " + std::to_string(b.assignment) + " kunne ikke lagres (feilkode " + std::to_string(rc) + ")";
-                break;
-            }
+// Inside the import's transaction: the assignments' balances, then the customers' sums; 0, or the
+// failure's code with what failed in `failure`.
+int writeBalances(const Found& found, std::string& failure) {
+    rv::storage::Table& assignments = OPPDRAG.table();
+    rv::storage::Table& customers = KUNKART.table();
+    for (const BalanceLine& b : found.lines) {
+        OPP.OPPDRAGNR = rv::Dec(b.assignment);
+        int rc = assignments.get(OPPDRAG_Fields::OPPDRAG_KEY);
+        if (rc == 0) {
+            OPP.OPPIMPBEL2 = b.amount;
+            OPP.OPPIMPDATO = b.date;
+            rc = assignments.put();
         }
-        for (auto it = totals.begin(); failure.empty() && it != totals.end(); ++it) {
-            KUN.KUNDENUMMER = it->first;
-            int rc = customers.get(KUNKART_Fields::KUNDENR_KEY);
-            if (rc == 0) {
-                KUN.KUNKLISAL = it->second.amount;
-                KUN.KUNKLIDATO = it->second.date;
-                rc = customers.put();
-            }
-            if (rc != 0)
-                failure = "kunde " + std::to_string(it->first) + " kunne ikke lagres (feilkode " + std::to_string(rc) + ")";
+        if (rc != 0) {
+            failure = "oppdrag " + std::to_string(b.assignment) + " kunne ikke lagres (feilkode " + std::to_string(rc) + ")";
+            return rc;
         }
-        if (failure.empty()) {
-            int rc = rv::faultAt("balance.commit") ? rv::err::FileSystemError : 0;
-            if (rc == 0) rc = rv::storage::commitTransaction();
-            if (rc != 0) failure = "kunne ikke lagres (feilkode " + std::to_string(rc) + ")";
-        }
-        if (!failure.empty()) rv::storage::rollbackTransaction();
     }
-    if (!failure.empty()) {
-        giveBack(claimed, native, shown, told);
-        told.push_back(" Saldiene " + failure + ". Ingenting er importert.");
-        return false;
+    for (const auto& [customer, total] : found.totals) {
+        KUN.KUNDENUMMER = customer;
+        int rc = customers.get(KUNKART_Fields::KUNDENR_KEY);
+        if (rc == 0) {
+            KUN.KUNKLISAL = total.amount;
+            KUN.KUNKLIDATO = total.date;
+            rc = customers.put();
+        }
+        if (rc != 0) {
+            failure = "kunde " + std::to_string(customer) + " kunne ikke lagres (feilkode " + std::to_string(rc) + ")";
+            return rc;
+        }
     }
-    (void)rv::faultAt("balance.committed");
-    ::unlink(claimed.c_str());
-    count = static_cast<int>(found.size());
-    return true;
+    return 0;
 }
 
 constexpr const char* kClaimMarker = ".rv-saldi-";
 
 }  // namespace
 
-BalanceLines readBalanceLines(std::istream& in) {
+BalanceLines readBalanceLines(const std::vector<std::string>& lines) {
     BalanceLines out;
     int no = 0;
-    for (std::string text; std::getline(in, text);) {
+    for (const std::string& text : lines) {
         ++no;
-        if (!text.empty() && text.back() == '\r') text.pop_back();
         if (text.empty() || text[0] != '2') continue;
         BalanceLine b;
         if (const std::string why = parse(text, no, b); !why.empty())
@@ -200,31 +158,70 @@ BalanceLines readBalanceLines(std::istream& in) {
     return out;
 }
 
+BalanceLines readBalanceLines(std::istream& in) {
+    std::vector<std::string> lines;
+    for (std::string text; std::getline(in, text);) {
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        lines.push_back(std::move(text));
+    }
+    return readBalanceLines(lines);
+}
+
 BalanceImport importBalanceFile() {
     BalanceImport out;
     Told& told = out.told;
     std::string path = rvlookup::keyValue(rvlookup::syskey::OKO_UniSPara);
     path.erase(path.find_last_not_of(' ') + 1);
-    const std::string native = path.empty() ? std::string() : rv::nativePath(path);
-    if (!native.empty()) takeBackLeftClaims(native, kClaimMarker);
-    std::vector<std::string> skipped;
     if (rv::utf8ToAnsi(path).size() > kPathChars) {
         told.push_back(" Filnavnet til saldofilen er lengre enn " + std::to_string(kPathChars) + " tegn:|" + path +
                        "|Ingenting er importert.");
-    } else if (path.empty() || ::access(native.c_str(), F_OK) != 0) {
-        told.push_back(" Finner ikke filen " + path + ". | Sjekk om filen er eksportert fra FACTS.");
-    } else {
-        const std::string claimed = native + kClaimMarker + std::to_string(::getpid());
-        int rc = rv::faultAt("balance.claim");
-        if (rc == 0) rc = rv::disk::renameWithoutReplacing(native, claimed);
-        if (rc == ENOENT)
-            told.push_back(" Finner ikke filen " + path + ". | Sjekk om filen er eksportert fra FACTS.");
-        else if (rc != 0)
-            told.push_back(" Kan ikke åpne importfilen for saldi");
-        else if (importClaimed(claimed, native, path, out.imported, skipped, told)) {
+        return out;
+    }
+    const std::string missing = " Finner ikke filen " + path + ". | Sjekk om filen er eksportert fra FACTS.";
+    if (path.empty()) {
+        told.push_back(missing);
+        return out;
+    }
+    BalanceLines read;
+    Found found;
+    std::vector<std::string> skipped;
+    std::string failure;
+    ImportSteps steps;
+    steps.parse = [&](const std::vector<std::string>& lines) {
+        read = readBalanceLines(lines);
+        return read.bad;
+    };
+    steps.tables = {&OPPDRAG.def(), &KUNKART.def()};
+    steps.prepare = [&] {
+        found = lookUp(read.balances, skipped);
+        return 0;
+    };
+    steps.write = [&] { return writeBalances(found, failure); };
+    const ImportOutcome o = importFile(rv::nativePath(path), kClaimMarker, steps);
+    if (!o.keptAs.empty()) told.push_back(" Saldofilen kunne ikke få tilbake navnet " + path + " og ligger som " + o.keptAs + ".");
+    switch (o.end) {
+        case ImportEnd::Imported:
             out.done = true;
+            out.imported = static_cast<int>(found.lines.size());
             if (!skipped.empty()) told.push_back(listedLines(" Disse linjene er hoppet over:", skipped));
+            break;
+        case ImportEnd::Missing: told.push_back(missing); break;
+        case ImportEnd::NotClaimed:
+        case ImportEnd::Unreadable: told.push_back(" Kan ikke åpne importfilen for saldi"); break;
+        case ImportEnd::BadLines:
+            told.push_back(listedLines(" Saldofilen har linjer som ikke kan leses. Ingenting er importert:", o.bad));
+            break;
+        case ImportEnd::Repeated: {
+            ImportOutcome repeated = o;
+            repeated.keptAs.clear();  // told above
+            told.push_back(importOutcomeText(repeated, "Saldofilen"));
+            break;
         }
+        case ImportEnd::Cancelled:
+        case ImportEnd::Failed:
+            told.push_back(" Saldiene " + (failure.empty() ? "kunne ikke lagres (feilkode " + std::to_string(o.code) + ")" : failure) +
+                           ". Ingenting er importert.");
+            break;
     }
     return out;
 }

@@ -113,8 +113,8 @@ struct BalanceLines {
     std::vector<std::string> bad;
 };
 BalanceLines readBalanceLines(std::istream& in);
-// The import's fault points (runtime/base/faults.h): "balance.claim" (before the file is claimed),
-// "balance.commit" (before the balances commit), "balance.committed" (before the claimed file is
-// removed).
+BalanceLines readBalanceLines(const std::vector<std::string>& lines);  // the file's lines, without their line ends
+// The import goes importFile (invoicing/journal/import_path.h), whose fault points it has:
+// "import.claim", "import.commit", "import.committed".
 
 }  // namespace rvfakt

@@ -3,46 +3,28 @@
 // draft's id, postal codes filled with zeros, skipped rows, a two-letter column, the [ImpOBJXL]
 // section after a run of no rows, an old .xls refused.
 #include <gtest/gtest.h>
-#include <xlsxwriter.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "core/objects/objects.h"
 #include "core/objects/tests/objects_office.h"
+#include "data/forms/tests/sheet_import_testing.h"
 #include "runtime/base/ini.h"
 
 namespace rvobjects::testing {
 namespace {
 
-using Cell = std::variant<std::string, double>;
-struct SheetCell {
-    int row, column;  // 0-based, as libxlsxwriter counts
-    Cell value;
-};
+using rvforms::testing::SheetCell;
 
 class Spreadsheet : public ::testing::Test {
 protected:
     ObjectsOffice o;
     Robot r;
 
-    std::string book(const std::string& name, const std::vector<SheetCell>& cells) {
-        const std::string file = o.path(name);
-        lxw_workbook* wb = workbook_new(file.c_str());
-        lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
-        for (const SheetCell& c : cells) {
-            if (const auto* text = std::get_if<std::string>(&c.value))
-                worksheet_write_string(ws, static_cast<lxw_row_t>(c.row), static_cast<lxw_col_t>(c.column), text->c_str(), nullptr);
-            else
-                worksheet_write_number(ws, static_cast<lxw_row_t>(c.row), static_cast<lxw_col_t>(c.column), std::get<double>(c.value),
-                                       nullptr);
-        }
-        EXPECT_EQ(workbook_close(wb), LXW_NO_ERROR);
-        return file;
-    }
+    std::string book(const std::string& name, const std::vector<SheetCell>& cells) { return rvforms::testing::writeWorkbook(o.path(name), cells); }
     std::string ini(const char* key) { return rv::getIni("ImpOBJXL", key, "<none>", GLO.SystemINI.str()); }
     // "<id> <name>|<sort>|<postal>|<phone cleaned>|<link>|<mark>|<approved by>|<orgnr>|<persnr>", by id.
     V drafts() {
@@ -84,23 +66,12 @@ TEST_F(Spreadsheet, TheWindowStartsFreshAndRecallsTheLastRun) {
 TEST_F(Spreadsheet, OkChecksTheFileTheSortAndTheNameColumnsInThatOrder) {
     auto w = open();
     ASSERT_TRUE(w.ok()) << r.lastError();
-    struct Step {
-        const char *label, *value, *told;
-    };
-    const Step steps[] = {{nullptr, nullptr, " Filnavn må angis"},
-                          {"Filnavn:", "bok.xlsx", nullptr},
-                          {"Sort:", "", " Kolonne for Sortering må angis"},
-                          {"Navn:", "", nullptr},
-                          {"Sort:", "C", " Kolonne for Navn må angis"}};
-    for (const Step& s : steps) {
-        if (s.label) w.type(s.label, s.value);
-        if (!s.told) continue;
-        w.press("OK");
-        const auto told = answer(r, {button::Ok});
-        ASSERT_EQ(told.size(), 1u);
-        EXPECT_EQ(told[0], (Told{"MELDING", s.told}));
-        ASSERT_TRUE(r.window("Importer objekter fra Excel").ok());
-    }
+    ASSERT_NO_FATAL_FAILURE(rvforms::testing::expectChecks(r, w, "Importer objekter fra Excel",
+                                   {{nullptr, nullptr, " Filnavn må angis"},
+                                    {"Filnavn:", "bok.xlsx", nullptr},
+                                    {"Sort:", "", " Kolonne for Sortering må angis"},
+                                    {"Navn:", "", nullptr},
+                                    {"Sort:", "C", " Kolonne for Navn må angis"}}));
     w.press("Avbryt");
     r.settle();
 }
