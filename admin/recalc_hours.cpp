@@ -230,6 +230,8 @@ void Omregn_frm() {
     range(term + ":", c.fromAssignment, c.toAssignment, "@n_10");
     auto& second = pages.tab("2");
     second.prompt("Behandler timer. Vennligst vent...");
+    rv::ui::Control& animation = second.image("");
+    animation.hide();
     auto& third = pages.tab("3");
     third.prompt("Behandling fullført!");
     rv::Long read = 0, changed = 0, keptLocked = 0, gone = 0, tooLarge = 0;
@@ -255,8 +257,7 @@ void Omregn_frm() {
         pages.select(2);
         RecalcOutcome out;
         {
-            rv::ui::BusyCursor busy;
-            w.display();
+            JobRunning shown(w, animation);
             out = recalculateHours(c, alsoLocked);
         }
         endJob();

@@ -144,7 +144,7 @@ TEST(AdminFrame, TheJobsOfTheMenuOpenTheirWindows) {
     testing::startInLayer(r, Main);
     auto frame = r.window("Revikon Administrasjon");
     const std::pair<const char*, const char*> jobs[] = {
-        {"Fil|Endre timer|Beregning ny timesats (endre pris/kostpris)...", "Beregning av ny pris/kostpris"},
+        {"Fil|Endre timer|Beregning ny timesats (endre pris/kostpris)...", "Beregning av ny pris/kostpris på registrerte timetransaksjoner"},
         {"Fil|Import|Land...", "Importer land fra Excel"},
     };
     for (const auto& [path, title] : jobs) {
