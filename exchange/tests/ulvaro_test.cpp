@@ -24,6 +24,7 @@
 #include "runtime/base/paths.h"
 #include "runtime/base/text.h"
 #include "runtime/report/printer.h"
+#include "runtime/storage/tests/test_tables.h"
 #include "runtime/ui/headless.h"
 
 namespace rvexchange {
@@ -278,6 +279,23 @@ TEST_F(Ulvaro, TheEconomicInformationIsImportedThroughTheImportPath) {
             fs::remove(file);
         }
     }
+    // Contents delivered again after others came in between, their import killed before its commit:
+    // the next run imports them (their earlier import is no reason to drop the claim).
+    write(line("5001", "7.00", "", "", "", ""));
+    OVERFORING(ulvaroDecl(Variant::Kopier), RunMode::Manual);
+    ASSERT_EQ(assignment().substr(0, 5), "7.00/");
+    write(good);
+    rv::storage::closeThreadStorage();
+    rv::storage::testing::Child child([&](rv::storage::testing::Child&) {
+        rv::setFault("import.commit", rv::FaultAction::Kill);
+        OVERFORING(ulvaroDecl(Variant::Kopier), RunMode::Manual);
+    });
+    EXPECT_EQ(child.wait(), -1) << "killed";
+    EXPECT_EQ(assignment().substr(0, 5), "7.00/") << "nothing written";
+    OVERFORING(ulvaroDecl(Variant::Kopier), RunMode::Manual);
+    EXPECT_EQ(assignment(), "12.50/0.00/1000.00/" + today);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(fs::is_empty(office_.path("inn"))) << "no claim left";
 }
 
 TEST_F(Ulvaro, BegynnRunsWithoutStageLinesAndTheWindowShowsItsStatus) {

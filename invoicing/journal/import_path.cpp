@@ -159,7 +159,9 @@ void removeCommittedClaims(const std::string& native, std::string_view marker) {
 
 ImportOutcome importFile(const std::string& native, std::string_view marker, const ImportSteps& steps) {
     ImportOutcome out;
-    removeCommittedClaims(native, marker);
+    // A file imported again sets the same values once more: its claim is imported, not removed (the
+    // hash can stand for an earlier import of the same contents that later files have overridden).
+    if (!steps.again) removeCommittedClaims(native, marker);
     takeBackLeftClaims(native, marker);
     if (::access(native.c_str(), F_OK) != 0) return out;
     std::string claimed;

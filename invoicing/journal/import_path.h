@@ -65,7 +65,8 @@ std::string contentHash(std::string_view bytes);
 void takeBackLeftClaims(const std::string& native, std::string_view marker);
 // Removes the claims on `native` left by processes that ended after their import committed (the
 // contents' hash is in IMPFILER): the removal that their end cut short. importFile does it before
-// it takes claims back, so a file imported whole is never offered again as "imported before".
+// it takes claims back, so a file imported whole is never offered again as "imported before"
+// (not for an import `again`, whose left claim is simply imported again).
 void removeCommittedClaims(const std::string& native, std::string_view marker);
 
 // Claims `native`: renames it to native + marker + this process's number, never over another file.
