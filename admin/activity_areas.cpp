@@ -1,6 +1,7 @@
 // The activity area of every time line set to its activity's, inside the maintenance lease and one
 // transaction: the counts are told only once it is committed.
 
+#include "admin/admin.h"
 #include "admin/jobs.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/errors.h"
@@ -44,6 +45,7 @@ AreaOutcome reconcileActivityAreas() {
 
 void aktivitetsavstemming() {
     using rv::ui::Icon;
+    Get_Opplysn();
     rv::Long total = 0, done = 0;
     rv::ui::Window w("Avstemming aktivitetsområder");
     auto& pages = w.sheet().wizard();

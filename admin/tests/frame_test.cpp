@@ -137,7 +137,8 @@ TEST(AdminFrame, TheCompanyItemFollowsTheRegister) {
     }
 }
 
-// The jobs of the menu open their windows, and the frame runs on once they are closed.
+// The jobs of the menu open their windows (those that show the office's terms load the firm record
+// first), and the frame runs on once they are closed.
 TEST(AdminFrame, TheJobsOfTheMenuOpenTheirWindows) {
     AdminOffice o;
     Robot r;
@@ -145,13 +146,18 @@ TEST(AdminFrame, TheJobsOfTheMenuOpenTheirWindows) {
     auto frame = r.window("Revikon Administrasjon");
     const std::pair<const char*, const char*> jobs[] = {
         {"Fil|Endre timer|Beregning ny timesats (endre pris/kostpris)...", "Beregning av ny pris/kostpris på registrerte timetransaksjoner"},
+        {"Fil|Endre timer|Avstemming aktiviteter/aktivitetsområder...", "Avstemming aktivitetsområder"},
         {"Fil|Import|Land...", "Importer land fra Excel"},
     };
     for (const auto& [path, title] : jobs) {
         SCOPED_TRACE(path);
+        values().customerTerm = "gammel";
         frame.menu(path);
         auto job = r.window(title);
         ASSERT_TRUE(job.ok());
+        if (std::string_view(title) != "Importer land fra Excel") {
+            EXPECT_EQ(values().customerTerm, "&Kunder") << "the firm record loaded";
+        }
         job.close();
         r.settle();
     }
