@@ -777,6 +777,7 @@ const std::vector<Hint>& hints() {
              GlobalRequest = 4;
          }},
         {"CCNWIN", [] { rvaccess::AccessLayerInit(rvaccess::Program::Admin); }},
+        {"AKTIVITETSAVSTEMMING", [] { rvaccess::AccessLayerInit(rvaccess::Program::Admin); }},
         {"OMREGN_FRM", [] { rvaccess::AccessLayerInit(rvaccess::Program::Admin); }},
         {"SYSTEMCLEANWIN", [] { rvaccess::AccessLayerInit(rvaccess::Program::Admin); }},
         {"IMPLANEXCELWIN", [] { rvaccess::AccessLayerInit(rvaccess::Program::Admin); }},
