@@ -6,17 +6,6 @@
 
 namespace rvfakt {
 
-rv::report::RunOptions processOptions(const std::string& line, int64_t estimate) {
-    rv::report::RunOptions o;
-    o.caption = "Processing Records";
-    o.estimate = estimate;
-    o.perTick = 25;
-    o.startText = "0% Completed";
-    o.endText = "Process Completed";
-    o.line = [line] { return line; };
-    return o;
-}
-
 Driver progressWalk(const std::string& line, bool cancellable) {
     return [line, cancellable](long count, const std::function<void(long)>& one) {
         long at = 0;

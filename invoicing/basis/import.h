@@ -6,6 +6,7 @@
 #include <string>
 
 #include "invoicing/basis/drafts.h"
+#include "invoicing/journal/journal.h"
 #include "runtime/report/run.h"
 
 namespace rvfakt {
@@ -20,8 +21,5 @@ void IMPORT_KUNDE();
 // The walk of a run in the progress window: `line` as its text line; not `cancellable`: its
 // "Avbryt" disabled.
 Driver progressWalk(const std::string& line, bool cancellable = true);
-// The progress window's options of the invoice basis's runs and picks ("Processing Records", 25
-// records a timer event, "0% Completed" ... "Process Completed"), counted against `estimate`.
-rv::report::RunOptions processOptions(const std::string& line, int64_t estimate);
 
 }  // namespace rvfakt

@@ -130,19 +130,25 @@ rv::storage::ExportRun::Outcome finishTransfer(TransferRun& run, const char* cap
     return outcome;
 }
 
-bool walkRecords(TransferRun& run, const char* table, rv::report::RecordFeed feed, int estimate, const char* text) {
-    bool failed = false;
-    feed.readError = [&](int) {
-        rvint::STANDARDWARNING(35, table);
-        failed = true;
-    };
+rv::report::RunOptions processOptions(const std::string& line, int64_t estimate) {
     rv::report::RunOptions o;
     o.caption = "Processing Records";
     o.estimate = estimate;
     o.perTick = 25;
     o.startText = "0% Completed";
     o.endText = "Process Completed";
-    if (*text) o.line = [text] { return std::string(text); };
+    o.line = [line] { return line; };
+    return o;
+}
+
+bool walkRecords(TransferRun& run, const char* table, rv::report::RecordFeed feed, int estimate, const char* text) {
+    bool failed = false;
+    feed.readError = [&](int) {
+        rvint::STANDARDWARNING(35, table);
+        failed = true;
+    };
+    rv::report::RunOptions o = processOptions(text, estimate);
+    if (!*text) o.line = nullptr;
     const rv::report::RunOutcome outcome = rv::report::run(feed, o);
     if (outcome == rv::report::RunOutcome::Cancelled || failed) run.dropped = true;
     return !run.dropped;

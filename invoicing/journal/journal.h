@@ -169,6 +169,11 @@ struct RegisterStep {
 };
 void registerStep(const RegisterStep& step);
 
+// The progress window's options of the invoicing runs and picks ("Processing Records", 25 records a
+// timer event, "0% Completed" ... "Process Completed"), `line` its text line, counted against
+// `estimate`.
+rv::report::RunOptions processOptions(const std::string& line, int64_t estimate);
+
 // One step's records in its progress window ("Processing Records", 25 a tick, `estimate` for the
 // percentage, `text` its line). False when the run is dropped: "Avbryt", or a read error (told
 // with STANDARDWARNING 35 naming `table`).
