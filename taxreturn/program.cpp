@@ -90,7 +90,7 @@ void SAMAIN() {
         const MenuRow& row = *chosen;
         if (row.target) {
             // Every window on a thread of its own, the same one as often as asked; the about
-            // window on the frame's. A window of a later build is told as not available.
+            // window on the frame's. A window this build lacks is told as not available.
             rvlookup::startFrameProcedure(row.target, row.here, kStack);
             continue;
         }
