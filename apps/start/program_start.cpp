@@ -90,9 +90,11 @@ int startMain(std::function<void()> body, const char* name, std::function<void(i
             rv::ui::message(rv::fileErrorText().empty() ? rv::errorText() : rv::fileErrorText(), "Database", rv::ui::Icon::Stop);
             rv::ui::halt(1);
         }
-        // What an export left half done when its program was killed is written before anything
-        // else can read or export to its file (exportunit.h).
-        (void)rv::storage::finishPendingWrites(rv::workingFolder());
+        // What a write of files and rows left half done when its program was killed is carried
+        // out before anything else can read or write those files (exportunit.h).
+        std::vector<rv::storage::LostWrite> lost;
+        (void)rv::storage::finishPendingWrites(rv::workingFolder(), {}, &lost);
+        if (!lost.empty()) rv::ui::message(rv::storage::lostWritesText(lost), "Revikon", rv::ui::Icon::Exclamation);
         // Every program holds the office's maintenance lease shared while it runs, so that a repair
         // or bulk job (ADMIN, dataconv3) has the data folder to itself or does not start; none
         // starts while such a job runs.

@@ -325,64 +325,92 @@ std::string getIni(std::string_view section, std::string_view key, std::string_v
     return doc.value(doc.lines[line]);
 }
 
-bool putIni(std::string_view section, std::string_view key, std::string_view value, std::string_view file) {
-    if (!validSection(section) || !validKey(key) || hasLineBreak(value)) return refuse(file);
-    section = trim(section);
-    key = trim(key);
-    return update(file, [&](Document& doc) {
-        const std::string encoded = doc.encode(value);
-        const size_t header = doc.findSection(foldCase(section));
-        if (header != std::string::npos) {
-            if (const size_t at = doc.findKey(header, foldCase(key)); at != std::string::npos) {
-                Line& line = doc.lines[at];
-                std::string text = line.text.substr(0, line.valueStart) + encoded;
-                if (text == line.text) return false;
-                line.text = std::move(text);
-                line.end = kLineEnd;
-                doc.classify(line);
-                return true;
-            }
-            size_t at = doc.sectionEnd(header);
-            while (doc.lines[at - 1].kind == Kind::Blank) --at;  // stops at the header at the latest
-            if (doc.lines[at - 1].end.empty()) doc.lines[at - 1].end = kLineEnd;
-            doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(at),
-                             doc.makeLine(doc.encode(key) + "=" + encoded));
+namespace {
+
+// The changes on a loaded document, each true when it changed something. Section and key are
+// trimmed and valid.
+bool putKey(Document& doc, std::string_view section, std::string_view key, std::string_view value) {
+    const std::string encoded = doc.encode(value);
+    const size_t header = doc.findSection(foldCase(section));
+    if (header != std::string::npos) {
+        if (const size_t at = doc.findKey(header, foldCase(key)); at != std::string::npos) {
+            Line& line = doc.lines[at];
+            std::string text = line.text.substr(0, line.valueStart) + encoded;
+            if (text == line.text) return false;
+            line.text = std::move(text);
+            line.end = kLineEnd;
+            doc.classify(line);
             return true;
         }
-        if (!doc.lines.empty()) {
-            if (doc.lines.back().end.empty()) doc.lines.back().end = kLineEnd;
-            if (doc.lines.back().kind != Kind::Blank) doc.lines.push_back(doc.makeLine({}));
-        }
-        doc.lines.push_back(doc.makeLine("[" + doc.encode(section) + "]"));
-        doc.lines.push_back(doc.makeLine(doc.encode(key) + "=" + encoded));
+        size_t at = doc.sectionEnd(header);
+        while (doc.lines[at - 1].kind == Kind::Blank) --at;  // stops at the header at the latest
+        if (doc.lines[at - 1].end.empty()) doc.lines[at - 1].end = kLineEnd;
+        doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(at), doc.makeLine(doc.encode(key) + "=" + encoded));
         return true;
-    });
+    }
+    if (!doc.lines.empty()) {
+        if (doc.lines.back().end.empty()) doc.lines.back().end = kLineEnd;
+        if (doc.lines.back().kind != Kind::Blank) doc.lines.push_back(doc.makeLine({}));
+    }
+    doc.lines.push_back(doc.makeLine("[" + doc.encode(section) + "]"));
+    doc.lines.push_back(doc.makeLine(doc.encode(key) + "=" + encoded));
+    return true;
+}
+
+bool deleteKey(Document& doc, std::string_view section, std::string_view key) {
+    const std::string foldedKey = foldCase(key);
+    const size_t header = doc.findSection(foldCase(section));
+    if (header == std::string::npos) return false;
+    const auto first = doc.lines.begin() + static_cast<std::ptrdiff_t>(header + 1);
+    const auto last = doc.lines.begin() + static_cast<std::ptrdiff_t>(doc.sectionEnd(header));
+    const auto kept = std::remove_if(first, last, [&](const Line& line) { return line.kind == Kind::Key && line.folded == foldedKey; });
+    if (kept == last) return false;
+    doc.lines.erase(kept, last);
+    return true;
+}
+
+bool deleteSection(Document& doc, std::string_view section) {
+    const std::string folded = foldCase(section);
+    bool changed = false;
+    for (size_t header; (header = doc.findSection(folded)) != std::string::npos; changed = true)
+        doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(header),
+                        doc.lines.begin() + static_cast<std::ptrdiff_t>(doc.sectionEnd(header)));
+    return changed;
+}
+
+bool validEdit(const IniEdit& e) {
+    if (!validSection(e.section)) return false;
+    if (e.kind == IniEdit::DeleteSection) return true;
+    return validKey(e.key) && (e.kind != IniEdit::Put || !hasLineBreak(e.value));
+}
+
+}  // namespace
+
+bool putIni(std::string_view section, std::string_view key, std::string_view value, std::string_view file) {
+    if (!validSection(section) || !validKey(key) || hasLineBreak(value)) return refuse(file);
+    return update(file, [&](Document& doc) { return putKey(doc, trim(section), trim(key), value); });
 }
 
 bool deleteIniKey(std::string_view section, std::string_view key, std::string_view file) {
-    const std::string foldedSection = foldCase(trim(section));
-    const std::string foldedKey = foldCase(trim(key));
-    return update(file, [&](Document& doc) {
-        const size_t header = doc.findSection(foldedSection);
-        if (header == std::string::npos) return false;
-        const auto first = doc.lines.begin() + static_cast<std::ptrdiff_t>(header + 1);
-        const auto last = doc.lines.begin() + static_cast<std::ptrdiff_t>(doc.sectionEnd(header));
-        const auto kept = std::remove_if(first, last, [&](const Line& line) {
-            return line.kind == Kind::Key && line.folded == foldedKey;
-        });
-        if (kept == last) return false;
-        doc.lines.erase(kept, last);
-        return true;
-    });
+    return update(file, [&](Document& doc) { return deleteKey(doc, trim(section), trim(key)); });
 }
 
 bool deleteIniSection(std::string_view section, std::string_view file) {
-    const std::string folded = foldCase(trim(section));
+    return update(file, [&](Document& doc) { return deleteSection(doc, trim(section)); });
+}
+
+bool editIni(const std::vector<IniEdit>& edits, std::string_view file) {
+    for (const IniEdit& e : edits)
+        if (!validEdit(e)) return refuse(file);
     return update(file, [&](Document& doc) {
         bool changed = false;
-        for (size_t header; (header = doc.findSection(folded)) != std::string::npos; changed = true)
-            doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(header),
-                            doc.lines.begin() + static_cast<std::ptrdiff_t>(doc.sectionEnd(header)));
+        for (const IniEdit& e : edits) {
+            switch (e.kind) {
+                case IniEdit::Put: changed = putKey(doc, trim(e.section), trim(e.key), e.value) || changed; break;
+                case IniEdit::DeleteKey: changed = deleteKey(doc, trim(e.section), trim(e.key)) || changed; break;
+                case IniEdit::DeleteSection: changed = deleteSection(doc, trim(e.section)) || changed; break;
+            }
+        }
         return changed;
     });
 }

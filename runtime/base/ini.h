@@ -44,6 +44,16 @@ bool putIni(std::string_view section, std::string_view key, std::string_view val
 bool deleteIniKey(std::string_view section, std::string_view key, std::string_view file);
 bool deleteIniSection(std::string_view section, std::string_view file);
 
+// Changes to one file made together, in their order, in one replacement of the file under its
+// lock: a reader finds all of them or none. What is there already (a key with that value, a
+// section removed) is left as it is, so the same edits done twice change the file once.
+struct IniEdit {
+    enum Kind : char { Put = 'P', DeleteKey = 'K', DeleteSection = 'S' };
+    Kind kind = Put;
+    std::string section, key, value;
+};
+bool editIni(const std::vector<IniEdit>& edits, std::string_view file);
+
 // The key names of the section / the section names of the file, in file order, each name once in the
 // spelling of its first occurrence. Empty when the file or section is missing.
 std::vector<std::string> iniKeys(std::string_view section, std::string_view file);

@@ -40,10 +40,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "runtime/base/ini.h"
 #include "runtime/storage/lineformat.h"
 
 namespace rv::storage {
@@ -61,15 +63,18 @@ enum class WriteMode : char {
 
 // A write to a file that belongs to a transaction. Inside the transaction stage() puts the new
 // content into a synced temporary file beside the file and adds a row naming it to the data
-// folder's pending writes; after the commit finish() carries it out and removes the row. Carrying
-// out is idempotent and can be done by anyone: a temporary file that is gone was carried out (it
-// is renamed away, or removed only after its bytes were synced into the file), and bytes appended
-// in place go to the offset the row names. Before its own write, stage() carries out what is
-// pending on the same file and removes the temporary files of ended processes beside it.
+// folder's pending files (RV$PENDINGFILES); after the commit finish() carries it out and removes
+// the row. Carrying out is idempotent and can be done by anyone: a temporary file that is gone was
+// carried out (it is renamed away, or removed only after its bytes were synced into the file), and
+// bytes appended in place go to the offset the row names. The row keeps the new bytes' length and
+// hash and the file's size and time when staged: a temporary file that someone else removed while
+// the file is as it was is a lost write (finishPendingWrites tells it), never one carried out.
+// Before its own write, stage() carries out what is pending on the same file and removes the
+// temporary files of ended processes beside it.
 class StagedWrite {
 public:
     // Where stage() failed: carrying out an earlier write, reading the file, writing or syncing the
-    // temporary file, or the pending writes' table.
+    // temporary file, or the pending files' table.
     enum class Step { None, Finish, Read, Write, Sync, Table };
 
     StagedWrite(std::string path, WriteMode mode);  // a native path
@@ -77,11 +82,11 @@ public:
     StagedWrite(const StagedWrite&) = delete;
     StagedWrite& operator=(const StagedWrite&) = delete;
 
-    // Joins the pending writes of the database that `table` (open) lies in: made when missing,
+    // Joins the pending files of the database that `table` (open) lies in: made when missing,
     // kept open until the write ends. 0 or a runtime error. A write that joins none keeps no row:
     // for one that belongs to no transaction and is whole by its rename alone.
     int join(Table& table);
-    Table* table();  // the pending writes, for the transaction's tables (nullptr without join)
+    Table* table();  // the pending files, for the transaction's tables (nullptr without join)
 
     // Inside the transaction: 0, or an errno (a runtime error for Step::Table) with failedStep()
     // telling where.
@@ -95,19 +100,130 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    friend class FileSteps;
     int fail(Step step, int error);
     std::string path_, temp_, token_;
     WriteMode mode_;
     int64_t offset_ = 0;
     Step step_ = Step::None;
-    struct Pending;
-    Pending* pending_ = nullptr;
+    std::unique_ptr<Table> own_;  // the pending files, when joined by itself
+    Table* pending_ = nullptr;
+    bool staged_ = false;  // its row is in the transaction or committed
 };
 
-// Carries out every write left pending in the data folder's database (a program's start), or
-// those to the file `path`: 0, or the errno of the first that could not be carried out (those stay
-// pending). Nothing when the folder has no database or no pending writes.
-int finishPendingWrites(const std::string& folder, const std::string& path = {});
+// The file steps of one transaction, each staged with a row of the data folder's pending files in
+// the transaction and carried out after its commit, in the order staged: by finish(), or, when the
+// process ends first, by the next start of any program on the data folder (finishPendingWrites).
+// Each step is idempotent: a write is what StagedWrite is; a move is done when its source is gone
+// and its target there, and never goes over another file (EEXIST stays pending); a removal is done
+// when the file or folder is gone; INI edits (ini.h) change the file to the same content however
+// often they are made. A rollback leaves no step: abandon() removes the staged temporary files.
+//
+//   FileSteps files;
+//   files.join(RVTABLE.table());                     // before the transaction
+//   beginTransaction({&RVTABLE.table(), files.table()});
+//   ... rows ...; files.editIni(ini, {...}); files.move(from, to);
+//   if (commitTransaction() == 0) files.finish(); else { rollbackTransaction(); files.abandon(); }
+//
+// Fault points (faults.h): "steps.row" (before a step's row is added), "steps.move", "steps.remove"
+// and "steps.ini" (as a step is carried out), "export.carried" (after, before its row is removed),
+// and the write's own (StagedWrite, ExportRun below).
+class FileSteps {
+public:
+    FileSteps();
+    ~FileSteps();  // what was staged and neither finished nor committed is abandoned
+    FileSteps(const FileSteps&) = delete;
+    FileSteps& operator=(const FileSteps&) = delete;
+
+    // The pending files of the database that `table` (open) lies in, or of a data folder (a native
+    // path, "" the working folder): made when missing. 0 or a runtime error.
+    int join(Table& table);
+    int joinFolder(const std::string& folder);
+    Table* table();  // to be among the transaction's tables
+
+    // Inside the transaction: 0, or an errno or runtime error, failure() telling it in Norwegian.
+    int write(const std::string& path, WriteMode mode, std::string_view bytes);
+    int move(const std::string& from, const std::string& to);  // a file or a folder
+    int remove(const std::string& path);                        // a file, or a folder with all in it
+    int editIni(const std::string& file, const std::vector<IniEdit>& edits);  // file as ini.h names it
+    // After the commit: every step carried out; 0 or the first failure (its step stays pending).
+    int finish();
+    // After a rollback.
+    void abandon();
+    const std::string& failure() const { return failure_; }
+
+private:
+    int addRow(char kind, const std::string& target, const std::string& source);
+    int failed(std::string text, int error);
+    std::unique_ptr<Table> pending_;
+    std::vector<std::unique_ptr<StagedWrite>> writes_;
+    std::vector<std::string> tokens_;
+    std::string failure_;
+    bool committed_ = false;
+};
+
+// A new file made whole before the transaction that registers it (a document filed in the archive,
+// a received message's EML): make() commits a note of it among the data folder's pending files and
+// then makes the file, never over another (the name is the caller's reservation from then on); the
+// caller writes it, syncs it, and removes the note with confirm() in the transaction of its rows.
+// A process that ends before that transaction commits leaves the note: the next start of any
+// program on this host removes the file and the note once the process is seen to have ended (a
+// note of another host's process waits for a start there). abandon(), and the destructor, remove
+// the file and its note unless the note is gone: then the registration committed and the file is
+// the register's.
+//
+// Fault points: "newfile.note" (before the note is committed), "newfile.make" (after, before the
+// file is made), "newfile.write", "newfile.sync", "newfile.confirm".
+class NewFile {
+public:
+    NewFile();
+    ~NewFile();
+    NewFile(NewFile&& other) noexcept;
+    NewFile& operator=(NewFile&& other) noexcept;
+
+    // With no transaction open: 0 made (empty, open for writing, the office's mode); EEXIST when
+    // the name is taken (nothing noted); another errno or a runtime error of the note.
+    int make(Table& table, const std::string& path);           // the data folder `table` lies in
+    int makeIn(const std::string& folder, const std::string& path);
+    int write(std::string_view bytes);
+    int copyFrom(const std::string& source);
+    int fd() const { return fd_; }
+    // Closes the descriptor (a program of its own writes the file by its path).
+    void closeFile();
+    // The bytes (written here or onto the path by another program) and the name synced: before the
+    // registering transaction commits.
+    int sync();
+    Table* table() { return pending_.get(); }  // to be among the registering transaction's tables
+    int confirm();                            // inside that transaction
+    void abandon();
+    const std::string& path() const { return path_; }
+    bool made() const { return !token_.empty(); }
+
+private:
+    void dropNote();
+    std::unique_ptr<Table> pending_;
+    std::string path_, token_;
+    int fd_ = -1;
+};
+
+// A write whose temporary file someone removed before it was carried out, its file as it was when
+// the write was staged: what its transaction marked as written is not in the file.
+struct LostWrite {
+    std::string target, staged;
+};
+
+// Carries out every step left pending in the data folder's database (a program's start), or those
+// to the file `path`, and removes the new files (NewFile) that ended processes of this host left
+// unregistered: 0, or the errno of the first step that could not be carried out (those stay
+// pending). Nothing when the folder has no database or no pending files. The lost writes go into
+// `lost`, for the caller to tell (lostWritesText), and are no longer pending; without `lost` they
+// stay for a caller that can tell them.
+int finishPendingWrites(const std::string& folder, const std::string& path = {}, std::vector<LostWrite>* lost = nullptr);
+// How many steps are pending in the data folder (0 when it has no database); -1 when they cannot
+// be read.
+int pendingFileSteps(const std::string& folder);
+// The message that tells lost writes.
+std::string lostWritesText(const std::vector<LostWrite>& lost);
 
 class ExportRun {
 public:

@@ -151,6 +151,13 @@ TEST_F(IniTest, ChangesKeepEveryOtherLine) {
     const auto put = [](const char* s, const char* k, const char* v) {
         return [=](const std::string& f) { return rv::putIni(s, k, v, f); };
     };
+    // [30] renamed [31] with a key more, as one change.
+    const auto moved = [](const std::string& f) {
+        return rv::editIni({{rv::IniEdit::Put, "31", "Navn", "Kari"},
+                            {rv::IniEdit::Put, "31", "Kode", "7"},
+                            {rv::IniEdit::DeleteSection, "30", "", ""}},
+                           f);
+    };
     const Case cases[] = {
         {"new file", std::nullopt, put("A", "x", "1"), "[A]\r\nx=1\r\n"},
         {"replace in place, spelling kept", "; c\r\n[General]\r\n  Name = old ; note\r\nOther=1\r\n",
@@ -173,6 +180,10 @@ TEST_F(IniTest, ChangesKeepEveryOtherLine) {
          [](const std::string& f) { return rv::deleteIniSection("a", f); }, "[B]\r\ny=2\r\n"},
         {"delete what is not there", "[A]\nx=1\n", [](const std::string& f) { return rv::deleteIniKey("A", "q", f); },
          "[A]\nx=1\n"},
+        {"edits together: a section under a new name", "[30]\r\nNavn=Kari\r\n\r\n[40]\r\nNavn=Ola\r\n", moved,
+         "[40]\r\nNavn=Ola\r\n\r\n[31]\r\nNavn=Kari\r\nKode=7\r\n"},
+        {"the same edits again change nothing", "[40]\r\nNavn=Ola\r\n\r\n[31]\r\nNavn=Kari\r\nKode=7\r\n", moved,
+         "[40]\r\nNavn=Ola\r\n\r\n[31]\r\nNavn=Kari\r\nKode=7\r\n"},
     };
     int n = 0;
     for (const Case& c : cases) {
