@@ -238,8 +238,10 @@ TEST_F(Factoring, ARunKilledAtAnyStepLeavesItsFilesAllOldOrAllNewAndTheNextRunWr
         for (const auto& e : fs::directory_iterator(folder))
             EXPECT_EQ(e.path().filename().string().find(".~"), std::string::npos) << "left: " << e.path();
         rv::storage::closeThreadStorage();
-        std::string problem;
-        EXPECT_EQ(rv::storage::checkDatabaseFile(office.path(rv::storage::kDatabaseFile), problem), 0) << problem;
+        if (!rv::storage::testing::onPostgres()) {
+            std::string problem;
+            EXPECT_EQ(rv::storage::checkDatabaseFile(office.path(rv::storage::kDatabaseFile), problem), 0) << problem;
+        }
     }
 }
 
