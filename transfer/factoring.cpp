@@ -70,10 +70,10 @@ std::string ddmmyy(int32_t date) {
     return b;
 }
 
-void addLine(rv::storage::ExportRun& run, const std::string& ansi) {
+void addLine(rv::storage::ExportRun& run, const std::string& ansi, int file = 0) {
     std::string out;
     rv::storage::encodeLine(rv::clipped(ansi), rv::storage::CodePage::Ansi1252, out);
-    run.addEncoded(out);
+    run.addEncoded(out, file);
 }
 
 rv::Dec gross(const rv::Dec& amount, const rv::Dec& rate) {
@@ -118,13 +118,14 @@ std::string numberText(std::string_view ansi) {
 
 std::string path(const FactoringSettings& s, const std::string& file) { return rv::joinPath(s.folder, file); }
 
-FactoringRun commitAll(std::vector<rv::storage::ExportRun*> runs, FactoringRun r) {
-    for (rv::storage::ExportRun* run : runs) {
-        const rv::storage::ExportRun::Outcome o = run->commit();
-        if (o != rv::storage::ExportRun::Done) {
-            r.told = run->failure();
-            return r;
-        }
+// The run's files are written in one transaction, so that a run killed at any moment leaves all
+// of them new or all of them old. The unit opens its transaction only for a kind of mark, and
+// these files mark nothing: a kind over the invoice history that never marks a record.
+FactoringRun commit(rv::storage::ExportRun& run, FactoringRun r) {
+    (void)run.markKind(HistFakt.table(), [] { return true; }, [] {});
+    if (run.commit() != rv::storage::ExportRun::Done) {
+        r.told = run.failure();
+        return r;
     }
     r.done = true;
     return r;
@@ -133,11 +134,12 @@ FactoringRun commitAll(std::vector<rv::storage::ExportRun*> runs, FactoringRun r
 FactoringRun exportSG(const FactoringSettings& s, long from, long to) {
     FactoringRun r;
     const std::vector<Line> lines = readRange(from, to);
-    rv::storage::ExportRun invoices(path(s, s.invoiceFile)), customers(path(s, s.customerFile));
-    invoices.replaceWhole();
-    customers.replaceWhole();
-    addLine(invoices, "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>");
-    addLine(invoices, "<Fakturaer xmlns=\"urn:SG Factoring-factoring-no:faktura_schema\">");
+    // The invoice file and the customer file are one unit.
+    rv::storage::ExportRun unit(path(s, s.invoiceFile));
+    unit.replaceWhole();
+    const int customers = unit.alsoFile(path(s, s.customerFile), rv::storage::WriteMode::Replace);
+    addLine(unit, "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>");
+    addLine(unit, "<Fakturaer xmlns=\"urn:SG Factoring-factoring-no:faktura_schema\">");
     const std::string client = rv::utf8ToAnsi(s.client);
     std::set<long> customerList;
     for (size_t i = 0; i < lines.size();) {
@@ -147,24 +149,24 @@ FactoringRun exportSG(const FactoringSettings& s, long from, long to) {
         const Line& last = lines[j - 1];
         if (last.invoice != 0) {
             const bool credit = total < rv::Dec(0);
-            addLine(invoices, "<Faktura>");
-            addLine(invoices, element("Transaksjonskode", credit ? "9" : "1"));
-            addLine(invoices, element("Klientnr", client));
-            addLine(invoices, element("Kundenr", std::to_string(last.customer)));
-            addLine(invoices, element(credit ? "Kreditnotanr" : "Fakturanr", std::to_string(last.invoice)));
-            addLine(invoices, element(credit ? "Kreditnotadato" : "Fakturadato", yymmdd(last.date)));
-            addLine(invoices, element("Forfallsdato", yymmdd(credit ? last.date : last.due)));
+            addLine(unit, "<Faktura>");
+            addLine(unit, element("Transaksjonskode", credit ? "9" : "1"));
+            addLine(unit, element("Klientnr", client));
+            addLine(unit, element("Kundenr", std::to_string(last.customer)));
+            addLine(unit, element(credit ? "Kreditnotanr" : "Fakturanr", std::to_string(last.invoice)));
+            addLine(unit, element(credit ? "Kreditnotadato" : "Fakturadato", yymmdd(last.date)));
+            addLine(unit, element("Forfallsdato", yymmdd(credit ? last.date : last.due)));
             const int64_t hundredths = total.rounded(0).toInt();
-            addLine(invoices, element("Belop", std::to_string(hundredths < 0 ? -hundredths : hundredths)));
-            addLine(invoices, "</Faktura>");
+            addLine(unit, element("Belop", std::to_string(hundredths < 0 ? -hundredths : hundredths)));
+            addLine(unit, "</Faktura>");
             customerList.insert(last.customer);
             ++r.invoices;
         }
         i = j;
     }
-    addLine(invoices, "</Fakturaer>");
-    addLine(customers, "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>");
-    addLine(customers, "<Kunder xmlns=\"urn:SG Factoring-factoring-no:kunde_schema\">");
+    addLine(unit, "</Fakturaer>");
+    addLine(unit, "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>", customers);
+    addLine(unit, "<Kunder xmlns=\"urn:SG Factoring-factoring-no:kunde_schema\">", customers);
     for (long nr : customerList) {
         if (std::optional<std::string> missing = readCustomer(nr)) {
             r.told = *missing;
@@ -178,11 +180,11 @@ FactoringRun exportSG(const FactoringSettings& s, long from, long to) {
               element("Postadresse", KUN.KUNADR1.ansi()), element("Postnr", KUN.KUNPOSTNR.ansi()),
               element("Poststed", KUN.KUNPOSSTED.ansi()), std::string("</Adresse>"), element("Telefonnr", KUN.KUNDLTLF.ansi()),
               std::string("</Kunde>")})
-            addLine(customers, l);
+            addLine(unit, l, customers);
         ++r.customers;
     }
-    addLine(customers, "</Kunder>");
-    return commitAll({&invoices, &customers}, r);
+    addLine(unit, "</Kunder>", customers);
+    return commit(unit, r);
 }
 
 FactoringRun exportFP(const FactoringSettings& s, long from, long to) {
@@ -253,7 +255,7 @@ FactoringRun exportFP(const FactoringSettings& s, long from, long to) {
         ++r.lines;
     }
     addLine(run, "L99;" + std::to_string(l01) + ";" + std::to_string(l02) + ";" + plainNumber(sum21) + ";" + plainNumber(sum11));
-    return commitAll({&run}, r);
+    return commit(run, r);
 }
 
 thread_local FactoringSettings pendingSettings;

@@ -1,8 +1,10 @@
 #pragma once
 // The factoring files of an invoice number range: SG Factoring's two XML files (invoices and their
-// customers) and FakturaPartner's "L" lines (ExportFactoringWin). Each file is one run of the
+// customers) and FakturaPartner's "L" lines (ExportFactoringWin). The files of a run are one
 // export unit, built whole in memory first and written only when every line could be made: a run
-// that stops (a missing customer, an unknown company code) leaves the old files as they were.
+// that stops (a missing customer, an unknown company code) leaves the old files as they were, and
+// SG's two files are replaced in one transaction, both or neither, whatever moment the process
+// dies at (what a killed run left is put in place by the next run or the program's start).
 //
 // SG's files declare iso-8859-1 over the office's Windows-1252 text: the characters of
 // 0x80-0x9F ("€", "–") are written as character references, control characters are dropped. A

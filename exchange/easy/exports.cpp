@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "data/integrity/tableuse.h"
+#include "exchange/frame.h"
 #include "exchange/values.h"
 #include "invoicing/journal/journal.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/storage/table.h"
+#include "runtime/ui/backend.h"
 
 namespace rvexchange {
 
@@ -200,13 +202,27 @@ void EASY_SAMLEKUNDER() {
     t.setFrom(HistFakt_Fields::Key_JourFakt);
     t.readAhead(200);
     std::set<int32_t> seen;
+    long sent = 0, unsent = 0;
     rv::report::RecordFeed feed;
     feed.read = [&] {
         const int rc = t.next();
         return rc == 0 && HIS.JOURNALNR != run->journal ? 33 : rc;
     };
-    feed.print = [&] { seen.insert(HIS.KUNDENR); };
-    rvfakt::walkRecords(*run, "HistFakt", feed, 1000);
+    feed.print = [&] {
+        seen.insert(HIS.KUNDENR);
+        if (rvfakt::lineUnsent()) ++unsent;
+        else if (rvfakt::lineSent()) ++sent;
+    };
+    if (!rvfakt::walkRecords(*run, "HistFakt", feed, 1000)) return;
+    // Nothing marks the journal's customer lines: once every line of the journal has gone (by a
+    // Start whose unit committed, even one killed after its commit), every later Start would write
+    // them again. Such a Start tells so instead.
+    if (sent > 0 && unsent == 0) {
+        rv::ui::message("Journal " + std::to_string(run->journal) +
+                            " er overført før. Kundene i journalen skrives ikke på nytt.",
+                        programDecl(Program::Easy).title);
+        return;
+    }
     journalCustomers.assign(seen.begin(), seen.end());
 }
 

@@ -17,7 +17,10 @@
 // - an assignment of a status other than blank, "A", "P" or "F" is named before anything is
 //   written and gets a blank status (it took the previous line's character);
 // - the gross amount of a line is held with two decimals, half away from zero, and the rounding to
-//   whole kroner is half away from zero; the zero test is on the total before the rounding.
+//   whole kroner is half away from zero; the zero test is on the total before the rounding;
+// - the journal's customer lines are not written once every line of the journal has gone ("Ja"):
+//   nothing marks them, and every Start after a committed one wrote them again; the Start says
+//   so instead ("Journal 7 er overført før. Kundene i journalen skrives ikke på nytt.").
 
 #include "runtime/storage/lineformat.h"
 
@@ -28,7 +31,7 @@ struct JournalFormat;
 
 namespace rvexchange {
 
-void EASY_SAMLEKUNDER();    // collects the customers of journal JourNr (any mark)
+void EASY_SAMLEKUNDER();    // collects the customers of journal JourNr (any mark), none once it has gone
 void EASY_JOURNALKUNDER();  // one customer line for each of them, tags unchanged
 void EASY_KUNDER();         // customer lines of category "A", ordinary, untagged (or all); tagged 1
 void EASY_OPPDRAG();        // assignment lines, untagged (or all); tagged 1

@@ -1,14 +1,23 @@
 // RVEASY's exports: the fixture journal through one Start into a real file equals the golden file
-// byte for byte; a second run adds nothing; "Avbryt" and failures leave file and marks as they
-// were; values that do not fit refuse the run; and the postings balance over random journals.
+// byte for byte; a second run adds nothing, nor a second Start (the journal's customers not
+// again); "Avbryt" and failures leave file and marks as they were; a Start killed at any step is
+// sent once by the next; values that do not fit refuse the run; and the postings balance over
+// random journals.
 
 #include <algorithm>
 #include <random>
 #include <string>
 
+#include "core/handover/start_token.h"
 #include "exchange/easy/exports.h"
 #include "exchange/tests/exchange_office.h"
 #include "invoicing/journal/journal.h"
+#include "runtime/base/ini.h"
+#include "runtime/base/launcher.h"
+#include "runtime/base/paths.h"
+#include "runtime/storage/database.h"
+#include "runtime/storage/exportunit.h"
+#include "runtime/storage/folderfile.h"
 #include "runtime/storage/testing/two_processes.h"
 
 namespace rvexchange::testing {
@@ -174,6 +183,128 @@ TEST_F(Exchange, TwoProcessesExportingOneJournalWriteItsLinesOnce) {
     for (int skip = 0; skip < 5; ++skip) at = g.find("\r\n", at) + 2;
     EXPECT_EQ(readFile(target()), g.substr(at));
     EXPECT_NE(marks().find("300/3000:Ja 301/3000:Ja 301/3900:Ja 302/3000:Ja 303/3000:Ja 304/3000:Nei"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rvexchange::testing
+
+namespace rvexchange::testing {
+namespace {
+
+constexpr const char* kSentBefore = "Journal 7 er overført før. Kundene i journalen skrives ikke på nytt.";
+// The marks of the fixture once journal 7 has gone.
+constexpr const char* kSentMarks = "1001:1 1002:1 1003:0 1004:0 5001:1 5002:1 5004:1 300/3000:Ja 301/3000:Ja 301/3900:Ja "
+                                   "302/3000:Ja 303/3000:Ja 304/3000:Nei ";
+
+// RVEASY started as from RV-FAKT, its three exports ticked and "&Start" pressed once: the messages
+// shown (each answered OK) and the outside programs started.
+std::vector<std::string> startEasy(std::vector<rv::RecordingLauncher::Call>& started) {
+    {
+        rv::ui::Robot setUp;
+        setUp.start([] { rvhandover::handOverStart(programDecl(Program::Easy).section, rvhandover::StartGrant{12, false, 2}); });
+        setUp.settle();
+    }
+    rv::RecordingLauncher launcher;
+    rv::setOutsideLauncher(&launcher);
+    rv::ui::Robot r;
+    std::atomic<bool> ended = false;
+    r.start([&] {
+        startProgram(Program::Easy);
+        ended = true;
+    });
+    std::vector<std::string> told;
+    auto w = r.window(programDecl(Program::Easy).title);
+    EXPECT_TRUE(w.ok()) << r.lastError();
+    if (w.ok()) {
+        w.tick(EXCHANGE.OVKUN, true).tick(EXCHANGE.OVOPPDR, true).tick(EXCHANGE.FAKTINFO, true);
+        w.press("&Start");
+        for (int i = 0; i < 300; ++i) {
+            while (r.messagePending()) {
+                auto m = r.nextMessage();
+                told.push_back(m.text());
+                m.answer(rv::ui::button::Ok);
+            }
+            r.advanceClock(10);
+        }
+        w.press(programDecl(Program::Easy).closeText);
+    }
+    r.settle();
+    EXPECT_TRUE(ended);
+    rv::setOutsideLauncher(nullptr);
+    started.insert(started.end(), launcher.calls.begin(), launcher.calls.end());
+    return told;
+}
+
+// Two Starts one after the other: the first writes the journal with its customers and starts the
+// receiving program; the second finds the journal gone, says so, and writes nothing (its
+// customers' lines, which no mark holds back, are not written again) nor starts the program.
+TEST_F(Exchange, TwoStartsInARowWriteTheJournalsCustomersOnce) {
+    office();
+    rv::putIni("Programs", "MottakDKT.exe", "/opt/easy/MottakDKT", rv::joinPath(rv::windowsFolder(), "programs.ini"));
+    std::vector<rv::RecordingLauncher::Call> started;
+    EXPECT_EQ(startEasy(started), (std::vector<std::string>{"13 linjer skrevet til " + target()}));
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].program, "/opt/easy/MottakDKT");
+    EXPECT_EQ(readFile(target()), golden());
+
+    EXPECT_EQ(startEasy(started), (std::vector<std::string>{kSentBefore}));
+    EXPECT_EQ(started.size(), 1u) << "the receiving program started again";
+    EXPECT_EQ(readFile(target()), golden());
+    EXPECT_EQ(marks(), kSentMarks);
+
+    // A customer new since then still goes, without the journal's customers.
+    customer(1005, "Ny Kunde AS", "A", "Vanlig", 0);
+    EXPECT_EQ(startEasy(started), (std::vector<std::string>{kSentBefore, "1 linjer skrevet til " + target()}));
+    const std::string added = readFile(target()).substr(golden().size());
+    EXPECT_EQ(added.rfind("8J  1005", 0), 0u) << added;
+    EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1);
+}
+
+// A Start killed at each fault point of its file, then the program's start (or not) and another
+// Start: the file and the marks are as before the killed one, or as after it once its marks
+// committed; and after the next Start the file holds the journal once, as the golden file (the
+// journal's customers not again), every mark is set, no temporary file is left and the database
+// is sound.
+TEST(EasyKill, AStartKilledAtAnyStepIsSentOnceByTheNextStart) {
+    const char* const points[] = {"export.write", "export.sync", "export.row", "export.commit", "export.install", "export.carried"};
+    for (const bool byStart : {true, false}) {
+        for (const char* point : points) {
+            SCOPED_TRACE(std::string(point) + (byStart ? ", then the program's start" : ", no start"));
+            FreshExchange fresh;
+            fresh.office();
+            const std::string before = fresh.marks();
+            rv::storage::closeThreadStorage();  // the child opens its own connections
+            rv::storage::testing::Child child([&](rv::storage::testing::Child&) {
+                rv::setFault(point, rv::FaultAction::Kill);
+                fresh.exports();
+            });
+            EXPECT_EQ(child.wait(), -1) << "killed";
+            const bool committed = std::string(point) == "export.install" || std::string(point) == "export.carried";
+            if (byStart) {
+                EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);
+                if (committed) {
+                    EXPECT_EQ(readFile(fresh.target()), golden());
+                } else {
+                    EXPECT_FALSE(fs::exists(fresh.target()));
+                }
+            }
+            EXPECT_EQ(fresh.marks(), committed ? std::string(kSentMarks) : before);
+
+            ExportsDone done;
+            const std::vector<std::string> told = fresh.exports(&done);
+            EXPECT_EQ(told, (std::vector<std::string>{committed ? kSentBefore : "13 linjer skrevet til " + fresh.target()}));
+            EXPECT_EQ(done.outcome, committed ? ExportRun::Nothing : ExportRun::Done);
+            EXPECT_EQ(readFile(fresh.target()), golden());
+            EXPECT_EQ(fresh.marks(), kSentMarks);
+            for (const auto& e : fs::recursive_directory_iterator("."))
+                EXPECT_EQ(e.path().filename().string().find(".~"), std::string::npos) << "left: " << e.path();
+            rv::storage::closeThreadStorage();
+            if (!rv::storage::testing::onPostgres()) {
+                std::string problem;
+                EXPECT_EQ(rv::storage::checkDatabaseFile(rv::storage::kDatabaseFile, problem), 0) << problem;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The factoring files against golden files: an invoice, a credit note, a person number with its
 // leading zero, "€" and ";" in the customer's texts, an empty range; a missing customer and an
-// unknown company stop the run and leave the old files.
+// unknown company stop the run and leave the old files; a run killed at any step of its files
+// leaves them all old or all new, and the next run writes them.
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,19 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/frame/tests/office.h"
 #include "core/lookups/settings_rows.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
+#include "runtime/storage/database.h"
+#include "runtime/storage/exportunit.h"
+#include "runtime/storage/folderfile.h"
 #include "runtime/ui/headless.h"
 #include "transfer/factoring.h"
 #include "transfer/program.h"
@@ -174,6 +181,68 @@ TEST_F(Factoring, AMissingCustomerOrAnUnknownCompanyStopsTheRunAndKeepsTheOldFil
     EXPECT_EQ(plainNumber(*rv::Dec::parse("0.40")), "0.4");
     EXPECT_EQ(plainNumber(*rv::Dec::parse("-12.25")), "-12.25");
     EXPECT_EQ(plainNumber(rv::Dec(0)), "0");
+}
+
+// A run killed at each fault point of its files (SG's second file's too), then the program's
+// start: the files are all as before, or all new once the marks committed (SG's invoices never
+// beside the customers of another run). The next run of the range, after the start or without
+// one, writes them as the golden files and leaves no temporary file and a sound database.
+TEST_F(Factoring, ARunKilledAtAnyStepLeavesItsFilesAllOldOrAllNewAndTheNextRunWritesThem) {
+    struct Company {
+        const char* code;
+        std::vector<std::pair<std::string, std::string>> files;  // the file, its golden file
+    };
+    const Company companies[] = {
+        {"SG", {{"faktura.txt", "sg_invoices.golden"}, {"kunder.xml", "sg_customers.golden"}}},
+        {"FP", {{"faktura.txt", "fp.golden"}}},
+    };
+    struct Case {
+        const Company* company;
+        std::string point;
+        int hit;  // the arrival at the point: the file it stops in
+        bool byStart;
+    };
+    std::vector<Case> cases;
+    for (const bool byStart : {true, false})
+        for (const Company& c : companies)
+            for (const char* point : {"export.write", "export.sync", "export.row", "export.commit", "export.install", "export.carried"})
+                // The commit is the unit's; every other point comes once for each file.
+                for (size_t hit = 1; hit <= (std::string(point) == "export.commit" ? 1 : c.files.size()); ++hit)
+                    cases.push_back({&c, point, static_cast<int>(hit), byStart});
+    for (const Case& k : cases) {
+        const Company& c = *k.company;
+        SCOPED_TRACE(std::string(c.code) + " killed at " + k.point + " " + std::to_string(k.hit) +
+                     (k.byStart ? ", then the start" : ", no start"));
+        for (const auto& [file, golden] : c.files) std::ofstream(folder + "/" + file, std::ios::binary) << "gammel";
+        rv::storage::closeThreadStorage();
+        rv::storage::testing::Child child([&](rv::storage::testing::Child&) {
+            rv::setFault(k.point, rv::FaultAction::Kill, k.hit);
+            run(c.code, 5001, 5003);
+        });
+        EXPECT_EQ(child.wait(), -1) << "killed";
+        if (k.byStart) {
+            EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);
+            rv::storage::closeThreadStorage();
+            size_t fresh = 0;
+            for (const auto& [file, golden] : c.files) {
+                const std::string now = factoringFile(folder + "/" + file);
+                EXPECT_TRUE(now == "gammel" || now == factoringGolden(golden)) << file << ": " << now;
+                fresh += now == factoringGolden(golden);
+            }
+            const bool committed = k.point == "export.install" || k.point == "export.carried";
+            EXPECT_EQ(fresh, committed ? c.files.size() : 0u) << "of the files new";
+        }
+        const FactoringRun again = run(c.code, 5001, 5003);
+        EXPECT_TRUE(again.done) << again.told;
+        for (const auto& [file, golden] : c.files) EXPECT_EQ(factoringFile(folder + "/" + file), factoringGolden(golden)) << file;
+        for (const auto& e : fs::directory_iterator(folder))
+            EXPECT_EQ(e.path().filename().string().find(".~"), std::string::npos) << "left: " << e.path();
+        rv::storage::closeThreadStorage();
+        if (!rv::storage::testing::onPostgres()) {
+            std::string problem;
+            EXPECT_EQ(rv::storage::checkDatabaseFile(office.path(rv::storage::kDatabaseFile), problem), 0) << problem;
+        }
+    }
 }
 
 // The window: the settings row missing told; no range told; the run writes the company's file.
