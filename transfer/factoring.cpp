@@ -118,11 +118,9 @@ std::string numberText(std::string_view ansi) {
 
 std::string path(const FactoringSettings& s, const std::string& file) { return rv::joinPath(s.folder, file); }
 
-// The run's files are written in one transaction, so that a run killed at any moment leaves all
-// of them new or all of them old. The unit opens its transaction only for a kind of mark, and
-// these files mark nothing: a kind over the invoice history that never marks a record.
+// The run's files are one unit, written in one transaction: a run killed at any moment leaves all
+// of them new or all of them old.
 FactoringRun commit(rv::storage::ExportRun& run, FactoringRun r) {
-    (void)run.markKind(HistFakt.table(), [] { return true; }, [] {});
     if (run.commit() != rv::storage::ExportRun::Done) {
         r.told = run.failure();
         return r;

@@ -155,12 +155,13 @@ ExportRun::Outcome ExportRun::commit() {
     std::vector<Table*> tables;
     for (const Kind& k : kinds_)
         if (std::find(tables.begin(), tables.end(), k.table) == tables.end()) tables.push_back(k.table);
-    // Without marks the rename alone is whole or nothing: no transaction, no pending row.
-    const bool transaction = !tables.empty();
+    // Without marks one file's rename alone is whole or nothing: no transaction, no pending row.
+    // Several files are written in one transaction over the data folder's pending files, so that
+    // all of them change or none.
+    const bool transaction = !tables.empty() || writes.size() > 1;
     if (transaction) {
-        Table* first = tables.front();
         for (auto& w : writes) {
-            if (const int rc = w->join(*first))
+            if (const int rc = tables.empty() ? w->joinFolder("") : w->join(*tables.front()))
                 return fail(Failed, "Overføringen kunne ikke åpne " + std::string(kPendingTable) + " (feilkode " + std::to_string(rc) + ")." + told);
             tables.push_back(w->table());
         }

@@ -86,6 +86,7 @@ public:
     // kept open until the write ends. 0 or a runtime error. A write that joins none keeps no row:
     // for one that belongs to no transaction and is whole by its rename alone.
     int join(Table& table);
+    int joinFolder(const std::string& folder);  // of a data folder (a native path, "" the working folder)
     Table* table();  // the pending files, for the transaction's tables (nullptr without join)
 
     // Inside the transaction: 0, or an errno (a runtime error for Step::Table) with failedStep()
@@ -249,8 +250,8 @@ public:
     // Another file of the unit (the first is the constructor's, number 0), written whenever the
     // unit commits: Replace, it becomes exactly its lines (none: an empty file, a list that is
     // empty now); Extend, its lines follow what it holds (a missing file is made, empty when it
-    // has none). The unit's marks need a kind (markKind) for the files to share its transaction;
-    // a unit of several files with lines and no kind commits them one after another.
+    // has none). The files share the transaction of the unit's marks, or, when it marks nothing,
+    // one of the working folder's pending files.
     // Returns the file's number for add().
     int alsoFile(std::string fileName, WriteMode mode);
 

@@ -571,10 +571,12 @@ StagedWrite::~StagedWrite() {
     if (own_) own_->close();
 }
 
-int StagedWrite::join(Table& table) {
+int StagedWrite::join(Table& table) { return joinFolder(locateTable(table.openName()).folder); }
+
+int StagedWrite::joinFolder(const std::string& folder) {
     if (pending_) return 0;
     auto own = std::make_unique<Table>(pendingDef());
-    if (const int rc = openPending(*own, locateTable(table.openName()).folder, true)) return rc;
+    if (const int rc = openPending(*own, folder, true)) return rc;
     own_ = std::move(own);
     pending_ = own_.get();
     return 0;

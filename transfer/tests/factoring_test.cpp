@@ -191,10 +191,13 @@ TEST_F(Factoring, ARunKilledAtAnyStepLeavesItsFilesAllOldOrAllNewAndTheNextRunWr
     struct Company {
         const char* code;
         std::vector<std::pair<std::string, std::string>> files;  // the file, its golden file
+        std::vector<const char*> points;
     };
+    // FP's one file marks nothing: its rename alone is whole or nothing, without a transaction.
     const Company companies[] = {
-        {"SG", {{"faktura.txt", "sg_invoices.golden"}, {"kunder.xml", "sg_customers.golden"}}},
-        {"FP", {{"faktura.txt", "fp.golden"}}},
+        {"SG", {{"faktura.txt", "sg_invoices.golden"}, {"kunder.xml", "sg_customers.golden"}},
+         {"export.write", "export.sync", "export.row", "export.commit", "export.install", "export.carried"}},
+        {"FP", {{"faktura.txt", "fp.golden"}}, {"export.write", "export.sync", "export.install"}},
     };
     struct Case {
         const Company* company;
@@ -205,7 +208,7 @@ TEST_F(Factoring, ARunKilledAtAnyStepLeavesItsFilesAllOldOrAllNewAndTheNextRunWr
     std::vector<Case> cases;
     for (const bool byStart : {true, false})
         for (const Company& c : companies)
-            for (const char* point : {"export.write", "export.sync", "export.row", "export.commit", "export.install", "export.carried"})
+            for (const char* point : c.points)
                 // The commit is the unit's; every other point comes once for each file.
                 for (size_t hit = 1; hit <= (std::string(point) == "export.commit" ? 1 : c.files.size()); ++hit)
                     cases.push_back({&c, point, static_cast<int>(hit), byStart});
@@ -229,7 +232,7 @@ TEST_F(Factoring, ARunKilledAtAnyStepLeavesItsFilesAllOldOrAllNewAndTheNextRunWr
                 EXPECT_TRUE(now == "gammel" || now == factoringGolden(golden)) << file << ": " << now;
                 fresh += now == factoringGolden(golden);
             }
-            const bool committed = k.point == "export.install" || k.point == "export.carried";
+            const bool committed = c.files.size() > 1 && (k.point == "export.install" || k.point == "export.carried");
             EXPECT_EQ(fresh, committed ? c.files.size() : 0u) << "of the files new";
         }
         const FactoringRun again = run(c.code, 5001, 5003);
