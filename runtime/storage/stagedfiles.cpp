@@ -647,6 +647,7 @@ int StagedWrite::finish() {
         if (e == 0) e = install(mode_, path_, temp_, offset_, staged);
         if (e != 0) disk::remove(temp_);
         temp_.clear();
+        if (e == 0) (void)faultAt("export.carried");
         return e;
     }
     temp_.clear();
