@@ -4,7 +4,7 @@
 // memory first (lineformat.h) and names the records to mark as it goes; nothing touches the file
 // or the tables until commit():
 //
-//   1. one write transaction over the marked tables and the data folder's pending writes begins
+//   1. one write transaction over the marked tables and the data folder's pending files begins
 //      (so that two stations' runs follow one another, never interleave);
 //   2. what an earlier run left pending on the same file is carried out first (StagedWrite);
 //   3. every record to mark is read again: one that another station has marked meanwhile stops the
