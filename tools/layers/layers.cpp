@@ -114,7 +114,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/rvrap_browse_bench.cpp", "measures RVRAP's assignment browse against the same joined seeks in raw SQLite"},
     {"apps/revikon/tests/revikon_test.cpp", "makes the outside table that the ODBC test connects to"},
     {"transfer/outside.cpp", "the outside register's count and search: statements to the outside ODBC source, the operand bound"},
-    {"transfer/erp_export.cpp", "the ERP batch input's INSERTs into the outside ERP's tables over the export ODBC connection, every value bound"},
+    {"transfer/erp_export.cpp", "the ERP batch input's INSERTs into the outside ERP's tables and its counts of a record's rows there, over the export ODBC connection, every value bound"},
     {"transfer/tests/outside_test.cpp", "makes and fills the outside ODBC table that the browse and the object update read"},
     {"transfer/tests/erp_export_test.cpp", "makes the outside ERP's tables that the batch input writes through ODBC and reads back what it sent"},
     {"core/documents/tests/document_form_test.cpp", "a trigger makes the document register refuse an add (a failed add of a filing)"},
