@@ -304,7 +304,6 @@ protected:
     struct Marks {
         std::map<long, int> customers, assignments;
         std::map<long, std::string> lines;
-        bool operator==(const Marks&) const = default;
     };
     static Marks marks() {
         Marks m;
@@ -550,7 +549,10 @@ TEST_F(ErpExportTest, AProcessKilledAtAnyStepOfASendLeavesEachRowInTheErpOnceAnd
             EXPECT_TRUE(r.told.empty());
             EXPECT_EQ(r.resent, std::string(point) == "erp.insert" ? std::vector<std::string>{send.record} : std::vector<std::string>{});
             EXPECT_EQ(erpRows(), rows);
-            EXPECT_EQ(marks(), marked);
+            const Marks m = marks();
+            EXPECT_EQ(m.customers, marked.customers);
+            EXPECT_EQ(m.assignments, marked.assignments);
+            EXPECT_EQ(m.lines, marked.lines);
             EXPECT_EQ(openSends(), 0);
             expectSoundDatabase(fresh);
         }
