@@ -145,7 +145,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/admin_bench.cpp", "measures ADMIN's employee list against the same paged join in raw SQLite"},
     {"bench/renumber_bench.cpp", "measures ADMIN's new employee number against the same UPDATEs in raw SQLite"},
     {"bench/rvtm_bench.cpp", "measures RVTM's text export and workbook against the same reads in raw SQLite and the same cells by libxlsxwriter"},
-    {"bench/erp_bench.cpp", "measures the ERP batch input against the same inserts through raw ODBC and marks in raw SQLite, and compares the ERP's two tables"},
+    {"bench/erp_bench.cpp", "measures the ERP batch input against the same counts and inserts through raw ODBC and intents and marks in raw SQLite, and compares the ERP's two tables"},
     {"bench/rapp_bench.cpp", "measures the second report program's basis, count and group-column report against INSERT ... SELECT and GROUP BY in raw SQLite"},
     {"mail/client/tests/desktop_document_test.cpp", "a trigger makes the document register refuse an add (a failed add of a filed mail)"},
     {"bench/rvrap_groups_bench.cpp", "measures the assignment list per main group against one GROUP BY join in raw SQLite"},
