@@ -2,13 +2,15 @@
 // SQLite's ODBC driver standing in for the ERP's SQL Server (a temporary odbcinst.ini names it
 // "SQLite3"; the connection text is the SQL Server driver's, as the program makes it).
 //
-// "customers/N/ours" is ErpExport of N ordinary customers: each read in number order, its 64
-// values built from the record and bound to the prepared INSERT into acsheaderinput, and its mark
-// KUN:KUNTAG committed right after its insert. "customers/N/raw" is what a program speaking raw
-// ODBC does: the same customers read from a plain SQLite table as wide as ours, the same INSERT
-// prepared once and executed with the 64 values bound, and each mark committed by an UPDATE of
-// its own. Between runs (not timed) the marks are set back and the ERP's table emptied. Both
-// ERP tables are compared afterwards.
+// "customers/N/ours" is ErpExport of N ordinary customers: each read in number order, the ERP's
+// rows of its number and client counted, its ERPSEND row added, its 64 values built from the record
+// and bound to the prepared INSERT into acsheaderinput, and its mark KUN:KUNTAG committed with the
+// removal of its ERPSEND row in one transaction. "customers/N/raw" is what a program speaking raw
+// ODBC does for the same guarantee: the same customers read from a plain SQLite table as wide as
+// ours, the same count and INSERT prepared once and executed with their values bound, the intent a
+// row of a plain table, and each mark an UPDATE and the intent's DELETE in one transaction. Between
+// runs (not timed) the marks are set back and the ERP's table emptied. Both ERP tables are
+// compared afterwards.
 #include <benchmark/benchmark.h>
 #include <sql.h>
 #include <sqlext.h>
@@ -129,6 +131,7 @@ void build(rvbench::Size& z) {
     }
     sqlite3_finalize(k);
     exec(z.raw, "COMMIT");
+    exec(z.raw, "CREATE TABLE erpsend (KIND INTEGER, NR INTEGER, VERSION INTEGER, BEFORE INTEGER, KLIENT TEXT, PRIMARY KEY (KIND, NR))");
     makeErp(erpOf(z, "ours"));
     makeErp(erpOf(z, "raw"));
 }
@@ -168,6 +171,7 @@ struct RawOdbc {
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
     SQLHSTMT insert = SQL_NULL_HSTMT;
+    SQLHSTMT count = SQL_NULL_HSTMT;
 
     explicit RawOdbc(const std::string& connection) {
         SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
@@ -187,8 +191,12 @@ struct RawOdbc {
         }
         sql += ") VALUES (" + marks + ")";
         check(SQL_SUCCEEDED(SQLPrepare(insert, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS)), "the raw prepare");
+        SQLAllocHandle(SQL_HANDLE_STMT, dbc, &count);
+        std::string rows = "SELECT COUNT(*) FROM acsheaderinput WHERE apar_id = ? AND client = ?";
+        check(SQL_SUCCEEDED(SQLPrepare(count, reinterpret_cast<SQLCHAR*>(rows.data()), SQL_NTS)), "the raw count's prepare");
     }
     ~RawOdbc() {
+        SQLFreeHandle(SQL_HANDLE_STMT, count);
         SQLFreeHandle(SQL_HANDLE_STMT, insert);
         SQLDisconnect(dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
@@ -210,6 +218,10 @@ void customersRaw(benchmark::State& state, rvbench::Size& z) {
                        -1, &scan, nullptr);
     sqlite3_stmt* mark = nullptr;
     sqlite3_prepare_v2(raw, "UPDATE kun SET KUNTAG = 1 WHERE KUNDENUMMER = ?1", -1, &mark, nullptr);
+    sqlite3_stmt* intent = nullptr;
+    sqlite3_prepare_v2(raw, "INSERT INTO erpsend (KIND, NR, VERSION, BEFORE, KLIENT) VALUES (1, ?1, 0, ?2, ?3)", -1, &intent, nullptr);
+    sqlite3_stmt* close = nullptr;
+    sqlite3_prepare_v2(raw, "DELETE FROM erpsend WHERE KIND = 1 AND NR = ?1", -1, &close, nullptr);
     long sent = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -229,6 +241,20 @@ void customersRaw(benchmark::State& state, rvbench::Size& z) {
                                  status = "N", client = kClient, none;
         int64_t nought = 0;
         for (RawCustomer& c : batch) {
+            // The ERP's rows like this one, and the intent that names them.
+            SQLLEN clientLength = static_cast<SQLLEN>(client.size());
+            SQLBindParameter(odbc.count, 1, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &c.nr, 0, nullptr);
+            SQLBindParameter(odbc.count, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, client.size(), 0, const_cast<char*>(client.data()),
+                             clientLength, &clientLength);
+            check(SQL_SUCCEEDED(SQLExecute(odbc.count)) && SQL_SUCCEEDED(SQLFetch(odbc.count)), "the raw count");
+            SQLBIGINT before = 0;
+            SQLGetData(odbc.count, 1, SQL_C_SBIGINT, &before, 0, nullptr);
+            SQLFreeStmt(odbc.count, SQL_CLOSE);
+            sqlite3_bind_int64(intent, 1, c.nr);
+            sqlite3_bind_int64(intent, 2, before);
+            sqlite3_bind_text(intent, 3, client.c_str(), -1, SQLITE_STATIC);
+            check(sqlite3_step(intent) == SQLITE_DONE, "the raw intent");
+            sqlite3_reset(intent);
             // The 64 values in the columns' order: texts, numbers and single blanks.
             const void* values[64] = {
                 &c.adr1,  &one,     &one,    &c.nr,   &nought, &c.name,    &r,      &blank,  &blank,   &nought,  // 1-10
@@ -251,14 +277,21 @@ void customersRaw(benchmark::State& state, rvbench::Size& z) {
                 }
             }
             check(SQL_SUCCEEDED(SQLExecute(odbc.insert)), "the raw insert");
+            exec(raw, "BEGIN IMMEDIATE");
             sqlite3_bind_int64(mark, 1, c.nr);
             check(sqlite3_step(mark) == SQLITE_DONE, "the raw mark");
             sqlite3_reset(mark);
+            sqlite3_bind_int64(close, 1, c.nr);
+            check(sqlite3_step(close) == SQLITE_DONE, "the raw intent's removal");
+            sqlite3_reset(close);
+            exec(raw, "COMMIT");
             ++sent;
         }
     }
     sqlite3_finalize(scan);
     sqlite3_finalize(mark);
+    sqlite3_finalize(intent);
+    sqlite3_finalize(close);
     check(sent == z.rows, "the raw run");
 }
 

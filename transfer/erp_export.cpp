@@ -4,6 +4,7 @@
 #include "transfer/erp_export.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "data/integrity/helpers.h"
 #include "data/integrity/tableuse.h"
@@ -12,7 +13,9 @@
 #include "runtime/base/errors.h"
 #include "runtime/base/faults.h"
 #include "runtime/base/text.h"
+#include "runtime/storage/schema.h"
 #include "runtime/storage/table.h"
+#include "runtime/storage/tableref.h"
 #include "runtime/ui/backend.h"
 #include "transfer/helpers.h"
 #include "transfer/program.h"
@@ -74,6 +77,37 @@ const std::string& assignmentInsert() {
 const std::string& invoiceLineInsert() {
     static const std::string s = insertOf("acrbatchinput", kInvoiceLineColumns);
     return s;
+}
+
+// The count of the ERP's rows that hold a record's values in the named columns.
+ErpLookup lookupOf(const char* table, const std::vector<const char*>& columns, std::initializer_list<std::string_view> names) {
+    ErpLookup l{"SELECT COUNT(*) AS ID FROM " + std::string(table) + " WHERE ", {}};
+    for (const std::string_view name : names) {
+        size_t i = 0;
+        while (i < columns.size() && columns[i] != name) ++i;
+        if (i == columns.size()) std::abort();  // the lists are code
+        l.sql += (l.columns.empty() ? "" : " AND ") + std::string(name) + " = ?";
+        l.columns.push_back(i);
+    }
+    return l;
+}
+
+const ErpLookup& customerLookup() {
+    static const ErpLookup l = lookupOf("acsheaderinput", kCustomerColumns, {"apar_id", "client"});
+    return l;
+}
+const ErpLookup& assignmentLookup() {
+    static const ErpLookup l = lookupOf("revikonproject", kAssignmentColumns, {"project", "client"});
+    return l;
+}
+// A line has no id of its own in the row: what the line itself and the client put there. Not the
+// department or the tax code, which the employees and the firm's settings give at the time of
+// sending, nor the fixed texts and the values that repeat these.
+const ErpLookup& invoiceLineLookup() {
+    static const ErpLookup l =
+        lookupOf("acrbatchinput", kInvoiceLineColumns,
+                 {"client", "order_id", "ext_inv_ref", "apar_id", "dim_5", "account", "amount", "period", "trans_date", "due_date"});
+    return l;
 }
 
 // The values as the rows hold them: a text, a number, a single blank.
@@ -158,13 +192,15 @@ ErpStatement erpCustomerRow(const std::string& client) {
              kZero, kBlank, text(KUN.KUNTLF.clip()), text(KUN.KUNFAX.clip()), kBlank,                 // 51-55
              text(KUN.KUNDLMOB.clip()), kBlank, kBlank, kBlank,                                      // 56-59
              text(std::to_string(static_cast<int>(KUN.KUNFDAGER))), kZero, kBlank,                    // 60-62
-             text(KUN.KUNFORETAK.clip()), text(KUN.KUNPOSTNR.clip())}};                              // 63-64
+             text(KUN.KUNFORETAK.clip()), text(KUN.KUNPOSTNR.clip())},                               // 63-64
+            &customerLookup()};
 }
 
 ErpStatement erpAssignmentRow(const std::string& client, const char* status) {
     return {&assignmentInsert(),
             {text(std::to_string(wholeOf(rv::Dec(OPP.OPPDRAGNR)))), number(static_cast<int64_t>(OPP.OPPDRKND)),
-             text(OPP.OPPDRAGTXT.clip()), text(status), text("BF"), text(yyyymmdd(rv::today())), text(client)}};
+             text(OPP.OPPDRAGTXT.clip()), text(status), text("BF"), text(yyyymmdd(rv::today())), text(client)},
+            &assignmentLookup()};
 }
 
 ErpStatement erpInvoiceLineRow(const std::string& client, const DepartmentMap& departments) {
@@ -193,10 +229,89 @@ ErpStatement erpInvoiceLineRow(const std::string& client, const DepartmentMap& d
              kZero, kBlank, kZero, kZero, text("N"),                                                         // 59-63
              kBlank, text(vat ? "4N" : "6 "), kZero, kBlank, text(invoiceDate),                              // 64-68
              text("AR"), kZero, kZero, kZero, kBlank,                                                        // 69-73
-             text(invoiceDate), kZero, kZero, text("T2"), kBlank}};                                          // 74-78
+             text(invoiceDate), kZero, kZero, text("T2"), kBlank},                                           // 74-78
+            &invoiceLineLookup()};
+}
+
+namespace {
+
+// ---- the sends in flight ----
+//
+// Why an intent and not a look-up before each insert: the batch-input tables are the ERP's inbox,
+// not a register of what we sent, and a row there does not say which send it came of. A customer
+// changed since its last send (the form sets KUN:KUNTAG back to 0 so that it goes again) still has
+// its earlier row there and would be skipped; of two identical lines of one invoice the second
+// would find the first's row and be lost, as a line carries no id of its own (giving it one would
+// change what the ERP reads). And an ERP that has read its batch input and emptied the table shows
+// nothing either way. So before the insert a row of ERPSEND names the record in flight and how many
+// rows like its own the ERP held then; the mark removes it in the same transaction. Only a record
+// whose ERPSEND row is still there may have arrived unmarked, and for it alone the ERP is asked
+// again: one more row than before means it arrived. When the ERP shows no more (nothing arrived, or the ERP
+// has taken its rows in since: the two cannot be told apart) it is sent and listed, so that the
+// user can see to it if the ERP had read its batch input in between.
+
+struct SendRecord {
+    rv::Byte KIND;
+    rv::Decimal<15, 0> NR;       // KUN:KUNDENUMMER, OPP:OPPDRAGNR or HIS:ID
+    rv::Decimal<18, 0> VERSION;  // the record's row version when its send began
+    rv::Long BEFORE;             // the ERP's rows like its own then
+    rv::String<20> KLIENT;       // the client code the row was sent for
+};
+
+constexpr int kSendKey = 0;
+
+const rv::storage::TableDef& sendDef() {
+    static const rv::storage::TableDef& def = []() -> const rv::storage::TableDef& {
+        static rv::storage::TableDef d = rv::storage::TableBuilder("ERPSEND", "ERS")
+                                             .diskName("ERPSEND")
+                                             .field("KIND", rv::storage::FieldType::Byte)
+                                             .decimal("NR", 15, 0)
+                                             .decimal("VERSION", 18, 0)
+                                             .field("BEFORE", rv::storage::FieldType::Long)
+                                             .string("KLIENT", 20)
+                                             .key("SendKey", {"KIND", "NR"}, rv::storage::key::Primary)
+                                             .build();
+        rv::storage::registerTable(d);
+        return d;
+    }();
+    return def;
+}
+
+rv::storage::Table& sendTable() { return rv::storage::threadTable(sendDef()); }
+SendRecord& sendRecord() { return rv::storage::threadRecord<SendRecord>(sendDef()); }
+
+// The table's row of the record into the buffer: 0, or 35 when it has none.
+int findSend(int kind, int64_t nr) {
+    rv::storage::Table& t = sendTable();
+    t.clearRecord();
+    sendRecord().KIND = static_cast<uint8_t>(kind);
+    sendRecord().NR = rv::Dec(nr);
+    return t.get(kSendKey);
+}
+
+// The ERP's text of the last failure, the connection cut out of it.
+std::string erpText() {
+    std::string why = rv::fileErrorText();
+    if (why.empty()) why = rv::errorText();
+    return why.empty() ? "feilkode " + std::to_string(rv::errorCode()) : why;
+}
+
+}  // namespace
+
+struct ErpExport::Sends {
+    Sends() : use(std::vector<const rv::storage::TableDef*>{&sendDef()}) {}
+    rvint::TableUse use;
+    std::map<Key, Open> open;  // left by earlier runs, until this one meets their records
+};
+
+long erpOpenSends() {
+    rvint::TableUse use(std::vector<const rv::storage::TableDef*>{&sendDef()});
+    return use.ok() ? sendTable().records() : -1;
 }
 
 ErpExport::ErpExport(long journal, std::string client) : journal_(journal), client_(std::move(client)) {}
+
+ErpExport::~ErpExport() = default;
 
 void ErpExport::enter(ErpPhase phase) {
     phase_ = phase;
@@ -229,26 +344,110 @@ void ErpExport::enter(ErpPhase phase) {
     if ((phase == ErpPhase::Lines ? t->setFrom(key) : t->set(key)) != 0) enter(static_cast<ErpPhase>(static_cast<int>(phase) + 1));
 }
 
-void ErpExport::sendAndMark(const ErpStatement& row, const std::string& what, rv::storage::Table& source,
-                            const std::function<void()>& mark, long& sent) {
-    if (Dummyexp.table().execute(*row.sql, row.values) != 0) {
-        // Refused: counted and listed with the ERP's text (the connection cut out of it), the
-        // record left unmarked for the next run.
-        ++result_.failed;
-        std::string why = rv::fileErrorText();
-        if (why.empty()) why = rv::errorText();
-        result_.told.push_back(what + ": " + (why.empty() ? "feilkode " + std::to_string(rv::errorCode()) : why));
-        return;
-    }
-    // The mark is committed by itself right after its insert: a run ended between the two sends
-    // this one record again.
+void ErpExport::refused(const std::string& what) {
+    // Counted and listed with the ERP's text, the record left unmarked for the next run.
+    ++result_.failed;
+    result_.told.push_back(what + ": " + erpText());
+}
+
+bool ErpExport::countInErp(const ErpStatement& row, long& rows) {
+    std::vector<SqlValue> values;
+    values.reserve(row.lookup->columns.size());
+    for (const size_t c : row.lookup->columns) values.push_back(row.values[c]);
+    rv::storage::Table& erp = Dummyexp.table();
+    if (erp.execute(row.lookup->sql, std::move(values)) != 0 || erp.nextResult() != 0) return false;
+    rows = DUMMYE.ID;
+    return true;
+}
+
+int ErpExport::markAndClose(Kind kind, int64_t nr, rv::storage::Table& source, const std::function<void()>& mark) {
+    namespace st = rv::storage;
     mark();
-    if (rv::faultAt("erp.sent") != 0 || source.put() != 0) {
+    int rc = st::beginTransaction({&source, &sendTable()});
+    if (rc != 0) return rc;
+    rc = source.put();
+    if (rc == 0) rc = findSend(static_cast<int>(kind), nr);
+    if (rc == 0) rc = sendTable().erase();
+    if (rc == 0 && rv::faultAt("erp.mark") != 0) rc = rv::failWith(rv::err::FileSystemError, "ERPSEND");
+    if (rc != 0) {
+        const rv::ErrorState why = rv::errorState();
+        st::rollbackTransaction();
+        rv::restoreErrorState(why);
+        return rc;
+    }
+    return st::commitTransaction();
+}
+
+void ErpExport::settled(Kind kind, int64_t nr) {
+    const auto open = sends_->open.find({kind, nr});
+    if (open == sends_->open.end()) return;
+    sends_->open.erase(open);
+    if (findSend(static_cast<int>(kind), nr) == 0) (void)sendTable().erase();
+    rv::clearError();
+}
+
+void ErpExport::sendAndMark(Kind kind, int64_t nr, const std::function<ErpStatement(const std::string&)>& rowOf,
+                            const std::string& what, rv::storage::Table& source, const std::function<void()>& mark, long& sent) {
+    const auto markFailed = [&] {
         ++result_.failed;
         result_.told.push_back(what + ": sendt, men kunne ikke merkes som overført (feilkode " + std::to_string(rv::errorCode()) +
-                               "); sendes på nytt neste gang");
+                               "); merkes neste gang");
+    };
+    const ErpStatement row = rowOf(client_);
+    long before = 0;
+    bool counted = false, again = false;
+    if (const auto open = sends_->open.find({kind, nr}); open != sends_->open.end()) {
+        // An earlier run began this send and did not mark it: the ERP's rows tell whether it arrived.
+        const Open was = open->second;
+        sends_->open.erase(open);
+        long now = 0;
+        if (!countInErp(was.client == client_ ? row : rowOf(was.client), now)) return refused(what);
+        // A line is posted once, whatever became of it since; a customer or an assignment changed
+        // since goes again with its change.
+        const bool changed = kind != Kind::Line && source.rowVersion() != was.version;
+        if (now > was.before && !changed) {
+            if (markAndClose(kind, nr, source, mark) != 0) return markFailed();
+            ++sent;
+            return;
+        }
+        again = now <= was.before;
+        if (was.client == client_) {
+            before = now;
+            counted = true;
+        }
+    }
+    if (!counted && !countInErp(row, before)) return refused(what);
+
+    // The intent, committed before the insert: from here on a run that ends finds it.
+    const bool exists = findSend(static_cast<int>(kind), nr) == 0;
+    if (!exists) {
+        sendTable().clearRecord();
+        sendRecord().KIND = static_cast<uint8_t>(kind);
+        sendRecord().NR = rv::Dec(nr);
+    }
+    sendRecord().VERSION = rv::Dec(source.rowVersion());
+    sendRecord().BEFORE = static_cast<int32_t>(before);
+    sendRecord().KLIENT = client_;
+    int rc = rv::faultAt("erp.intent") != 0 ? rv::failWith(rv::err::FileSystemError, "ERPSEND") : 0;
+    if (rc != 0 || (exists ? sendTable().put() : sendTable().add()) != 0) {
+        ++result_.failed;
+        result_.told.push_back(what + ": ikke sendt, sendingen kunne ikke noteres (feilkode " + std::to_string(rv::errorCode()) + ")");
         return;
     }
+
+    rc = rv::faultAt("erp.insert") != 0 ? rv::failWith(rv::err::FileSystemError) : 0;
+    if (rc == 0) rc = Dummyexp.table().execute(*row.sql, row.values);
+    if (rc != 0) {
+        // The ERP said no: nothing of it arrived, and the next run sends the record as a new one.
+        refused(what);
+        if (findSend(static_cast<int>(kind), nr) == 0) (void)sendTable().erase();
+        rv::clearError();
+        return;
+    }
+    if (again) result_.resent.push_back(what);
+    rc = rv::faultAt("erp.sent") != 0 ? rv::failWith(rv::err::FileSystemError) : 0;
+    if (rc != 0 || markAndClose(kind, nr, source, mark) != 0) return markFailed();
+    (void)rv::faultAt("erp.marked");
     ++sent;
 }
 
@@ -264,6 +463,19 @@ bool ErpExport::advance(rv::storage::Table& walk) {
 bool ErpExport::step(int records) {
     if (!entered_) {
         entered_ = true;
+        sends_ = std::make_unique<Sends>();
+        if (!sends_->use.ok()) {  // the user has been told
+            phase_ = ErpPhase::Finished;
+            return false;
+        }
+        rv::storage::Table& t = sendTable();
+        t.set();
+        while (t.next() == 0) {
+            const SendRecord& r = sendRecord();
+            sends_->open[{static_cast<Kind>(static_cast<uint8_t>(r.KIND)), rv::Dec(r.NR).toInt()}] =
+                Open{rv::Dec(r.VERSION).toInt(), static_cast<long>(r.BEFORE), r.KLIENT.clip()};
+        }
+        rv::clearError();
         departments_ = readDepartments();
         enter(ErpPhase::Customers);
     }
@@ -272,32 +484,44 @@ bool ErpExport::step(int records) {
             case ErpPhase::Customers: {
                 rv::storage::Table& t = KUNKART.table();
                 if (!advance(t)) return true;
+                const int64_t nr = KUN.KUNDENUMMER;
+                if (KUN.KUNTAG != 0) settled(Kind::Customer, nr);
                 if (KUN.KUNTAG != 0 || KUN.KUNSTATUS.clip() != "Vanlig") break;
-                sendAndMark(erpCustomerRow(client_), "Kunde " + std::to_string(static_cast<long>(KUN.KUNDENUMMER)), t,
-                            [] { KUN.KUNTAG = 1; }, result_.customers);
+                sendAndMark(Kind::Customer, nr, erpCustomerRow, "Kunde " + std::to_string(nr), t, [] { KUN.KUNTAG = 1; },
+                            result_.customers);
                 break;
             }
             case ErpPhase::Assignments: {
                 rv::storage::Table& t = OPPDRAG.table();
                 if (!advance(t)) return true;
-                if (OPP.OPPTAG != 0) break;
-                const std::string what = "Oppdrag " + std::to_string(wholeOf(rv::Dec(OPP.OPPDRAGNR)));
+                const int64_t nr = wholeOf(rv::Dec(OPP.OPPDRAGNR));
+                if (OPP.OPPTAG != 0) {
+                    settled(Kind::Assignment, nr);
+                    break;
+                }
+                const std::string what = "Oppdrag " + std::to_string(nr);
                 const char* status = erpAssignmentStatus(OPP.OPPSTATUS.clip());
                 if (!status) {
                     ++result_.notSent;
                     result_.told.push_back(what + ": ukjent status \"" + OPP.OPPSTATUS.clip() + "\", ikke sendt");
                     break;
                 }
-                sendAndMark(erpAssignmentRow(client_, status), what, t, [] { OPP.OPPTAG = 1; }, result_.assignments);
+                sendAndMark(Kind::Assignment, nr, [status](const std::string& client) { return erpAssignmentRow(client, status); }, what,
+                            t, [] { OPP.OPPTAG = 1; }, result_.assignments);
                 break;
             }
             case ErpPhase::Lines: {
                 rv::storage::Table& t = HistFakt.table();
                 if (!advance(t)) return false;
-                if (HIS.OVERFREGN.clip() != "Nei") break;
-                const std::string what = "Fakturalinje " + std::to_string(wholeOf(rv::Dec(HIS.ID))) + " (faktura " +
+                const int64_t nr = wholeOf(rv::Dec(HIS.ID));
+                if (HIS.OVERFREGN.clip() != "Nei") {
+                    settled(Kind::Line, nr);
+                    break;
+                }
+                const std::string what = "Fakturalinje " + std::to_string(nr) + " (faktura " +
                                          std::to_string(static_cast<long>(HIS.FAKTURANR)) + ")";
-                sendAndMark(erpInvoiceLineRow(client_, departments_), what, t, [] { HIS.OVERFREGN = "Ja"; }, result_.lines);
+                sendAndMark(Kind::Line, nr, [this](const std::string& client) { return erpInvoiceLineRow(client, departments_); }, what,
+                            t, [] { HIS.OVERFREGN = "Ja"; }, result_.lines);
                 break;
             }
             case ErpPhase::Finished: break;
@@ -307,12 +531,23 @@ bool ErpExport::step(int records) {
 }
 
 std::string erpReport(const ErpResult& r) {
-    if (r.told.empty()) return "";
     constexpr size_t kShown = 10;
-    std::string s = " " + std::to_string(r.failed) + " poster ble ikke overført til det eksterne systemet og " +
-                    std::to_string(r.notSent) + " oppdrag har ukjent status. De er ikke merket som overført:";
-    for (size_t i = 0; i < r.told.size() && i < kShown; ++i) s += "|" + r.told[i];
-    if (r.told.size() > kShown) s += "|... og " + std::to_string(r.told.size() - kShown) + " til";
+    const auto list = [](std::string& s, const std::vector<std::string>& items) {
+        for (size_t i = 0; i < items.size() && i < kShown; ++i) s += "|" + items[i];
+        if (items.size() > kShown) s += "|... og " + std::to_string(items.size() - kShown) + " til";
+    };
+    std::string s;
+    if (!r.told.empty()) {
+        s = " " + std::to_string(r.failed) + " poster ble ikke overført til det eksterne systemet og " + std::to_string(r.notSent) +
+            " oppdrag har ukjent status. De er ikke merket som overført:";
+        list(s, r.told);
+    }
+    if (!r.resent.empty()) {
+        s += (s.empty() ? " " : "||") + std::to_string(r.resent.size()) +
+             " poster fra en avbrutt overføring ble ikke funnet i det eksterne systemet og er sendt på nytt. Har systemet lest inn "
+             "radene sine i mellomtiden, kan de være kommet fram to ganger:";
+        list(s, r.resent);
+    }
     return s;
 }
 

@@ -1,8 +1,8 @@
 // The ERP batch input into SQLite through the SQL Server path (the connection text of the SQL
 // Server driver, the driver "SQLite3" standing in for it): the rows read back against a golden
-// file, a second run that sends nothing, the tax code and the department, a missing table and an
-// unknown assignment status reported with their records unmarked, and a process killed between
-// an insert and its mark sending that one row again.
+// file, a second run that sends nothing, the tax code and the department, a missing table, a
+// refused row and an unknown assignment status reported with their records unmarked, and a
+// process killed at any step of a send leaving each row in the ERP once after the next run.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -23,6 +23,8 @@
 #include "rvdb/dictionary.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/faults.h"
+#include "runtime/storage/database.h"
+#include "runtime/storage/folderfile.h"
 #include "runtime/storage/odbc.h"
 #include "runtime/storage/table.h"
 #include "transfer/erp_export.h"
@@ -221,25 +223,26 @@ protected:
                 {4, 8, 1001, 6001, 2001, rv::makeDate(18, 3, 2026), 0, "10", 3000, "250", "Nei", "2026", "03", 0},  // another journal
                 {5, 7, 1001, 5003, 2002, rv::makeDate(17, 3, 2026), 0, "99.5", 123456, "JA", "Nei", "2026", "4", 77},
             };
-            for (const Line& l : lines) {
-                HistFakt.clearRecord();
-                HIS.ID = l.id;
-                HIS.JOURNALNR = static_cast<int32_t>(l.journal);
-                HIS.KUNDENR = static_cast<int32_t>(l.customer);
-                HIS.FAKTURANR = static_cast<int32_t>(l.invoice);
-                HIS.OPPDRAG = l.assignment;
-                HIS.FAKTDATO = l.date;
-                HIS.FORFALLDATO = l.due;
-                HIS.BELOP = *rv::Dec::parse(l.amount);
-                HIS.KONTO = static_cast<int32_t>(l.account);
-                HIS.MVAKODE = l.vat;
-                HIS.OVERFREGN = l.sent;
-                HIS.REGNSKAR = l.year;
-                HIS.REGNPER = l.period;
-                HIS.AVDELING = static_cast<int32_t>(l.department);
-                ASSERT_EQ(HistFakt.add(), 0);
-            }
+            for (const Line& l : lines) addLine(l);
         });
+    }
+    static void addLine(const Line& l) {
+        HistFakt.clearRecord();
+        HIS.ID = l.id;
+        HIS.JOURNALNR = static_cast<int32_t>(l.journal);
+        HIS.KUNDENR = static_cast<int32_t>(l.customer);
+        HIS.FAKTURANR = static_cast<int32_t>(l.invoice);
+        HIS.OPPDRAG = l.assignment;
+        HIS.FAKTDATO = l.date;
+        HIS.FORFALLDATO = l.due;
+        HIS.BELOP = *rv::Dec::parse(l.amount);
+        HIS.KONTO = static_cast<int32_t>(l.account);
+        HIS.MVAKODE = l.vat;
+        HIS.OVERFREGN = l.sent;
+        HIS.REGNSKAR = l.year;
+        HIS.REGNPER = l.period;
+        HIS.AVDELING = static_cast<int32_t>(l.department);
+        ASSERT_EQ(HistFakt.add(), 0);
     }
     static void addAssignment(const Assignment& a) {
         OPPDRAG.clearRecord();
@@ -265,6 +268,37 @@ protected:
         }
         Dummyexp.table().close();
         return run.result();
+    }
+
+    // The run of journal 7 in a process of its own, which the fault point kills at its hit-th
+    // arrival: whether it was killed there.
+    static bool killedAt(const char* point, int hit) {
+        rv::storage::closeThreadStorage();
+        const pid_t child = ::fork();
+        if (child < 0) return false;
+        if (child == 0) {
+            std::thread([&] {
+                ThreadLayer layer;
+                rv::setFault(point, rv::FaultAction::Kill, hit);
+                (void)exportOnThisThread(7, 25);
+            }).join();
+            ::_exit(0);
+        }
+        int status = 0;
+        return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+
+    static long openSends() {
+        long n = 0;
+        onThread([&] { n = erpOpenSends(); });
+        return n;
+    }
+
+    // SQLite's integrity check of the office's database.
+    static void expectSoundDatabase(const Office& o) {
+        rv::storage::closeThreadStorage();
+        std::string problem;
+        EXPECT_EQ(rv::storage::checkDatabaseFile(o.path(rv::storage::kDatabaseFile), problem), 0) << problem;
     }
 
     struct Marks {
@@ -442,77 +476,203 @@ TEST_F(ErpExportTest, AnAssignmentOfAnotherStatusIsNotSentButReported) {
     EXPECT_NE(erpReport(r).find("2 oppdrag har ukjent status"), std::string::npos) << erpReport(r);
 }
 
-// A mark that cannot be written after its insert: counted and listed as sent again next time.
-TEST_F(ErpExportTest, ASentRowWhoseMarkFailsIsListedAndSentAgain) {
-    addOffice();
-    rv::setFault("erp.sent", rv::FaultAction::Fail, 1);
-    const ErpResult r = runExport();
-    rv::clearFaults();
-    EXPECT_EQ(r.customers + r.assignments + r.lines, 0);
-    EXPECT_EQ(r.failed, 8);
-    ASSERT_FALSE(r.told.empty());
-    EXPECT_NE(r.told[0].find("sendes på nytt"), std::string::npos) << r.told[0];
-    const ErpResult next = runExport();
-    EXPECT_EQ(next.customers, 2);
-    EXPECT_EQ(countsBy("acsheaderinput", "apar_id"), (std::map<int64_t, int>{{1001, 2}, {1002, 2}}));
-}
-
-// The program killed (SIGKILL, a process of its own) at the n-th arrival between an insert and its
-// mark: what was marked stays marked, and the next run sends the one row that was in flight again
-// and nothing else twice.
-TEST_F(ErpExportTest, AProcessKilledBetweenAnInsertAndItsMarkResendsThatOneRow) {
-    const struct {
-        int hit;
-        const char* table;
-        const char* column;
-        int64_t resent;
-    } cases[] = {
-        {1, "acsheaderinput", "apar_id", 1001},  // the first customer in flight
-        {2, "acsheaderinput", "apar_id", 1002},  // after the first customer
-        {3, "revikonproject", "project", 2001},  // after the customers
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.hit);
+// A mark that cannot be written after its insert (the point before it fails, or its transaction
+// does): counted and listed; the next run finds each row in the ERP and only marks its record.
+TEST_F(ErpExportTest, ASentRowWhoseMarkFailsIsListedAndMarkedNextTimeWithoutASecondInsert) {
+    for (const char* point : {"erp.sent", "erp.mark"}) {
+        SCOPED_TRACE(point);
         Office fresh;
         settings();
         addOffice();
-        rv::storage::closeThreadStorage();
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            std::thread([&] {
-                ThreadLayer layer;
-                rv::setFault("erp.sent", rv::FaultAction::Kill, c.hit);
-                (void)exportOnThisThread(7, 25);
-            }).join();
-            ::_exit(0);
+        rv::setFault(point, rv::FaultAction::Fail, 1);
+        const ErpResult r = runExport();
+        rv::clearFaults();
+        EXPECT_EQ(r.customers + r.assignments + r.lines, 0);
+        EXPECT_EQ(r.failed, 8);
+        ASSERT_FALSE(r.told.empty());
+        EXPECT_EQ(r.told[0], "Kunde 1001: sendt, men kunne ikke merkes som overført (feilkode 90); merkes neste gang");
+        EXPECT_EQ(marks().customers.at(1001), 0);
+        EXPECT_EQ(openSends(), 8);
+        const ErpResult next = runExport();
+        EXPECT_EQ(next.customers, 2);
+        EXPECT_EQ(next.assignments, 3);
+        EXPECT_EQ(next.lines, 3);
+        EXPECT_EQ(next.failed, 0);
+        EXPECT_TRUE(next.resent.empty());
+        EXPECT_EQ(erpRows(), golden("erp_rows.golden"));
+        EXPECT_EQ(marks().lines.at(5), "Ja");
+        EXPECT_EQ(openSends(), 0);
+    }
+}
+
+// The program killed (SIGKILL, a process of its own) at each step of a send, in each phase: before
+// its intent is written, before the insert, after it, inside the mark's transaction and after its
+// commit, at the first customer, the first assignment, the first line and the second of two
+// identical lines of one invoice. The next run leaves the ERP exactly as one run without a kill
+// does (each row once, in the same order), every record marked, no send open, and a sound
+// database; it tells of a record only when the ERP did not have its row (killed before the insert).
+TEST_F(ErpExportTest, AProcessKilledAtAnyStepOfASendLeavesEachRowInTheErpOnceAndMarkedAfterTheNextRun) {
+    const auto fill = [this] {
+        settings();
+        addOffice();
+        onThread([] {
+            rvint::TableUse use{HistFakt};
+            for (const long id : {6, 7})  // the same line twice: nothing in the row tells them apart
+                addLine({id, 7, 1002, 5004, 2003, rv::makeDate(19, 3, 2026), 0, "125", 3000, "250", "Nei", "2026", "03", 0});
+        });
+    };
+    ErpResult whole;
+    std::string rows;
+    Marks marked;
+    {
+        Office fresh;
+        fill();
+        whole = runExport();
+        rows = erpRows();
+        marked = marks();
+    }
+    ASSERT_EQ(whole.customers + whole.assignments + whole.lines, 10);
+    EXPECT_EQ(countsBy("acrbatchinput", "ext_inv_ref").at(5004), 2);
+
+    const struct {
+        int hit;
+        const char* record;  // the record in flight
+    } sends[] = {{1, "Kunde 1001"}, {3, "Oppdrag 2001"}, {6, "Fakturalinje 1 (faktura 5001)"}, {10, "Fakturalinje 7 (faktura 5004)"}};
+    for (const char* point : {"erp.intent", "erp.insert", "erp.sent", "erp.mark", "erp.marked"}) {
+        for (const auto& send : sends) {
+            SCOPED_TRACE(std::string(point) + " at " + send.record);
+            Office fresh;
+            fill();
+            ASSERT_TRUE(killedAt(point, send.hit));
+            const ErpResult r = runExport();
+            EXPECT_EQ(r.failed, 0);
+            EXPECT_TRUE(r.told.empty());
+            EXPECT_EQ(r.resent, std::string(point) == "erp.insert" ? std::vector<std::string>{send.record} : std::vector<std::string>{});
+            EXPECT_EQ(erpRows(), rows);
+            const Marks m = marks();
+            EXPECT_EQ(m.customers, marked.customers);
+            EXPECT_EQ(m.assignments, marked.assignments);
+            EXPECT_EQ(m.lines, marked.lines);
+            EXPECT_EQ(openSends(), 0);
+            expectSoundDatabase(fresh);
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
-        EXPECT_EQ(WTERMSIG(status), SIGKILL);
-        const Marks killed = marks();
-        EXPECT_EQ(killed.customers.at(1001), c.hit > 1 ? 1 : 0);
+    }
+}
+
+// A customer sent before, changed since (the form sets KUNTAG back to 0), has its earlier row in
+// the ERP still: the kill after its new insert must not be taken for the old row, nor the old row
+// for the new one. Changed again between the kill and the next run, it goes again with the change;
+// a line changed meanwhile is posted once all the same.
+TEST_F(ErpExportTest, ARecordSentAgainAfterAChangeIsToldFromItsEarlierRowAfterAKill) {
+    const struct {
+        const char* point;
+        bool customer;          // the customer in flight (else line 1 of a fresh office)
+        bool changedMeanwhile;  // changed between the kill and the next run
+        int rows;               // the ERP's rows of it at the end
+        bool resent;
+    } cases[] = {
+        {"erp.insert", true, false, 2, true}, {"erp.sent", true, false, 2, false}, {"erp.mark", true, false, 2, false},
+        {"erp.sent", true, true, 3, false},   {"erp.sent", false, true, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.point) + (c.customer ? " customer" : " line") + (c.changedMeanwhile ? ", changed" : ""));
+        Office fresh;
+        settings();
+        addOffice();
+        const auto change = [](const char* name) {
+            onThread([name] {
+                rvint::TableUse use{KUNKART};
+                KUN.KUNDENUMMER = 1001;
+                ASSERT_EQ(KUNKART.get(KUN.KUNDENR_KEY), 0);
+                KUN.KUNDENAVN = name;
+                KUN.KUNTAG = 0;
+                ASSERT_EQ(KUNKART.put(), 0);
+            });
+        };
+        int hit = 6;  // line 1
+        if (c.customer) {
+            runExport();
+            change("O'Brien & Datter AS");
+            hit = 1;  // the only customer left to send
+        }
+        ASSERT_TRUE(killedAt(c.point, hit));
+        if (c.changedMeanwhile && c.customer) change("O'Brien Holding AS");
+        if (c.changedMeanwhile && !c.customer)
+            onThread([] {
+                rvint::TableUse use{HistFakt};
+                HIS.ID = 1;
+                ASSERT_EQ(HistFakt.get(HIS.HIS_IDKey), 0);
+                HIS.MVAKODE = "NEI";
+                ASSERT_EQ(HistFakt.put(), 0);
+            });
         const ErpResult r = runExport();
         EXPECT_EQ(r.failed, 0);
-        // Every row of the run once, the one in flight twice.
-        long twice = 0;
-        for (const auto& [table, column] : {std::pair{"acsheaderinput", "apar_id"}, std::pair{"revikonproject", "project"},
-                                            std::pair{"acrbatchinput", "ext_inv_ref"}}) {
-            for (const auto& [value, count] : countsBy(table, column)) {
-                if (count == 1) continue;
-                EXPECT_EQ(count, 2) << table << " " << value;
-                EXPECT_STREQ(table, c.table);
-                EXPECT_EQ(value, c.resent);
-                ++twice;
-            }
+        EXPECT_EQ(r.resent.size(), c.resent ? 1u : 0u);
+        if (c.customer) {
+            EXPECT_EQ(countsBy("acsheaderinput", "apar_id").at(1001), c.rows);
+            EXPECT_NE(erpRows().find(c.changedMeanwhile ? "apar_name = 'O'Brien Holding AS'" : "apar_name = 'O'Brien & Datter AS'"),
+                      std::string::npos);
+            EXPECT_EQ(marks().customers.at(1001), 1);
+        } else {
+            EXPECT_EQ(countsBy("acrbatchinput", "ext_inv_ref").at(5001), c.rows);
+            EXPECT_EQ(marks().lines.at(1), "Ja");
         }
-        EXPECT_EQ(twice, 1);
-        EXPECT_EQ(countsBy("acrbatchinput", "order_id").at(7), 3);
-        const Marks m = marks();
-        EXPECT_EQ(m.customers.at(1002), 1);
-        EXPECT_EQ(m.lines.at(5), "Ja");
+        EXPECT_EQ(openSends(), 0);
     }
+}
+
+// An ERP that has read its batch input and emptied the table between the kill and the next run
+// shows nothing of the row that was in flight: it is sent again, and the user is told so.
+TEST_F(ErpExportTest, AnErpThatEmptiedItsTableSinceAKillGetsTheRowAgainAndTheUserIsTold) {
+    addOffice();
+    ASSERT_TRUE(killedAt("erp.sent", 2));  // customer 1002 inserted, not marked
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(erpDatabase().c_str(), &db), SQLITE_OK);
+    sql(db, "DELETE FROM acsheaderinput");
+    sqlite3_close(db);
+    const ErpResult r = runExport();
+    EXPECT_EQ(r.customers, 1);
+    EXPECT_EQ(r.failed, 0);
+    EXPECT_EQ(r.resent, std::vector<std::string>{"Kunde 1002"});
+    EXPECT_EQ(countsBy("acsheaderinput", "apar_id"), (std::map<int64_t, int>{{1002, 1}}));
+    EXPECT_EQ(marks().customers.at(1002), 1);
+    EXPECT_EQ(erpReport(r),
+              " 1 poster fra en avbrutt overføring ble ikke funnet i det eksterne systemet og er sendt på nytt. Har systemet lest inn "
+              "radene sine i mellomtiden, kan de være kommet fram to ganger:|Kunde 1002");
+}
+
+// A row the ERP refuses after the look-up has answered (a check of the ERP's own): the record
+// stays unmarked and is listed with the ERP's text, its send is not left open, and once the ERP
+// takes it the next run sends it as a new one, untold.
+TEST_F(ErpExportTest, ARowTheErpRefusesStaysUnmarkedAndLeavesNoSendOpen) {
+    addOffice();
+    std::string create = createOf("acsheaderinput", erpCustomerColumns());
+    create.insert(create.size() - 1, ", CHECK (apar_name <> 'Passiv Kunde')");
+    makeErp("acsheaderinput");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(erpDatabase().c_str(), &db), SQLITE_OK);
+    sql(db, create);
+    sqlite3_close(db);
+    const ErpResult r = runExport();
+    EXPECT_EQ(r.customers, 1);
+    EXPECT_EQ(r.failed, 1);
+    ASSERT_EQ(r.told.size(), 1u);
+    EXPECT_EQ(r.told[0].rfind("Kunde 1002: ", 0), 0u) << r.told[0];
+    EXPECT_NE(r.told[0].find("CHECK constraint failed"), std::string::npos) << r.told[0];
+    EXPECT_EQ(marks().customers.at(1002), 0);
+    EXPECT_EQ(openSends(), 0);
+
+    ASSERT_EQ(sqlite3_open(erpDatabase().c_str(), &db), SQLITE_OK);
+    sql(db, "ALTER TABLE acsheaderinput RENAME TO refusing");
+    sql(db, createOf("acsheaderinput", erpCustomerColumns()));
+    sql(db, "INSERT INTO acsheaderinput SELECT * FROM refusing");
+    sqlite3_close(db);
+    const ErpResult next = runExport();
+    EXPECT_EQ(next.customers, 1);
+    EXPECT_TRUE(next.resent.empty());
+    EXPECT_TRUE(next.told.empty());
+    EXPECT_EQ(countsBy("acsheaderinput", "apar_id"), (std::map<int64_t, int>{{1001, 1}, {1002, 1}}));
+    EXPECT_EQ(marks().customers.at(1002), 1);
 }
 
 // The window: without the connections' values it says so and reads nothing; with them it runs by
