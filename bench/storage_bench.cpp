@@ -8,7 +8,8 @@
 // every record in key order, the same walk reading three fields (ours through a view that reads the
 // amount, View::reads, which brings the two keys' fields too; raw selecting those three columns),
 // 10,000 gets by key, 10,000 adds in one transaction (into the table of
-// that size, taken out again untimed), a page of 20 from the middle, and a page of 20 in name order
+// that size, taken out again untimed), 1,000 puts each of its own (a get by key and a put of the
+// record, no transaction around them: each put is a commit), a page of 20 from the middle, and a page of 20 in name order
 // after a record in the middle of the records of its name (a few at 1,000 records, thousands at
 // 1,000,000: the seek must not read them again). The write-ahead logs are
 // checkpointed, untimed, after the build and after each round of adds. After the run a table gives
@@ -16,7 +17,7 @@
 //
 // Then the same for the PostgreSQL engine against raw libpq (prepared statements, binary results),
 // on a throwaway server of the benchmark's own (or the one $REVIKON_PG_TEST names) at 1,000 and
-// 100,000 records: the walk, the gets and the adds. REVIKON_BENCH_SQLITE_ONLY=1 leaves it out.
+// 100,000 records: the walk, the gets, the adds and the puts. REVIKON_BENCH_SQLITE_ONLY=1 leaves it out.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -50,6 +51,7 @@ using namespace rv::storage;
 constexpr int kSizes[] = {1000, 100000, 1000000};
 constexpr int kGets = 10000;
 constexpr int kAdds = 10000;
+constexpr int kPuts = 1000;
 constexpr int kPage = 20;
 constexpr int NrKey = 0, NavnKey = 1;
 
@@ -206,7 +208,7 @@ struct Size {
     std::string middleByName;
     std::string middleName;
     int64_t middleRow = 0;
-    RawStatement rawWalk, rawWalkReads, rawGet, rawInsert, rawPage, rawTakeOut, rawNamePage;
+    RawStatement rawWalk, rawWalkReads, rawGet, rawInsert, rawPut, rawPage, rawTakeOut, rawNamePage;
 
     explicit Size(int n) : rows(n) {}
 
@@ -237,6 +239,7 @@ struct Size {
         rawWalk = RawStatement(raw, "SELECT " + cols + " FROM " + table + " ORDER BY number");
         rawWalkReads = RawStatement(raw, "SELECT number, name, amount FROM " + table + " ORDER BY number");
         rawGet = RawStatement(raw, "SELECT " + cols + " FROM " + table + " WHERE number=?1");
+        rawPut = RawStatement(raw, "UPDATE " + table + " SET name=?2, amount=?3, date=?4, city=?5, phone=?6 WHERE number=?1");
         rawPage = RawStatement(raw, "SELECT " + cols + " FROM " + table + " WHERE number>=?1 ORDER BY number LIMIT ?2");
         rawTakeOut = RawStatement(raw, "DELETE FROM " + table + " WHERE number>=?1");
         // After a record in name order: the rest of its name by row, then the names after it.
@@ -435,7 +438,57 @@ void addRaw(benchmark::State& state, Size* z) {
     }
 }
 
-// ---- (d) a page of 20 from the middle ----
+// ---- (d) puts, each its own write ----
+
+// Ours on either engine: the record got by key, its date raised, put.
+template <class Z>
+void putOurs(benchmark::State& state, Z* z, void (*settle)()) {
+    Table& t = *z->ours;
+    for (auto _ : state) {
+        for (int i = 0; i < kPuts; ++i) {
+            account(t).number = z->getNumbers[i];
+            if (t.get(NrKey) != 0) check(false, "our get");
+            ++account(t).date;
+            if (t.put() != 0) check(false, "our put");
+        }
+        if (settle) {
+            state.PauseTiming();
+            settle();
+            state.ResumeTiming();
+        }
+    }
+}
+
+void putOursSqlite(benchmark::State& state, Size* z) {
+    putOurs(state, z, [] { data.checkpoint(); });
+}
+
+void putRaw(benchmark::State& state, Size* z) {
+    sqlite3_stmt* g = z->rawGet.s;
+    sqlite3_stmt* u = z->rawPut.s;
+    RawRow r;
+    for (auto _ : state) {
+        for (int i = 0; i < kPuts; ++i) {
+            sqlite3_bind_int64(g, 1, z->getNumbers[i]);
+            if (sqlite3_step(g) != SQLITE_ROW) check(false, "raw get");
+            readRaw(g, r);
+            sqlite3_reset(g);
+            sqlite3_bind_int64(u, 1, r.number);
+            sqlite3_bind_text(u, 2, r.name, -1, SQLITE_STATIC);
+            sqlite3_bind_int64(u, 3, r.cents);
+            sqlite3_bind_int64(u, 4, r.date + 1);
+            sqlite3_bind_text(u, 5, r.city, -1, SQLITE_STATIC);
+            sqlite3_bind_text(u, 6, r.phone, -1, SQLITE_STATIC);
+            if (sqlite3_step(u) != SQLITE_DONE) check(false, "raw put");
+            sqlite3_reset(u);
+        }
+        state.PauseTiming();
+        data.checkpoint();
+        state.ResumeTiming();
+    }
+}
+
+// ---- (e) a page of 20 from the middle ----
 
 void readPageOurs(View& v, Size* z) {
     Table& t = v.primary();
@@ -464,7 +517,7 @@ void pageRaw(benchmark::State& state, Size* z) {
     }
 }
 
-// ---- (e) a page of 20 in name order, after a record among many of the same name ----
+// ---- (f) a page of 20 in name order, after a record among many of the same name ----
 
 void readNamePageOurs(Table& t, Size* z) {
     t.standAt(z->middleByName);
@@ -513,6 +566,7 @@ const Task kTasks[] = {
     {"walkreads", "the walk reading three fields", walkReadsOurs, walkReadsRaw, benchmark::kMillisecond, 1.2},
     {"get", "10,000 gets by key", getOurs<Size>, getRaw, benchmark::kMillisecond, 1.2},
     {"add", "10,000 adds in one transaction", addOurs, addRaw, benchmark::kMillisecond, 1.5},
+    {"put", "1,000 gets and puts, each put its own commit", putOursSqlite, putRaw, benchmark::kMillisecond, 1.5},
     {"page", "a page of 20 from the middle", pageOurs, pageRaw, benchmark::kMicrosecond, 1.3},
     {"namepage", "a page of 20 inside a name's records", namePageOurs, namePageRaw, benchmark::kMicrosecond, 1.3},
 };
@@ -590,6 +644,9 @@ struct PgSize {
                         "raw prepare"));
         PQclear(pgCheck(PQprepare(raw, ("get" + table).c_str(), ("SELECT " + cols + " FROM " + table + " WHERE number=$1").c_str(), 0,
                                   nullptr),
+                        "raw prepare"));
+        PQclear(pgCheck(PQprepare(raw, ("put" + table).c_str(),
+                                  ("UPDATE " + table + " SET name=$2, amount=$3, date=$4, city=$5, phone=$6 WHERE number=$1").c_str(), 0, nullptr),
                         "raw prepare"));
         PQclear(pgCheck(PQprepare(raw, ("out" + table).c_str(), ("DELETE FROM " + table + " WHERE number>=$1").c_str(), 0, nullptr),
                         "raw prepare"));
@@ -670,6 +727,28 @@ void pgAddRaw(benchmark::State& state, PgSize* z) {
     }
 }
 
+void pgPutOurs(benchmark::State& state, PgSize* z) { putOurs(state, z, nullptr); }
+
+void pgPutRaw(benchmark::State& state, PgSize* z) {
+    RawRow r;
+    const std::string get = "get" + z->table, put = "put" + z->table;
+    for (auto _ : state) {
+        for (int i = 0; i < kPuts; ++i) {
+            const std::string n = std::to_string(z->getNumbers[i]);
+            const char* key[] = {n.c_str()};
+            PGresult* res = PQexecPrepared(pgData.raw, get.c_str(), 1, key, nullptr, nullptr, 1);
+            if (PQntuples(res) != 1) check(false, "raw get");
+            readPgRaw(res, 0, r);
+            PQclear(res);
+            const std::string cents = std::to_string(r.cents), date = std::to_string(r.date + 1);
+            const char* values[] = {n.c_str(), r.name, cents.c_str(), date.c_str(), r.city, r.phone};
+            res = PQexecPrepared(pgData.raw, put.c_str(), 6, values, nullptr, nullptr, 1);
+            if (PQresultStatus(res) != PGRES_COMMAND_OK) check(false, "raw put");
+            PQclear(res);
+        }
+    }
+}
+
 struct PgTask {
     const char* name;
     const char* what;
@@ -682,6 +761,7 @@ const PgTask kPgTasks[] = {
     {"pg-walk", "walk every record in key order", walkOurs<PgSize>, pgWalkRaw, 1.5},
     {"pg-get", "10,000 gets by key", getOurs<PgSize>, pgGetRaw, 1.5},
     {"pg-add", "10,000 adds in one transaction", pgAddOurs, pgAddRaw, 1.5},
+    {"pg-put", "1,000 gets and puts, each put its own commit", pgPutOurs, pgPutRaw, 1.5},
 };
 
 std::string pgRunName(const PgTask& t, const PgSize& z, const char* side) {

@@ -553,6 +553,11 @@ constexpr const char* kTryRow = "SELECT pg_try_advisory_lock(" RV_TABLE_KEY ", "
 constexpr const char* kUnlockRow = "SELECT pg_advisory_unlock(" RV_TABLE_KEY ", " RV_ROW_KEY("$2::bigint") ")";
 constexpr const char* kUnlockRows =
     "SELECT count(pg_advisory_unlock(" RV_TABLE_KEY ", " RV_ROW_KEY("r") ")) FROM unnest($2::bigint[]) AS r";
+// A write's claim on a row: the same lock taken shared.
+constexpr const char* kTryClaim = "SELECT pg_try_advisory_lock_shared(" RV_TABLE_KEY ", " RV_ROW_KEY("$2::bigint") ")";
+constexpr const char* kUnlockClaim = "SELECT pg_advisory_unlock_shared(" RV_TABLE_KEY ", " RV_ROW_KEY("$2::bigint") ")";
+constexpr const char* kUnlockClaims =
+    "SELECT count(pg_advisory_unlock_shared(" RV_TABLE_KEY ", " RV_ROW_KEY("r") ")) FROM unnest($2::bigint[]) AS r";
 constexpr const char* kCloseGate = "SELECT pg_advisory_lock(" RV_TABLE_KEY ", 0)";
 constexpr const char* kOpenGate = "SELECT pg_advisory_unlock(" RV_TABLE_KEY ", 0)";
 constexpr const char* kPassGate = "SELECT pg_advisory_lock_shared(" RV_TABLE_KEY ", 0)";
@@ -573,10 +578,22 @@ PGresult* PgConnection::endWithHolds(const char* end, std::span<const KeptHolds>
     dropAhead();
     RuntimeLock::Yield waiting;
     if (kept.empty()) return PQexec(conn_, end);
-    std::map<std::string, std::string> tables;  // "<schema>"."<table>" -> its rows, each table once
-    for (const KeptHolds& k : kept) takeHeld(k.table, k.owner, k.keep, tables[quoteIdentifier(schema_) + "." + quoteIdentifier(k.table)]);
-    const std::string *close = queryName(kCloseGate, 1), *rows = queryName(kUnlockRows, 2), *open = queryName(kOpenGate, 1);
-    bool sent = close && rows && open && PQenterPipelineMode(conn_) == 1;
+    struct Rows {
+        std::string held, claimed;
+    };
+    std::map<std::string, Rows> tables;  // "<schema>"."<table>" -> its rows, each table once
+    for (const KeptHolds& k : kept) {
+        Rows& r = tables[quoteIdentifier(schema_) + "." + quoteIdentifier(k.table)];
+        takeHeld(k.table, k.owner, k.keep, r.held, r.claimed);
+    }
+    bool anyHeld = false, anyClaimed = false;
+    for (const auto& [table, list] : tables) {
+        anyHeld = anyHeld || !list.held.empty();
+        anyClaimed = anyClaimed || !list.claimed.empty();
+    }
+    const std::string *close = queryName(kCloseGate, 1), *open = queryName(kOpenGate, 1);
+    const std::string *rows = anyHeld ? queryName(kUnlockRows, 2) : nullptr, *claims = anyClaimed ? queryName(kUnlockClaims, 2) : nullptr;
+    bool sent = close && open && (rows || !anyHeld) && (claims || !anyClaimed) && PQenterPipelineMode(conn_) == 1;
     int commands = 0;  // sent so far
     auto send = [&](const std::string* name, const std::string& table, const std::string* list = nullptr) {
         const std::string array = list ? "{" + *list + "}" : std::string();
@@ -588,8 +605,10 @@ PGresult* PgConnection::endWithHolds(const char* end, std::span<const KeptHolds>
     const int endAt = commands;
     sent = sent && PQsendQueryParams(conn_, end, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
     commands += sent;
-    for (const auto& [table, list] : tables)
-        if (!list.empty()) send(rows, table, &list);
+    for (const auto& [table, list] : tables) {
+        if (!list.held.empty()) send(rows, table, &list.held);
+        if (!list.claimed.empty()) send(claims, table, &list.claimed);
+    }
     for (const auto& [table, list] : tables) send(open, table);
     sent = sent && PQpipelineSync(conn_) == 1;
     PGresult* ended = nullptr;
@@ -615,7 +634,8 @@ PGresult* PgConnection::endWithHolds(const char* end, std::span<const KeptHolds>
     if (!allRan) {
         if (PQtransactionStatus(conn_) != PQTRANS_IDLE) PQclear(PQexec(conn_, "ROLLBACK"));
         for (const auto& [table, list] : tables) {
-            if (!list.empty()) PQclear(query(kUnlockRows, {table, "{" + list + "}"}));
+            if (!list.held.empty()) PQclear(query(kUnlockRows, {table, "{" + list.held + "}"}));
+            if (!list.claimed.empty()) PQclear(query(kUnlockClaims, {table, "{" + list.claimed + "}"}));
             PQclear(query(kOpenGate, {table}));
         }
     }
@@ -676,12 +696,15 @@ uint64_t PgConnection::changeCountNow(const std::string& table) {
     return changeCount(table);
 }
 
-bool PgConnection::lockRow(const std::string& table, int64_t row, const void* owner) {
+bool PgConnection::lockRow(const std::string& table, int64_t row, const void* owner, bool shared) {
     auto key = std::make_pair(table, row);
-    if (auto it = held_.find(key); it != held_.end()) {
-        if (it->second == owner) return true;
-        errno = EAGAIN;
-        return false;
+    for (auto [it, end] = held_.equal_range(key); it != end; ++it) {
+        const Held& h = it->second;
+        if (h.owner == owner && (!h.shared || shared)) return true;
+        if (h.owner != owner && (!h.shared || !shared)) {
+            errno = EAGAIN;
+            return false;
+        }
     }
     if (row < 0 || row > kHighestHeldRow) {  // beyond what a hold's key holds: refused, never shared
         errno = EOVERFLOW;
@@ -689,7 +712,7 @@ bool PgConnection::lockRow(const std::string& table, int64_t row, const void* ow
     }
     const std::string name = quoteIdentifier(schema_) + "." + quoteIdentifier(table), number = std::to_string(row);
     auto tryRow = [&] {
-        PGresult* r = query(kTryRow, {name, number});
+        PGresult* r = query(shared ? kTryClaim : kTryRow, {name, number});
         const bool taken = r && PQgetvalue(r, 0, 0)[0] == 't';
         errno = r ? EAGAIN : EIO;
         PQclear(r);
@@ -702,33 +725,39 @@ bool PgConnection::lockRow(const std::string& table, int64_t row, const void* ow
         succeeds(kLeaveGate, {name});
         errno = e;
     }
-    if (taken) held_.emplace(key, owner);
+    if (taken) held_.emplace(key, Held{owner, shared});
     return taken;
 }
 
-void PgConnection::unlockRow(const std::string& table, int64_t row, const void* owner) {
-    auto it = held_.find({table, row});
-    if (it == held_.end() || it->second != owner) return;
-    held_.erase(it);
-    succeeds(kUnlockRow, {quoteIdentifier(schema_) + "." + quoteIdentifier(table), std::to_string(row)});
+void PgConnection::unlockRow(const std::string& table, int64_t row, const void* owner, bool shared) {
+    for (auto [it, end] = held_.equal_range({table, row}); it != end; ++it) {
+        if (it->second.owner != owner || it->second.shared != shared) continue;
+        held_.erase(it);
+        succeeds(shared ? kUnlockClaim : kUnlockRow, {quoteIdentifier(schema_) + "." + quoteIdentifier(table), std::to_string(row)});
+        return;
+    }
 }
 
-void PgConnection::takeHeld(const std::string& table, const void* owner, int64_t keep, std::string& rows) {
+void PgConnection::takeHeld(const std::string& table, const void* owner, int64_t keep, std::string& rows, std::string& claimed) {
     for (auto it = held_.lower_bound({table, INT64_MIN}); it != held_.end() && it->first.first == table;) {
-        if (it->second != owner || it->first.second == keep) {
+        const Held& h = it->second;
+        if (h.owner != owner || (it->first.second == keep && !h.shared)) {
             ++it;
             continue;
         }
-        rows += (rows.empty() ? "" : ",") + std::to_string(it->first.second);
+        std::string& list = h.shared ? claimed : rows;
+        list += (list.empty() ? "" : ",") + std::to_string(it->first.second);
         it = held_.erase(it);
     }
 }
 
 // The rows go in one round trip: a table that held a thousand records gives them up at once.
 void PgConnection::unlockAll(const std::string& table, const void* owner, int64_t keep) {
-    std::string rows;  // the items of an array of bigint, as text
-    takeHeld(table, owner, keep, rows);
-    if (!rows.empty()) succeeds(kUnlockRows, {quoteIdentifier(schema_) + "." + quoteIdentifier(table), "{" + rows + "}"});
+    std::string rows, claimed;  // the items of arrays of bigint, as text
+    takeHeld(table, owner, keep, rows, claimed);
+    const std::string name = quoteIdentifier(schema_) + "." + quoteIdentifier(table);
+    if (!rows.empty()) succeeds(kUnlockRows, {name, "{" + rows + "}"});
+    if (!claimed.empty()) succeeds(kUnlockClaims, {name, "{" + claimed + "}"});
 }
 
 int64_t PgConnection::lastRowId(const std::string& table) {

@@ -127,10 +127,11 @@ public:
     // Holds: a row of a table held by `owner` (a Table of this thread); false with errno EAGAIN when
     // another owner (of this or another connection) holds it. A row another connection holds is
     // tried once more past the table's gate, which a transaction that is ending keeps closed until
-    // it has given its rows up.
-    bool lockRow(const std::string& table, int64_t row, const void* owner);
-    void unlockRow(const std::string& table, int64_t row, const void* owner);
-    // Every row `owner` holds in the table but `keep` (0: every row).
+    // it has given its rows up. `shared`: a write's claim (Table::claimForWrite), which other
+    // claims share and only a hold (exclusive) keeps out; an owner's hold covers its claim.
+    bool lockRow(const std::string& table, int64_t row, const void* owner, bool shared = false);
+    void unlockRow(const std::string& table, int64_t row, const void* owner, bool shared = false);
+    // Every row `owner` holds or claims in the table but its hold of `keep` (0: every row).
     void unlockAll(const std::string& table, const void* owner, int64_t keep = 0);
 
     // The highest row id a table has given, and setting it (copies keep it).
@@ -175,9 +176,9 @@ private:
     bool ready(PgStatement& s);
     PGresult* takeAhead(PgStatement& s);
     PGresult* endWithHolds(const char* end, std::span<const KeptHolds> kept);
-    // The rows `owner` holds in the table but `keep`, out of held_, appended to `rows` as the items
-    // of a bigint array ("1,2").
-    void takeHeld(const std::string& table, const void* owner, int64_t keep, std::string& rows);
+    // The rows `owner` holds (`rows`) and claims (`claimed`) in the table but its hold of `keep`,
+    // out of held_, appended as the items of a bigint array ("1,2").
+    void takeHeld(const std::string& table, const void* owner, int64_t keep, std::string& rows, std::string& claimed);
 
     PGconn* conn_ = nullptr;
     PgStatement* ahead_ = nullptr;  // whose read was sent ahead and not yet taken
@@ -187,9 +188,14 @@ private:
     int nextName_ = 0;
     int generation_ = 0;  // sessions made again after a lost connection
     std::unordered_map<std::string, uint64_t> changes_;
-    // The holds of this connection's tables: who holds which row, so that two tables of one thread
-    // keep each other out as two processes do (the server's locks are the connection's).
-    std::map<std::pair<std::string, int64_t>, const void*> held_;
+    // The holds and claims of this connection's tables: who has which row, so that two tables of
+    // one thread keep each other out as two processes do (the server's locks are the connection's).
+    // Each is one lock on the server (shared ones are counted there).
+    struct Held {
+        const void* owner;
+        bool shared;
+    };
+    std::multimap<std::pair<std::string, int64_t>, Held> held_;
     // The statements of query(), prepared on their first use in the session: the name of each by
     // its text (a hold's lock runs once for every write outside a transaction, and planning it
     // again each time cost the server more than running it).

@@ -1487,17 +1487,19 @@ int Table::openHolds() {
 
 // Takes (or gives up) the row's byte without waiting; false with errno when another has it. A byte
 // another has is tried once more past the table's commit gate (kCommitGate): a transaction that is
-// ending keeps it closed until it has given its rows up.
-bool Table::lockByte(int64_t row, bool lock) {
+// ending keeps it closed until it has given its rows up. `shared`: a write's claim, which other
+// writes' claims share and a hold keeps out (claimForWrite).
+bool Table::lockByte(int64_t row, bool lock, bool shared) {
     if (PgConnection* pg = db_ ? db_->pg() : nullptr) {
-        if (!lock) pg->unlockRow(table_, row, this);
-        return !lock || pg->lockRow(table_, row, this);
+        if (!lock) pg->unlockRow(table_, row, this, shared);
+        return !lock || pg->lockRow(table_, row, this, shared);
     }
     if (holdFd_ < 0) return !lock;
     if (!lock) return lockHoldBytes(holdFd_, F_UNLCK, row);
-    if (lockHoldBytes(holdFd_, F_WRLCK, row)) return true;
+    const short type = shared ? F_RDLCK : F_WRLCK;
+    if (lockHoldBytes(holdFd_, type, row)) return true;
     if ((errno != EAGAIN && errno != EACCES) || !lockHoldBytes(holdFd_, F_RDLCK, kCommitGate, 1, true)) return false;
-    const bool taken = lockHoldBytes(holdFd_, F_WRLCK, row);
+    const bool taken = lockHoldBytes(holdFd_, type, row);
     const int e = errno;
     lockHoldBytes(holdFd_, F_UNLCK, kCommitGate);
     errno = e;
@@ -1545,13 +1547,22 @@ int Table::takeHold(Row& r, bool& gone) {
     return 0;
 }
 
-// Before a put or erase of the current record: 43 when another table holds it. The write takes the
+// Before a put or erase of the current record: 43 when another table holds it. The write claims the
 // record's byte itself, until the write is done (endWrite) or, inside a transaction, until the
 // transaction ends: so nobody begins to hold the record in between and reads it as it was.
+//
+// The claim is the byte taken shared, where a hold takes it exclusively: another station's write
+// of the record (whose claim covers its commit, with synchronous=FULL the fsync too) shares it and
+// is no 43. Two writes of a record wait for each other in the engine, a bounded time (SQLite's
+// write lock, kBusyTimeoutMs; PostgreSQL's row lock, lock_timeout), and the version check tells the
+// later one that the record changed (89). A claim is never waited for, which keeps those waits
+// free of circles: a writer that has the write lock never waits for a byte that a writer waiting
+// for that lock has. A claim refused is a hold's (or a row that an ending transaction keeps, tried
+// again past the commit gate): 43 at once.
 int Table::claimForWrite() {
     if (heldRow_ != current_.row) {
         if (int rc = openHolds()) return rc;
-        if (!lockByte(current_.row, true)) {
+        if (!lockByte(current_.row, true, true)) {
             if (errno == EAGAIN || errno == EACCES) return failWith(err::RecordHeld, openName_);
             setSystemError(errno, openName_);
             return errorCode();
@@ -1562,7 +1573,7 @@ int Table::claimForWrite() {
 }
 
 void Table::endWrite(int64_t row) {
-    if (!keepsBytes_ && row != heldRow_) lockByte(row, false);
+    if (!keepsBytes_ && row != heldRow_) lockByte(row, false, true);
 }
 
 // ---- the table file ----

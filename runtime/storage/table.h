@@ -203,7 +203,9 @@ public:
 
     // Writing. add() inserts the buffer as a new record, which becomes the current one; put() and
     // erase() change and delete the current record (addressed by its row, so put may change any key).
-    // A record that another table (of this or another thread or process) holds is not written: 43.
+    // A record that another table (of this or another thread or process) holds is not written: 43,
+    // at once. Another's write of the record is no hold: the write waits for it (the engine's
+    // bounded wait, then 32) and then finds the record changed (89).
     int add();
     int put();
     // put() of only the named fields (indexes into the definition's fields) and the keys made of
@@ -230,7 +232,7 @@ public:
     // were. The record is read under the hold, so it is as the last holder left it. Inside a
     // transaction a hold never waits (43 at once): the transaction keeps the data folder's writers
     // out. A record written inside a transaction counts as held by its writer until the
-    // transaction ends.
+    // transaction ends, against holds; other writers wait for the transaction in the engine.
     void hold(int waitSeconds = 0);
     void release();
 
@@ -293,7 +295,7 @@ private:
     void wroteWalkRow(int64_t row);
     int takeHold(Row& row, bool& gone);
     int openHolds();
-    bool lockByte(int64_t row, bool lock);
+    bool lockByte(int64_t row, bool lock, bool shared = false);
     int claimForWrite();
     void endWrite(int64_t row);
     void keepForTransaction();

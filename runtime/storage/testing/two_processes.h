@@ -1,7 +1,7 @@
 #pragma once
-// Two processes doing one piece of work at once, for the tests of what two stations do together:
-// each forked child runs `child`, which builds its work and then calls `ready()`, which returns once
-// both children are ready; what `child` returns is its exit code. The children's exit codes, sorted
+// Processes doing one piece of work at once, for the tests of what stations do together: each
+// forked child runs `child`, which builds its work and then calls `ready()`, which returns once
+// every child is ready; what `child` returns is its exit code. The children's exit codes, sorted
 // (-1 for one that did not exit by itself). The calling thread's tables should be closed first, so
 // that each child opens its own connections.
 //
@@ -15,17 +15,18 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "runtime/storage/table.h"
 
 namespace rv::storage::testing {
 
-inline std::vector<int> inTwoProcesses(const std::function<int(const std::function<void()>& ready)>& child) {
+inline std::vector<int> inProcesses(int count, const std::function<int(const std::function<void()>& ready)>& child) {
     int ready[2], go[2];
     if (::pipe(ready) != 0 || ::pipe(go) != 0) return {};
     std::vector<pid_t> children;
-    for (int p = 0; p < 2; ++p) {
+    for (int p = 0; p < count; ++p) {
         const pid_t pid = ::fork();
         if (pid < 0) break;
         if (pid == 0) {
@@ -41,7 +42,8 @@ inline std::vector<int> inTwoProcesses(const std::function<int(const std::functi
     }
     char c;
     for (size_t p = 0; p < children.size(); ++p) (void)!::read(ready[0], &c, 1);
-    (void)!::write(go[1], "gg", 2);
+    const std::string word(children.size(), 'g');
+    (void)!::write(go[1], word.data(), word.size());
     std::vector<int> codes;
     for (pid_t pid : children) {
         int status = 0;
@@ -51,6 +53,10 @@ inline std::vector<int> inTwoProcesses(const std::function<int(const std::functi
     for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
     std::sort(codes.begin(), codes.end());
     return codes;
+}
+
+inline std::vector<int> inTwoProcesses(const std::function<int(const std::function<void()>& ready)>& child) {
+    return inProcesses(2, child);
 }
 
 }  // namespace rv::storage::testing

@@ -17,6 +17,7 @@
 #include "runtime/storage/bytes.h"
 #include "runtime/storage/keycodec.h"
 #include "runtime/storage/tablecopy.h"
+#include "runtime/storage/testing/two_processes.h"
 #include "runtime/storage/tests/test_tables.h"
 #include "runtime/storage/view.h"
 
@@ -1259,6 +1260,133 @@ TEST_F(TableTest, AHeldRecordIsWrittenByNoOtherStation) {
         EXPECT_EQ(t.put(), 0);
         EXPECT_EQ(t.erase(), 0);
     }
+}
+
+// Stations putting the same three records at once, without holds, as a program does: the record
+// read, its counter raised, read again and tried again when the put answers that it changed
+// meanwhile (89). Another station's write of the record is waited for, not taken for a hold: no
+// put is refused (43) and none is lost.
+TEST_F(TableTest, PlainPutsOfManyStationsOnTheSameRecordsAllGoThrough) {
+    constexpr int kStations = 8, kPuts = 1000;
+    {
+        Table& t = openCustomers();
+        for (int number : {1, 2, 3}) ASSERT_EQ(addCustomer(t, number, "Teller"), 0);
+    }
+    closeThreadStorage();
+    const std::vector<int> codes = testing::inProcesses(kStations, [](const std::function<void()>& ready) {
+        Table& t = openCustomers();
+        ready();
+        for (int i = 0; i < kPuts; ++i) {
+            rec<Customer>(t).number = 1 + i % 3;
+            int rc;
+            while ((rc = t.get(NrKey)) == 0) {
+                ++rec<Customer>(t).date;
+                if ((rc = t.put()) != err::RecordChanged) break;
+            }
+            if (rc != 0) return rc == err::RecordHeld ? 1 : 2;
+        }
+        return 0;
+    });
+    EXPECT_EQ(codes, std::vector<int>(kStations, 0)) << "1: a put was refused as held (43); 2: another failure";
+    Table& t = openCustomers();
+    int64_t counted = 0;
+    ASSERT_EQ(t.set(NrKey), 0);
+    while (t.next() == 0) counted += rec<Customer>(t).date;
+    EXPECT_EQ(counted, kStations * kPuts);
+}
+
+// Another station holding customer 1 (an edit in progress) until the parent says so, or for two
+// seconds at most: a write that waited for the hold instead of refusing it would get through.
+void holdCustomerOneAWhile(Child& self) {
+    Table& other = openCustomers();
+    rec<Customer>(other).number = 1;
+    other.hold();
+    self.signalParent(other.get(NrKey) == 0 ? 'h' : 'x');
+    self.waitForParent(std::chrono::seconds(2));
+    other.release();
+    self.signalParent('r');
+    self.waitForParent();
+}
+
+// Other stations' writes are waited for; a hold is not: a write without a hold of a record another
+// process holds is refused at once, in a transaction or not, and goes through once the hold is gone.
+TEST_F(TableTest, AWriteOfARecordAnotherStationHoldsIsRefusedAtOnce) {
+    struct Case {
+        const char* what;
+        bool inTransaction, erase;
+    };
+    for (const Case& c : {Case{"put", false, false}, Case{"erase", false, true}, Case{"put in a transaction", true, false},
+                          Case{"erase in a transaction", true, true}}) {
+        SCOPED_TRACE(c.what);
+        Table& t = openCustomers();
+        ASSERT_EQ(t.empty(), 0);
+        ASSERT_EQ(addCustomer(t, 1, "Holdt"), 0);
+        rec<Customer>(t).number = 1;
+        ASSERT_EQ(t.get(NrKey), 0);
+        Child holder(holdCustomerOneAWhile);
+        ASSERT_EQ(holder.waitForChild(), 'h');
+        if (c.inTransaction) {
+            ASSERT_EQ(beginTransaction({&t}), 0);
+        }
+        rec<Customer>(t).name = "Min";
+        EXPECT_EQ(c.erase ? t.erase() : t.put(), err::RecordHeld);
+        if (c.inTransaction) {
+            ASSERT_EQ(rollbackTransaction(), 0);
+        }
+        holder.signalChild();
+        ASSERT_EQ(holder.waitForChild(), 'r');
+        EXPECT_EQ(c.erase ? t.erase() : t.put(), 0);
+    }
+}
+
+// Two tables of one thread (on PostgreSQL one connection) are two stations: one's hold keeps the
+// other's write out, two writes of a record in one transaction share it. A record that a table
+// wrote in a transaction and then held stays held after the commit, by the hold alone: once it is
+// let go, another station holds it.
+TEST_F(TableTest, TwoTablesOfAThreadWriteOneRecordTogetherButNotPastAHold) {
+    Table& base = openCustomers();
+    ASSERT_EQ(addCustomer(base, 1, "En"), 0);
+    ASSERT_EQ(addCustomer(base, 2, "To"), 0);
+    Table& alias = threadTable(testing::customerAliasDef());
+    ASSERT_EQ(alias.open(), 0);
+    auto read = [](Table& t, int number) {
+        rec<Customer>(t).number = number;
+        return t.get(NrKey);
+    };
+    auto heldElsewhere = [](int number) {
+        return testing::HeldElsewhere(testing::customerDef(), [number](Table& t) {
+                   rec<Customer>(t).number = number;
+                   return t.get(NrKey);
+               }).held();
+    };
+
+    ASSERT_EQ(read(base, 1), 0);
+    alias.hold();
+    ASSERT_EQ(read(alias, 1), 0);
+    rec<Customer>(base).name = "Base";
+    EXPECT_EQ(base.put(), err::RecordHeld);
+    alias.release();
+
+    ASSERT_EQ(beginTransaction({&base, &alias}), 0);
+    ASSERT_EQ(read(base, 1), 0);
+    rec<Customer>(base).name = "Base";
+    ASSERT_EQ(base.put(), 0);
+    ASSERT_EQ(read(alias, 1), 0);
+    rec<Customer>(alias).name = "Alias";
+    EXPECT_EQ(alias.put(), 0);
+    ASSERT_EQ(read(base, 2), 0);
+    rec<Customer>(base).name = "Holdt";
+    ASSERT_EQ(base.put(), 0);
+    base.hold();
+    ASSERT_EQ(read(base, 2), 0);
+    ASSERT_EQ(commitTransaction(), 0);
+
+    EXPECT_TRUE(heldElsewhere(1));
+    EXPECT_FALSE(heldElsewhere(2));
+    ASSERT_EQ(read(alias, 2), 0);
+    EXPECT_EQ(alias.put(), err::RecordHeld);
+    base.release();
+    EXPECT_TRUE(heldElsewhere(2));
 }
 
 TEST_F(TableTest, AHoldThatWaitedReadsTheRecordAsTheHolderLeftIt) {

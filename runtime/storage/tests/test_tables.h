@@ -1,9 +1,11 @@
 #pragma once
 // Small table definitions and a scratch data folder for the storage tests.
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -165,6 +167,11 @@ public:
         char c = 0;
         (void)!read(toChild_[0], &c, 1);
         return c;
+    }
+    // The same for `most` at the longest: 0 when the parent said nothing by then.
+    char waitForParent(std::chrono::milliseconds most) {
+        pollfd p{toChild_[0], POLLIN, 0};
+        return ::poll(&p, 1, static_cast<int>(most.count())) == 1 ? waitForParent() : 0;
     }
     // In the parent.
     char waitForChild() {
