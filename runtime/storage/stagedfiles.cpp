@@ -200,6 +200,16 @@ int openPending(Table& t, const std::string& folder, bool make) {
     return rc;
 }
 
+// The pending files of a folder's database into `into`, unless it has them already (made when
+// missing): 0, or the runtime error.
+int joinPending(std::unique_ptr<Table>& into, const std::string& folder) {
+    if (into) return 0;
+    auto t = std::make_unique<Table>(pendingDef());
+    if (const int rc = openPending(*t, folder, true)) return rc;
+    into = std::move(t);
+    return 0;
+}
+
 // Tokens sort in the order the steps were staged: the clock, then the process and its count.
 std::string newToken() {
     static std::atomic<unsigned> counter{0};
@@ -575,9 +585,7 @@ int StagedWrite::join(Table& table) { return joinFolder(locateTable(table.openNa
 
 int StagedWrite::joinFolder(const std::string& folder) {
     if (pending_) return 0;
-    auto own = std::make_unique<Table>(pendingDef());
-    if (const int rc = openPending(*own, folder, true)) return rc;
-    own_ = std::move(own);
+    if (const int rc = joinPending(own_, folder)) return rc;
     pending_ = own_.get();
     return 0;
 }
@@ -674,13 +682,7 @@ FileSteps::~FileSteps() {
 
 int FileSteps::join(Table& table) { return joinFolder(locateTable(table.openName()).folder); }
 
-int FileSteps::joinFolder(const std::string& folder) {
-    if (pending_) return 0;
-    auto t = std::make_unique<Table>(pendingDef());
-    if (const int rc = openPending(*t, folder, true)) return rc;
-    pending_ = std::move(t);
-    return 0;
-}
+int FileSteps::joinFolder(const std::string& folder) { return joinPending(pending_, folder); }
 
 Table* FileSteps::table() { return pending_.get(); }
 
@@ -773,11 +775,7 @@ int NewFile::make(Table& table, const std::string& path) { return makeIn(locateT
 int NewFile::makeIn(const std::string& folder, const std::string& path) {
     abandon();
     if (inTransaction()) return failWith(err::TransactionActive, path);
-    if (!pending_) {
-        auto t = std::make_unique<Table>(pendingDef());
-        if (const int rc = openPending(*t, folder, true)) return rc;
-        pending_ = std::move(t);
-    }
+    if (const int rc = joinPending(pending_, folder)) return rc;
     Table& t = *pending_;
     // The note first, committed: a process that ends after the file is made leaves a row that
     // names it, and the next start removes the file.

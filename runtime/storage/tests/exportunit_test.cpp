@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 using testing::Child;
 using testing::Customer;
 using testing::DataFolder;
+using testing::killedAt;
 using testing::rec;
 
 constexpr const char* kFile = "eksport.txt";
@@ -140,17 +141,6 @@ void expectEachLineOnceAndMarked(const std::string& head, int count) {
     }
 }
 
-// Runs `work` in a process of its own that a fault point kills: whether it was killed.
-template <class Work>
-bool killedAt(const char* point, int hit, Work work) {
-    closeThreadStorage();
-    Child child([&](Child&) {
-        setFault(point, FaultAction::Kill, hit);
-        work();
-        closeThreadStorage();
-    });
-    return child.wait() == -1;
-}
 
 TEST(ExportUnitKill, AWholeRunKilledAtAnyStepIsSentOnceByTheNextRunOrStart) {
     for (const bool replaceWhole : {false, true}) {

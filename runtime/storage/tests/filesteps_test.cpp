@@ -5,7 +5,6 @@
 // once. And the writes whose temporary file someone took away are told, not taken as done.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,15 +16,16 @@
 #include "runtime/base/faults.h"
 #include "runtime/base/ini.h"
 #include "runtime/storage/exportunit.h"
+#include "runtime/storage/folderfile.h"
 #include "runtime/storage/tests/test_tables.h"
 
 namespace rv::storage {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Child;
 using testing::Customer;
 using testing::DataFolder;
+using testing::killedAt;
 using testing::rec;
 
 std::string contentsOf(const std::string& path) {
@@ -52,30 +52,11 @@ int markedCount() {
     return marked;
 }
 
-// Runs `work` in a process of its own that a fault point kills at its `hit`-th arrival: whether it
-// was killed.
-template <class Work>
-bool killedInProcessAt(const char* point, int hit, Work work) {
-    closeThreadStorage();
-    Child child([&](Child&) {
-        setFault(point, FaultAction::Kill, hit);
-        work();
-        closeThreadStorage();
-    });
-    return child.wait() == -1;
-}
-
 void expectSoundDatabase() {
     closeThreadStorage();
     if (testing::onPostgres()) return;
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(kDatabaseFile, &db), SQLITE_OK);
-    sqlite3_stmt* check = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
-    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
-    sqlite3_finalize(check);
-    sqlite3_close(db);
+    std::string problem;
+    EXPECT_EQ(checkDatabaseFile(kDatabaseFile, problem), 0) << problem;
 }
 
 void expectNoTemporaryFiles() {
@@ -164,7 +145,7 @@ TEST(FileStepsKill, AUnitOfRowsAndFileStepsIsWholeAfterAKillAnywhere) {
                 SCOPED_TRACE(std::string(p.name) + " #" + std::to_string(hit) + (byStart ? ", then the start" : ", then the rerun"));
                 DataFolder folder;
                 makeOffice();
-                EXPECT_TRUE(killedInProcessAt(p.name, hit, [] { moveNumber(); }));
+                EXPECT_TRUE(killedAt(p.name, hit, [] { moveNumber(); }));
                 if (byStart) {
                     std::vector<LostWrite> lost;
                     EXPECT_EQ(finishPendingWrites("", {}, &lost), 0);
@@ -265,7 +246,7 @@ TEST(NewFileKill, ANewFileIsRegisteredOrGoneAfterAKillAnywhere) {
         documents();
         closeThreadStorage();
         // "storage.committed": just after the registration committed.
-        EXPECT_TRUE(killedInProcessAt(point, 1, [] { fileDocument(); }));
+        EXPECT_TRUE(killedAt(point, 1, [] { fileDocument(); }));
         EXPECT_EQ(finishPendingWrites(""), 0);
         EXPECT_EQ(pendingFileSteps(""), 0);
         const bool done = registered();
@@ -313,7 +294,7 @@ TEST(StagedWriteLost, ARemovedTemporaryFileIsToldOnceAndNotTakenAsWritten) {
         SCOPED_TRACE(fileChangedSince ? "the file changed since" : "the file as it was");
         DataFolder folder;
         std::ofstream("eksport.txt", std::ios::binary) << kOldList;
-        EXPECT_TRUE(killedInProcessAt("export.install", 1, [] {
+        EXPECT_TRUE(killedAt("export.install", 1, [] {
             Table& t = customerTable();
             FileSteps files;
             ASSERT_EQ(files.join(t), 0);
@@ -344,7 +325,7 @@ TEST(StagedWriteLost, ARemovedTemporaryFileIsToldOnceAndNotTakenAsWritten) {
 TEST(StagedWriteLost, AWriteCarriedOutBeforeTheKillIsNotLost) {
     DataFolder folder;
     std::ofstream("eksport.txt", std::ios::binary) << kOldList;
-    EXPECT_TRUE(killedInProcessAt("export.carried", 1, [] {
+    EXPECT_TRUE(killedAt("export.carried", 1, [] {
         Table& t = customerTable();
         FileSteps files;
         ASSERT_EQ(files.join(t), 0);

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "runtime/base/decimal.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/fields.h"
 #include "runtime/base/strings.h"
 #include "runtime/storage/database.h"
@@ -249,5 +250,19 @@ private:
     Child child_;
     bool held_ = false, gone_ = false;
 };
+
+// Runs `work` in a process of its own (closing this thread's tables first, so that the child opens
+// its own connections) that the fault point `point` kills at its `hit`-th arrival: whether it was
+// killed there.
+template <class Work>
+bool killedAt(const char* point, int hit, Work work) {
+    closeThreadStorage();
+    Child child([&](Child&) {
+        setFault(point, FaultAction::Kill, hit);
+        work();
+        closeThreadStorage();
+    });
+    return child.wait() == -1;
+}
 
 }  // namespace rv::storage::testing
