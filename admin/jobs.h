@@ -78,17 +78,19 @@ const std::vector<NumberFields>& employeeNumberFields();
 // What stands in the way of giving employee `from` the number `to` (beside the window's own four
 // checks): a table MQ<to>/AQ<to>, a folder systmp/U<to>, a file RV<to>.INI, a section [<to>] of the
 // system INI, the invoicing work tables of `from` holding rows, an AKTUSER row or a held person
-// lease of `from`. "" nothing; else the text telling it.
+// lease of `from`; and a file step an earlier run left pending that cannot be carried out now (it
+// is carried out first when it can). "" nothing; else the text telling it.
 std::string renumberObstacle(long from, long to);
 
 // The renumbering itself, inside the maintenance lease and one transaction: every field of the list,
-// the mail tables MQ<n>/AQ<n> renamed and renumbered, MerkSjekk emptied, the section [<from>] of the
-// system INI copied to [<to>] before the commit (removed again when it fails) and removed after it;
-// then RV<n>.INI and systmp/U<n> move. `progress` is told each table's progress name.
+// the mail tables MQ<n>/AQ<n> renamed and renumbered, MerkSjekk emptied; the section [<from>] of the
+// system INI renamed [<to>], RV<n>.INI and systmp/U<n> moved as file steps of the transaction
+// (runtime/storage/exportunit.h, FileSteps), carried out after the commit, or by the next start when
+// the process died first. `progress` is told each table's progress name.
 struct RenumberOutcome {
     bool committed = false;
-    std::string cause;                 // why it was rolled back
-    std::vector<std::string> notMoved;  // what failed after the commit (the INI file, the folder)
+    std::string cause;                  // why it was rolled back
+    std::vector<std::string> notMoved;  // a step that could not be carried out after the commit (it stays pending)
 };
 RenumberOutcome renumberEmployee(long from, long to, const std::function<void(std::string_view)>& progress = {});
 
