@@ -39,8 +39,8 @@ std::string rollBackJob(int rc);
 // A job's write back of the table's record: the failure injected at `step` first (told as the
 // table's), then the write. 0 or the error code.
 int putInJob(rv::storage::Table& t, std::string_view step);
-// The end of a job's transaction: committed when `rc` is 0 and the commit succeeds (true), else
-// rolled back with the cause to tell in `cause`.
+// The end of a job's transaction: committed when `rc` is 0, no failure is injected at "SAVE" and
+// the commit succeeds (true), else rolled back with the cause to tell in `cause`.
 bool commitJob(int rc, std::string& cause);
 // The refusal's text for the holders of the lease.
 std::string holdersText();
@@ -94,18 +94,21 @@ struct RenumberOutcome {
 };
 RenumberOutcome renumberEmployee(long from, long to, const std::function<void(std::string_view)>& progress = {});
 
-// For tests: a failure at a named step of a job ("TRAKART", "MQ", "INI", ...): the hook answers an
-// error code (0 none). nullptr: none.
+// For tests: a failure at a named step of a job ("TRAKART", "MQ", "INI", "SAVE", ...): the hook
+// answers an error code (0 none). nullptr: none.
 void setJobFault(std::function<int(std::string_view step)> fault);
 int jobFaultAt(std::string_view step);
 
 // The VAT code "JA" (24 %) of the lines of invoice journal `journal` made "250" (25 %), any case
 // of "ja", in one transaction. Lines already exported to accounting (HIS:OVERFREGN "Ja") change
-// only `alsoExported`, and are then listed in the log FaktMva-<journal>.log of the data folder.
+// only `alsoExported`, and are then listed in the log FaktMva-<journal>.log of the data folder,
+// extended in the same transaction (a staged write, exportunit.h): the lines and their log are
+// there together or not at all.
 struct VatFixOutcome {
     bool committed = false;
     int changed = 0, keptExported = 0;
     std::string cause, log;
+    std::string logPending;  // why the committed log is not in place yet (the next start puts it there)
 };
 VatFixOutcome fixJournalVat(long journal, bool alsoExported);
 // How many lines of the journal with the old code have been exported.
