@@ -300,8 +300,10 @@ TEST(RecalcHoursKill, TheLinesAndTheirLogAreThereTogetherOrNotAtAll) {
     const struct Point {
         const char* point;
         int hits;
-    } points[] = {{"job:TRAKART", 3},       {"export.write", 1},   {"export.sync", 1},   {"export.row", 1}, {"job:SAVE", 1},
-                  {"storage.committed", 2}, {"export.install", 1}, {"export.carried", 1}};
+        bool committed;  // whether the kill comes after the commit
+    } points[] = {{"job:TRAKART", 3, false},  {"export.write", 1, false}, {"export.sync", 1, false},
+                  {"export.row", 1, false},    {"job:SAVE", 1, false},     {"storage.committed", 2, true},
+                  {"export.install", 1, true}, {"export.carried", 1, true}};
     const std::vector<std::string> recalculated{"1:950.00/950.00/0.00", "2:950.00/950.00/0.00", "3:950.00/950.00/0.00"};
     const std::string earlier = "Ny timesats 01.01.26, endret etter fakturering eller overføring:\r\nTime 9, ansatt 10\r\n";
     for (const Point& p : points) {
@@ -321,6 +323,7 @@ TEST(RecalcHoursKill, TheLinesAndTheirLogAreThereTogetherOrNotAtAll) {
                 const std::vector<std::string> before = storedLines();
                 EXPECT_TRUE(testing::killedAt(p.point, hit, [&] { recalculateHours(all, true); }));
                 const bool committed = storedLines() != before;
+                EXPECT_EQ(committed, p.committed);
                 if (byStart || committed) {
                     testing::startAgain();
                     const std::string text = recalcLog(log);

@@ -306,10 +306,12 @@ TEST(RenumberKill, AKillAnywhereLeavesTheOldNumberOrTheNewOneEverywhere) {
     const struct Point {
         const char* point;
         int hits;
-    } points[] = {{"job:ANSKART", 1}, {"job:TRAKART", 1}, {"job:MQ", 1},       {"job:AQ", 1},
-                  {"job:MerkSjekk", 1}, {"job:INI", 1},   {"steps.row", 3},    {"job:RVINI", 1},
-                  {"job:FOLDER", 1},  {"job:SAVE", 1},    {"storage.committed", 4}, {"steps.ini", 1},
-                  {"steps.move", 2},  {"export.carried", 3}};
+        bool committed;  // whether the kill comes after the commit
+    } points[] = {{"job:ANSKART", 1, false},   {"job:TRAKART", 1, false}, {"job:MQ", 1, false},
+                  {"job:AQ", 1, false},        {"job:MerkSjekk", 1, false}, {"job:INI", 1, false},
+                  {"steps.row", 3, false},     {"job:RVINI", 1, false},   {"job:FOLDER", 1, false},
+                  {"job:SAVE", 1, false},      {"storage.committed", 4, true}, {"steps.ini", 1, true},
+                  {"steps.move", 2, true},     {"export.carried", 3, true}};
     for (const Point& p : points) {
         for (int hit = 1; hit <= p.hits; ++hit) {
             for (const bool byStart : {true, false}) {
@@ -319,6 +321,7 @@ TEST(RenumberKill, AKillAnywhereLeavesTheOldNumberOrTheNewOneEverywhere) {
                 const int count = uses(7, 7);
                 EXPECT_TRUE(testing::killedAt(p.point, hit, [] { renumberEmployee(7, 12); }));
                 const bool committed = Renumbering::renumbered();
+                EXPECT_EQ(committed, p.committed);
                 if (byStart || committed) {
                     testing::startAgain();
                     EXPECT_EQ(st::pendingFileSteps(""), 0);

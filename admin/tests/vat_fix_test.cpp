@@ -96,8 +96,10 @@ TEST(VatFixKill, TheLinesAndTheirLogAreThereTogetherOrNotAtAll) {
     const struct Point {
         const char* point;
         int hits;
-    } points[] = {{"job:HISTFAKT", 3},      {"export.write", 1},   {"export.sync", 1},   {"export.row", 1}, {"job:SAVE", 1},
-                  {"storage.committed", 2}, {"export.install", 1}, {"export.carried", 1}};
+        bool committed;  // whether the kill comes after the commit
+    } points[] = {{"job:HISTFAKT", 3, false}, {"export.write", 1, false}, {"export.sync", 1, false},
+                  {"export.row", 1, false},    {"job:SAVE", 1, false},     {"storage.committed", 2, true},
+                  {"export.install", 1, true}, {"export.carried", 1, true}};
     const std::string earlier = "Journal 5, endret etter overføring til regnskap:\r\nFaktura 1, linje 9: JA -> 250\r\n";
     const std::string logged = earlier + "Journal 5, endret etter overføring til regnskap:\r\nFaktura 2, linje 3: JA -> 250\r\n";
     const std::vector<std::string> unchanged{"JA", "ja", "Ja", "NEI", "250", "JA"}, changed{"250", "250", "250", "NEI", "250", "JA"};
@@ -111,6 +113,7 @@ TEST(VatFixKill, TheLinesAndTheirLogAreThereTogetherOrNotAtAll) {
                 std::ofstream(log, std::ios::binary) << earlier;
                 EXPECT_TRUE(testing::killedAt(p.point, hit, [] { fixJournalVat(5, true); }));
                 const bool committed = codes() == changed;
+                EXPECT_EQ(committed, p.committed);
                 if (byStart || committed) {
                     testing::startAgain();
                     EXPECT_EQ(codes(), committed ? changed : unchanged);
