@@ -309,6 +309,7 @@ TEST(RecalcHoursKill, TheLinesAndTheirLogAreThereTogetherOrNotAtAll) {
     for (const Point& p : points) {
         for (int hit = 1; hit <= p.hits; ++hit) {
             for (const bool byStart : {true, false}) {
+                if (p.committed && !byStart) continue;  // after the commit only the start finishes it
                 SCOPED_TRACE(std::string(p.point) + " #" + std::to_string(hit) + (byStart ? ", then the start" : ", then the rerun"));
                 testing::AdminOffice admin;
                 RecalcHours::makeRates();
