@@ -54,8 +54,8 @@ void ImpLANExcelWin();
 // The procedures by name, for the menu and the tests.
 void registerProcedures();
 
-// For tests: a failure at a named write of the user form's save ("TIME", "BUD", "TRU", "CCFPASS"):
-// the hook answers an error code (0 none). nullptr: none.
+// For tests: a failure at a named write of the user form's save ("TIME", "BUD", "TRU", "CCFPASS",
+// "INI" the INI keys): the hook answers an error code (0 none). nullptr: none.
 void setUserSaveFault(std::function<int(std::string_view step)> fault);
 
 }  // namespace rvadmin

@@ -61,6 +61,7 @@ int putInJob(rv::storage::Table& t, std::string_view step) {
 }
 
 bool commitJob(int rc, std::string& cause) {
+    if (rc == 0 && (rc = jobFaultAt("SAVE")) != 0) rc = rv::failWith(rc, "SAVE");
     if (rc == 0) rc = rv::storage::commitTransaction();
     if (rc == 0) return true;
     cause = rollBackJob(rc);

@@ -39,8 +39,8 @@ std::string rollBackJob(int rc);
 // A job's write back of the table's record: the failure injected at `step` first (told as the
 // table's), then the write. 0 or the error code.
 int putInJob(rv::storage::Table& t, std::string_view step);
-// The end of a job's transaction: committed when `rc` is 0 and the commit succeeds (true), else
-// rolled back with the cause to tell in `cause`.
+// The end of a job's transaction: committed when `rc` is 0, no failure is injected at "SAVE" and
+// the commit succeeds (true), else rolled back with the cause to tell in `cause`.
 bool commitJob(int rc, std::string& cause);
 // The refusal's text for the holders of the lease.
 std::string holdersText();
@@ -78,32 +78,37 @@ const std::vector<NumberFields>& employeeNumberFields();
 // What stands in the way of giving employee `from` the number `to` (beside the window's own four
 // checks): a table MQ<to>/AQ<to>, a folder systmp/U<to>, a file RV<to>.INI, a section [<to>] of the
 // system INI, the invoicing work tables of `from` holding rows, an AKTUSER row or a held person
-// lease of `from`. "" nothing; else the text telling it.
+// lease of `from`; and a file step an earlier run left pending that cannot be carried out now (it
+// is carried out first when it can). "" nothing; else the text telling it.
 std::string renumberObstacle(long from, long to);
 
 // The renumbering itself, inside the maintenance lease and one transaction: every field of the list,
-// the mail tables MQ<n>/AQ<n> renamed and renumbered, MerkSjekk emptied, the section [<from>] of the
-// system INI copied to [<to>] before the commit (removed again when it fails) and removed after it;
-// then RV<n>.INI and systmp/U<n> move. `progress` is told each table's progress name.
+// the mail tables MQ<n>/AQ<n> renamed and renumbered, MerkSjekk emptied; the section [<from>] of the
+// system INI renamed [<to>], RV<n>.INI and systmp/U<n> moved as file steps of the transaction
+// (runtime/storage/exportunit.h, FileSteps), carried out after the commit, or by the next start when
+// the process died first. `progress` is told each table's progress name.
 struct RenumberOutcome {
     bool committed = false;
-    std::string cause;                 // why it was rolled back
-    std::vector<std::string> notMoved;  // what failed after the commit (the INI file, the folder)
+    std::string cause;                  // why it was rolled back
+    std::vector<std::string> notMoved;  // a step that could not be carried out after the commit (it stays pending)
 };
 RenumberOutcome renumberEmployee(long from, long to, const std::function<void(std::string_view)>& progress = {});
 
-// For tests: a failure at a named step of a job ("TRAKART", "MQ", "INI", ...): the hook answers an
-// error code (0 none). nullptr: none.
+// For tests: a failure at a named step of a job ("TRAKART", "MQ", "INI", "SAVE", ...): the hook
+// answers an error code (0 none). nullptr: none.
 void setJobFault(std::function<int(std::string_view step)> fault);
 int jobFaultAt(std::string_view step);
 
 // The VAT code "JA" (24 %) of the lines of invoice journal `journal` made "250" (25 %), any case
 // of "ja", in one transaction. Lines already exported to accounting (HIS:OVERFREGN "Ja") change
-// only `alsoExported`, and are then listed in the log FaktMva-<journal>.log of the data folder.
+// only `alsoExported`, and are then listed in the log FaktMva-<journal>.log of the data folder,
+// extended in the same transaction (a staged write, exportunit.h): the lines and their log are
+// there together or not at all.
 struct VatFixOutcome {
     bool committed = false;
     int changed = 0, keptExported = 0;
     std::string cause, log;
+    std::string logPending;  // why the committed log is not in place yet (the next start puts it there)
 };
 VatFixOutcome fixJournalVat(long journal, bool alsoExported);
 // How many lines of the journal with the old code have been exported.

@@ -1,11 +1,9 @@
 // The new hour rate of registered time, inside the maintenance lease and one transaction: lines
-// already invoiced or transferred only after a second question, and listed in a log; the counts
-// are told only once it is committed.
+// already invoiced or transferred only after a second question, and listed in a log written with
+// them; the counts are told only once it is committed.
 
 #include "admin/recalc_hours.h"
 
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "admin/admin.h"
@@ -17,6 +15,7 @@
 #include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/picture.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/storage/table.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
@@ -123,25 +122,21 @@ RecalcOutcome recalculateHours(const RecalcChoices& c, bool alsoLocked) {
         return out;
     }
     st::Table& lines = TRAKART.table();
-    // The log of the locked lines is opened before anything changes: when it cannot be written,
-    // nothing is.
+    // The log of the locked lines is extended in the transaction of the lines (a staged write): a
+    // log that cannot be written changes nothing, and a process killed anywhere leaves both or neither.
     const std::string logPath = rv::joinPath(rv::workingFolder(), "Omregn-" + std::to_string(static_cast<int32_t>(c.year)) + ".log");
-    std::ofstream log;
-    const bool logWasThere = std::filesystem::exists(rv::nativePath(logPath));
-    auto dropNewLog = [&] {
-        log.close();
-        std::error_code ignored;
-        if (alsoLocked && !logWasThere) std::filesystem::remove(rv::nativePath(logPath), ignored);
-    };
+    st::FileSteps files;
+    std::vector<st::Table*> tables(use.tables().begin(), use.tables().end());
     if (alsoLocked) {
-        log.open(rv::nativePath(logPath), std::ios::app);
-        if (!log) {
+        if (files.join(lines) != 0) {
             out.cause = "loggfilen " + logPath + " kan ikke skrives";
+            rv::clearError();
             return out;
         }
+        tables.push_back(files.table());
     }
-    std::vector<std::string> logLines;
-    int rc = st::beginTransaction(use.tables(), 10000);
+    std::string log;
+    int rc = st::beginTransaction(tables, 10000);
     if (rc == 0)
         rc = eachSelected(lines, c, [&] {
             ++out.read;
@@ -157,7 +152,7 @@ RecalcOutcome recalculateHours(const RecalcChoices& c, bool alsoLocked) {
                     ++out.keptLocked;
                     return 0;
                 }
-                logLines.push_back(logLine(v));
+                log += logLine(v) + "\r\n";
             }
             TRA.TRASATS = v.rate;
             TRA.TRABELOP = v.amount;
@@ -166,19 +161,23 @@ RecalcOutcome recalculateHours(const RecalcChoices& c, bool alsoLocked) {
             ++out.changed;
             return 0;
         });
+    if (rc == 0 && !log.empty()) {
+        log = "Ny timesats " + rv::format(Dec(rv::today()), "@d6.") + ", endret etter fakturering eller overføring:\r\n" + log;
+        if (files.write(logPath, st::WriteMode::Extend, log) != 0) {
+            st::rollbackTransaction();
+            rv::clearError();
+            out.changed = 0;
+            out.cause = "loggfilen " + logPath + " kan ikke skrives";
+            return out;
+        }
+    }
     if (!(out.committed = commitJob(rc, out.cause))) {
         out.changed = 0;
-        dropNewLog();
         return out;
     }
-    if (logLines.empty()) {
-        dropNewLog();
-    } else {
+    if (!log.empty()) {
         out.log = logPath;
-        log << "Ny timesats " << rv::format(Dec(rv::today()), "@d6.") << ", endret etter fakturering eller overføring:\r\n";
-        for (const std::string& l : logLines) log << l << "\r\n";
-        log.flush();
-        out.logFailed = !log;
+        out.logFailed = files.finish() != 0;  // then the next start writes it
     }
     rv::clearError();
     return out;

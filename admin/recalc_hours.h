@@ -25,8 +25,10 @@ RecalcChoices& recalcChoices();
 
 // Lines already invoiced (TRA:TRAFANR, reached only with "Også fakturerte timer") or transferred to
 // accounting (TRA:TRAOVERDATO) are locked: the job changes them only when `alsoLocked`, and then
-// lists each in the log Omregn-<year>.log of the data folder. A line whose activity or employee is
-// gone, or whose new amount or cost would not fit its field, is skipped and counted.
+// lists each in the log Omregn-<year>.log of the data folder, extended in the job's transaction (a
+// staged write, runtime/storage/exportunit.h): the lines and their log are there together or not at
+// all. A line whose activity or employee is gone, or whose new amount or cost would not fit its
+// field, is skipped and counted.
 struct RecalcOutcome {
     bool committed = false;
     int read = 0;        // the lines of the selection (expenses and invoiced ones not asked for left out)
@@ -36,7 +38,7 @@ struct RecalcOutcome {
     int tooLarge = 0;    // skipped: the new amount or cost does not fit the line
     std::string cause;   // why it was rolled back
     std::string log;     // the log's path, "" when no locked line changed
-    bool logFailed = false;
+    bool logFailed = false;  // the log committed but not yet in place: the next start puts it there
 };
 RecalcOutcome recalculateHours(const RecalcChoices& choices, bool alsoLocked);
 // How many locked lines of the selection the job would change.

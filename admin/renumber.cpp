@@ -1,5 +1,6 @@
 // A new employee number, carried into every table, the person's mail tables, the system INI's
-// section, the per-user INI and the temporary folder: one transaction inside the maintenance lease.
+// section, the per-user INI and the temporary folder: one transaction inside the maintenance lease,
+// whose file steps (exportunit.h) are carried out after its commit.
 
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "runtime/base/errors.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/storage/lease.h"
 #include "runtime/storage/table.h"
 
@@ -84,10 +86,13 @@ bool holdsRow(const st::TableDef& def, const std::string& diskName, const char* 
     return found;
 }
 
-bool copySection(const std::string& from, const std::string& to, const std::string& file) {
-    for (const std::string& key : rv::iniKeys(from, file))
-        if (!rv::putIni(to, key, rv::getIni(from, key, "", file), file)) return false;
-    return true;
+// The section `from` of the file renamed `to`: each key put there, then the section removed. Done
+// twice it changes the file once. None when the file has no such section.
+std::vector<rv::IniEdit> sectionRenamed(const std::string& from, const std::string& to, const std::string& file) {
+    std::vector<rv::IniEdit> edits;
+    for (const std::string& key : rv::iniKeys(from, file)) edits.push_back({rv::IniEdit::Put, to, key, rv::getIni(from, key, "", file)});
+    if (!edits.empty()) edits.push_back({rv::IniEdit::DeleteSection, from, "", ""});
+    return edits;
 }
 
 }  // namespace
@@ -172,6 +177,10 @@ const std::vector<NumberFields>& employeeNumberFields() {
 
 std::string renumberObstacle(long from, long to) {
     const std::string n = std::to_string(to);
+    // What an earlier run left pending (a move whose target was taken) would otherwise be carried
+    // out later over this run's names: the files are looked at once nothing is pending.
+    if (const int e = st::finishPendingWrites(rv::workingFolder()))
+        return " En filendring fra en tidligere kjøring kan ikke gjøres ferdig: " + rv::norwegianReason(e) + ". Den må gjøres ferdig først.";
     for (const char* prefix : {"MQ", "AQ"})
         if (st::tableExists(tableName(prefix, to))) {
             rv::clearError();
@@ -238,6 +247,10 @@ RenumberOutcome renumberEmployee(long from, long to, const std::function<void(st
     }
     rv::clearError();
 
+    // The section, the person's INI file and temporary folder are steps of the transaction, in the
+    // pending files of the data folder's database that the transaction covers.
+    st::FileSteps files;
+    if (int rc = files.joinFolder(rv::workingFolder())) return fail("filendringene kan ikke forberedes (feil " + std::to_string(rc) + ")");
     if (int rc = st::beginFolderTransaction(rv::workingFolder(), 10000))
         return fail("dataene kan ikke tas i bruk alene (feil " + std::to_string(rc) + ")");
     for (const Step& s : steps) {
@@ -260,34 +273,25 @@ RenumberOutcome renumberEmployee(long from, long to, const std::function<void(st
         if (rc == 0) rc = marks->empty();
         if (rc) return fail("MERKSJEKK kunne ikke tømmes (feil " + std::to_string(rc) + ")");
     }
-    // The person's section (ReadOnly and the rest) is there under the new number before the commit.
-    const bool hadSection = !rv::iniKeys(fromSection, ini).empty();
-    if (hadSection && (faultAt("INI") != 0 || !copySection(fromSection, toSection, ini))) {
-        rv::deleteIniSection(toSection, ini);
+    // The person's section (ReadOnly and the rest) goes to the new number with the commit.
+    if (const std::vector<rv::IniEdit> edits = sectionRenamed(fromSection, toSection, ini);
+        !edits.empty() && (faultAt("INI") != 0 || files.editIni(ini, edits) != 0))
         return fail("seksjonen [" + fromSection + "] kunne ikke kopieres til [" + toSection + "]");
-    }
-    if (int rc = faultAt("SAVE") ? faultAt("SAVE") : st::commitTransaction(); rc != 0) {
-        rv::deleteIniSection(toSection, ini);
+    std::error_code ec;
+    const std::string oldIni = rv::nativePath(rvlookup::userIniPath(from));
+    if (std::filesystem::exists(oldIni, ec) && (faultAt("RVINI") != 0 || files.move(oldIni, rv::nativePath(rvlookup::userIniPath(to))) != 0))
+        return fail("RV" + std::to_string(from) + ".INI kunne ikke flyttes");
+    const std::string oldFolder = rv::nativePath(tempFolder(from));
+    if (std::filesystem::exists(oldFolder, ec) && (faultAt("FOLDER") != 0 || files.move(oldFolder, rv::nativePath(tempFolder(to))) != 0))
+        return fail("systmp\\U" + std::to_string(from) + " kunne ikke flyttes");
+    if (int rc = faultAt("SAVE") ? faultAt("SAVE") : st::commitTransaction(); rc != 0)
         return fail("endringene kunne ikke lagres (feil " + std::to_string(rc) + ")");
-    }
     for (auto& t : tables) t->close();
     if (marks) marks->close();
     out.committed = true;
-    if (hadSection) rv::deleteIniSection(fromSection, ini);
-    std::error_code ec;
-    const std::string oldIni = rv::nativePath(rvlookup::userIniPath(from));
-    if (std::filesystem::exists(oldIni, ec)) {
-        if (faultAt("RVINI") != 0) ec = std::make_error_code(std::errc::permission_denied);
-        else std::filesystem::rename(oldIni, rv::nativePath(rvlookup::userIniPath(to)), ec);
-        if (ec) out.notMoved.push_back("RV" + std::to_string(from) + ".INI (" + ec.message() + ")");
-    }
-    ec.clear();
-    const std::string oldFolder = rv::nativePath(tempFolder(from));
-    if (std::filesystem::exists(oldFolder, ec)) {
-        if (faultAt("FOLDER") != 0) ec = std::make_error_code(std::errc::permission_denied);
-        else std::filesystem::rename(oldFolder, rv::nativePath(tempFolder(to)), ec);
-        if (ec) out.notMoved.push_back("systmp\\U" + std::to_string(from) + " (" + ec.message() + ")");
-    }
+    // A step that cannot be carried out now (its target taken) stays pending: told, and carried out
+    // by a later start once its way is clear.
+    if (files.finish() != 0) out.notMoved.push_back(files.failure());
     rv::clearError();
     return out;
 }

@@ -20,6 +20,7 @@
 #include "rvdb/globals.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/ini.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/control.h"
 #include "runtime/ui/window.h"
@@ -91,21 +92,26 @@ void loadIniValues() {
     user.readOnly = flagOf(rvlookup::empkey::ReadOnly, n) ? 1 : 0;
 }
 
-// After the commit only: the INI files are no part of the transaction.
-void writeIniValues() {
+// The INI keys of the save, staged as steps of its transaction (runtime/storage/exportunit.h): the
+// per-user INI's keys and the employee's read-only right in the system INI change with the rows or
+// not at all. 0, or the error of the pending files.
+int stageIniValues(rv::storage::FileSteps& files) {
     const long n = user.employee;
     auto flag = [](rv::Byte b) { return b == 1 ? "1" : "0"; };
-    rvlookup::writeKeyFor(rvlookup::userkey::OUTLOOK_UseOutlook, n, flag(user.useOutlook));
-    rvlookup::writeKeyFor(rvlookup::userkey::OUTLOOK_olGetContactsIMM, n, flag(user.contactsAtOnce));
-    rvlookup::writeKeyFor(rvlookup::userkey::OUTLOOK_olGetInbox, n, flag(user.getInbox));
-    rvlookup::writeKeyFor(rvlookup::userkey::OUTLOOK_UseGetOutMailWin, n, flag(user.getOutMail));
-    if (user.company != 0) {
-        rvlookup::writeKeyFor(rvlookup::userkey::License_CCN_ID, n, std::to_string(user.company));
-    } else {
-        rv::deleteIniKey("License", "CCN_ID", rvlookup::userIniPath(n));
-        rv::clearError();
-    }
-    rvlookup::writeKeyFor(rvlookup::empkey::ReadOnly, n, flag(user.readOnly));
+    auto put = [](const rvlookup::IniKey& k, std::string value) { return rv::IniEdit{rv::IniEdit::Put, k.section, k.name, std::move(value)}; };
+    namespace uk = rvlookup::userkey;
+    const rvlookup::IniKey& company = uk::License_CCN_ID;
+    const std::vector<rv::IniEdit> own{
+        put(uk::OUTLOOK_UseOutlook, flag(user.useOutlook)), put(uk::OUTLOOK_olGetContactsIMM, flag(user.contactsAtOnce)),
+        put(uk::OUTLOOK_olGetInbox, flag(user.getInbox)), put(uk::OUTLOOK_UseGetOutMailWin, flag(user.getOutMail)),
+        user.company != 0 ? put(company, std::to_string(user.company)) : rv::IniEdit{rv::IniEdit::DeleteKey, company.section, company.name, ""}};
+    // A system key without a section of its own is kept in the employee's (as writeKeyFor keeps it).
+    const rvlookup::IniKey& readOnly = rvlookup::empkey::ReadOnly;
+    const std::vector<rv::IniEdit> system{{rv::IniEdit::Put, std::to_string(n), readOnly.name, flag(user.readOnly)}};
+    int rc = injected("INI");
+    if (rc == 0) rc = files.editIni(rvlookup::userIniPath(n), own);
+    if (rc == 0) rc = files.editIni(rvlookup::iniPathOf(readOnly), system);
+    return rc;
 }
 
 // Whether `typed` is the employee's stored password of `level` (its clear field while that holds
@@ -178,9 +184,24 @@ int saveUser() {
     const rv::String<7> clear1 = CCF.NIVA1, clear2 = CCF.NIVA2;
     user.failure.clear();
     int rc;
+    rv::storage::FileSteps files;
     {
         rvint::TableUse use{rvframe::CCFPASS, CCTTG};
-        rc = use.ok() ? rvint::updateRecord("CCFFG", 1, writeInside) : 1;
+        if (!use.ok()) {
+            rc = 1;  // told by the open
+        } else if (const int joined = files.join(CCTTG.table()); joined != 0) {
+            user.failure = "INI-innstillingene (feil " + std::to_string(joined) + ")";
+            rc = rvint::kRefusedInside;
+        } else {
+            rc = rvint::updateRecord("CCFFG", 1, [&] {
+                if (!writeInside()) return false;
+                if (const int staged = stageIniValues(files); staged != 0) {
+                    user.failure = "INI-innstillingene (feil " + std::to_string(staged) + ")";
+                    return false;
+                }
+                return true;
+            });
+        }
     }
     if (rc != 0) {
         CCF.NIVA1 = clear1;  // the buffer as stored again: a retry converts them once more
@@ -191,7 +212,8 @@ int saveUser() {
         return kAddTold;
     }
     if (rc == 0) {
-        writeIniValues();
+        // A step not carried out now stays pending for the next start.
+        if (files.finish() != 0) rv::ui::message(" " + files.failure(), "MELDING", Icon::Exclamation);
         user.wipe();
     }
     return rc;

@@ -1,14 +1,13 @@
 // The VAT code of one invoice journal's lines from "JA" (24 %) to "250" (25 %), inside the
 // maintenance lease and one transaction; lines already exported to accounting only after a second
-// question, and listed in a log.
-
-#include <fstream>
+// question, and listed in a log written with them.
 
 #include "admin/jobs.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/collation.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/storage/table.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
@@ -43,8 +42,21 @@ VatFixOutcome fixJournalVat(long journal, bool alsoExported) {
         rv::clearError();
         return out;
     }
-    std::vector<std::string> logLines;
-    int rc = st::beginTransaction({&t}, 10000);
+    // The log of the exported lines is extended in the transaction of the lines (a staged write).
+    const std::string logPath = rv::joinPath(rv::workingFolder(), "FaktMva-" + std::to_string(journal) + ".log");
+    st::FileSteps files;
+    std::vector<st::Table*> tables{&t};
+    if (alsoExported) {
+        if (files.join(t) != 0) {
+            out.cause = "loggfilen " + logPath + " kan ikke skrives";
+            if (opened) t.close();
+            rv::clearError();
+            return out;
+        }
+        tables.push_back(files.table());
+    }
+    std::string log;
+    int rc = st::beginTransaction(tables, 10000);
     if (rc == 0)
         rc = eachOldLine(t, journal, [&] {
             if (exported()) {
@@ -52,22 +64,30 @@ VatFixOutcome fixJournalVat(long journal, bool alsoExported) {
                     ++out.keptExported;
                     return 0;
                 }
-                logLines.push_back("Faktura " + std::to_string(HIS.FAKTURANR) + ", linje " + HIS.ID.value().toString() + ": JA -> 250");
+                log += "Faktura " + std::to_string(HIS.FAKTURANR) + ", linje " + HIS.ID.value().toString() + ": JA -> 250\r\n";
             }
             HIS.MVAKODE = "250";
             if (int w = putInJob(t, "HISTFAKT")) return w;
             ++out.changed;
             return 0;
         });
+    if (rc == 0 && !log.empty()) {
+        log = "Journal " + std::to_string(journal) + ", endret etter overføring til regnskap:\r\n" + log;
+        if (files.write(logPath, st::WriteMode::Extend, log) != 0) {
+            st::rollbackTransaction();
+            out.changed = 0;
+            out.cause = "loggfilen " + logPath + " kan ikke skrives";
+            if (opened) t.close();
+            rv::clearError();
+            return out;
+        }
+    }
     if (!(out.committed = commitJob(rc, out.cause))) {
         out.changed = 0;
-    } else {
-        if (!logLines.empty()) {
-            out.log = rv::joinPath(rv::workingFolder(), "FaktMva-" + std::to_string(journal) + ".log");
-            std::ofstream log(rv::nativePath(out.log), std::ios::app);
-            log << "Journal " << journal << ", endret etter overføring til regnskap:\r\n";
-            for (const std::string& l : logLines) log << l << "\r\n";
-        }
+    } else if (!log.empty()) {
+        out.log = logPath;
+        // Not in place yet: the next start puts it there.
+        if (files.finish() != 0) out.logPending = files.failure();
     }
     if (opened) t.close();
     rv::clearError();
@@ -133,6 +153,7 @@ void FaktMvaWin() {
             std::string text = " Endret " + std::to_string(out.changed) + " fakturalinjer.";
             if (out.keptExported) text += "| " + std::to_string(out.keptExported) + " linjer overført til regnskap er ikke endret.";
             if (!out.log.empty()) text += "| Endrede linjer som var overført: se " + out.log;
+            if (!out.logPending.empty()) text += "| " + out.logPending;
             rv::ui::message(text, "MELDING", Icon::Information);
         } else {
             rv::ui::message(" Endringen lot seg ikke fullføre: " + out.cause + ".| Ingenting er endret.", "MELDING", Icon::Exclamation);

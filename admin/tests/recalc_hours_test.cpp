@@ -79,8 +79,9 @@ std::string countShown(std::string s) { return s.erase(0, s.find_first_not_of(' 
 // adjustments -3 on line 6 and +1 on line 7.
 struct RecalcHours : ::testing::Test {
     testing::AdminOffice admin;
-    RecalcChoices all;
-    void SetUp() override {
+    RecalcChoices all = everything();
+    void SetUp() override { makeRates(); }
+    static void makeRates() {
         for (auto [nr, rate, wage, overtime] : {std::tuple{10, "800", "400", "600"}, {11, "700", "300", "450"}})
             rvframe::testing::addRow(ANSKART, [&] {
                 ANS.ANSATTNR = nr;
@@ -108,6 +109,9 @@ struct RecalcHours : ::testing::Test {
                 UTJ.TRAREF = static_cast<int32_t>(ref);
                 UTJ.ANTALL = dec(hours);
             });
+    }
+    static RecalcChoices everything() {
+        RecalcChoices all;
         all.rate = 1;
         all.cost = 1;
         all.year = 2026;
@@ -117,6 +121,7 @@ struct RecalcHours : ::testing::Test {
         all.toEmployee = 9999;
         all.fromAssignment = Dec(1);
         all.toAssignment = Dec(999999);
+        return all;
     }
 };
 
@@ -273,6 +278,75 @@ TEST_F(RecalcHours, ALogThatCannotBeWrittenChangesNothing) {
     EXPECT_FALSE(out.committed);
     EXPECT_NE(out.cause.find("Omregn-2026.log kan ikke skrives"), std::string::npos) << out.cause;
     EXPECT_EQ(storedLines(), before);
+}
+
+std::string recalcLog(const std::string& path) {
+    std::ifstream in(rv::nativePath(path), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+size_t timesIn(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// The job killed at any point, in a process of its own, with the log of an earlier run there:
+// once the next start has run, the lines are changed and listed in the log after the earlier run,
+// or neither; a rerun then changes and lists them once.
+TEST(RecalcHoursKill, TheLinesAndTheirLogAreThereTogetherOrNotAtAll) {
+    const struct Point {
+        const char* point;
+        int hits;
+        bool committed;  // whether the kill comes after the commit
+    } points[] = {{"job:TRAKART", 3, false},  {"export.write", 1, false}, {"export.sync", 1, false},
+                  {"export.row", 1, false},    {"job:SAVE", 1, false},     {"storage.committed", 2, true},
+                  {"export.install", 1, true}, {"export.carried", 1, true}};
+    const std::vector<std::string> recalculated{"1:950.00/950.00/0.00", "2:950.00/950.00/0.00", "3:950.00/950.00/0.00"};
+    const std::string earlier = "Ny timesats 01.01.26, endret etter fakturering eller overføring:\r\nTime 9, ansatt 10\r\n";
+    for (const Point& p : points) {
+        for (int hit = 1; hit <= p.hits; ++hit) {
+            for (const bool byStart : {true, false}) {
+                if (p.committed && !byStart) continue;  // after the commit only the start finishes it
+                SCOPED_TRACE(std::string(p.point) + " #" + std::to_string(hit) + (byStart ? ", then the start" : ", then the rerun"));
+                testing::AdminOffice admin;
+                RecalcHours::makeRates();
+                addTimeLines({{1, 2026, 3, 10, 300, 1, "V", "1", "500", "500"},
+                              {2, 2026, 3, 10, 300, 1, "V", "1", "500", "500", 41},
+                              {3, 2026, 3, 10, 300, 1, "V", "1", "500", "500", 0, 80000}});
+                const std::string log = rv::joinPath(rv::workingFolder(), "Omregn-2026.log");
+                std::ofstream(rv::nativePath(log), std::ios::binary) << earlier;
+                RecalcChoices all = RecalcHours::everything();
+                all.cost = 0;
+                all.alsoInvoiced = 1;
+                const std::vector<std::string> before = storedLines();
+                EXPECT_TRUE(testing::killedAt(p.point, hit, [&] { recalculateHours(all, true); }));
+                const bool committed = storedLines() != before;
+                EXPECT_EQ(committed, p.committed);
+                if (byStart || committed) {
+                    testing::startAgain();
+                    const std::string text = recalcLog(log);
+                    EXPECT_EQ(text.rfind(earlier, 0), 0u) << text;
+                    EXPECT_EQ(timesIn(text, "Ny timesats"), committed ? 2u : 1u) << text;
+                    EXPECT_EQ(storedLines(), committed ? recalculated : before);
+                }
+                const RecalcOutcome out = recalculateHours(all, true);
+                EXPECT_TRUE(out.committed) << out.cause;
+                EXPECT_EQ(out.changed, committed ? 0 : 3);
+                testing::startAgain();
+                EXPECT_EQ(storedLines(), recalculated);
+                const std::string text = recalcLog(log);
+                EXPECT_EQ(text.rfind(earlier, 0), 0u) << text;
+                EXPECT_EQ(timesIn(text, "Ny timesats"), 2u) << text;
+                EXPECT_EQ(timesIn(text, "Time 2, ansatt 10, oppdrag 300, faktura 41: sats 500,00 -> 950,00"), 1u) << text;
+                EXPECT_EQ(timesIn(text, "Time 3, ansatt 10, oppdrag 300, overført "), 1u) << text;
+                EXPECT_EQ(timesIn(text, "Time 1,"), 0u) << text;
+                testing::expectSoundDataFolder();
+            }
+        }
+    }
 }
 
 // The window from the frame's menu: the question naming the locked lines, the counts after the

@@ -84,7 +84,8 @@ int uses(long n, long mailOf) {
 // employee 8 and the system-wide rights rows (999999999) stand beside him.
 struct Renumbering : ::testing::Test {
     AdminOffice admin;
-    void SetUp() override {
+    void SetUp() override { makeSeven(); }
+    static void makeSeven() {
         for (const NumberFields& l : employeeNumberFields()) {
             const st::TableDef* def = definition(l.table);
             ASSERT_NE(def, nullptr) << l.table;
@@ -154,7 +155,31 @@ struct Renumbering : ::testing::Test {
         EXPECT_TRUE(rv::iniKeys("12", admin.office.systemIni()).empty());
         EXPECT_TRUE(std::filesystem::exists(rvlookup::userIniPath(7)));
         EXPECT_TRUE(std::filesystem::exists(rv::joinPath(rv::workingFolder(), "systmp/U7")));
+        EXPECT_EQ(st::pendingFileSteps(""), 0);
     }
+    // Person 7's number as it stands everywhere: `n` (7 or 12) in every table, mail table, the
+    // section of the system INI, the per-user INI and the temporary folder, the other number nowhere;
+    // `count` uses of it.
+    static void expectNumberEverywhere(long n, int count) {
+        const long other = n == 7 ? 12 : 7;
+        const std::string now = std::to_string(n), old = std::to_string(other);
+        EXPECT_EQ(uses(n, n), count);
+        EXPECT_EQ(uses(other, n), 0);
+        EXPECT_EQ(marks(), n == 7 ? 1 : 0);
+        for (const char* mail : {"MQ", "AQ"}) {
+            EXPECT_TRUE(st::tableExists(mail + now)) << mail;
+            EXPECT_FALSE(st::tableExists(mail + old)) << mail;
+        }
+        rv::clearError();
+        const std::string ini = rvdb::GLO.SystemINI.str();
+        EXPECT_EQ(rvlookup::keyValueFor(rvlookup::empkey::ReadOnly, n), rvlookup::empkey::ReadOnly.on);
+        EXPECT_TRUE(rv::iniKeys(old, ini).empty());
+        EXPECT_EQ(rv::getIni("OUTLOOK", "Profile", "", rvlookup::userIniPath(n)), "kari");
+        EXPECT_FALSE(std::filesystem::exists(rvlookup::userIniPath(other)));
+        EXPECT_TRUE(std::filesystem::exists(rv::joinPath(rv::workingFolder(), "systmp/U" + now)));
+        EXPECT_FALSE(std::filesystem::exists(rv::joinPath(rv::workingFolder(), "systmp/U" + old)));
+    }
+    static bool renumbered() { return uses(12, 12) > 0; }
 };
 
 TEST_F(Renumbering, LeavesNoOldNumberAnywhereAndKeepsTheLoginAndTheReadOnlyRight) {
@@ -190,7 +215,7 @@ TEST_F(Renumbering, LeavesNoOldNumberAnywhereAndKeepsTheLoginAndTheReadOnlyRight
 }
 
 TEST_F(Renumbering, AFailureAtAnyStepLeavesEveryTableMailTableIniKeyAndFolderAsBefore) {
-    for (const char* step : {"ANSKART", "TRAKART", "MQ", "AQ", "MerkSjekk", "INI", "SAVE"}) {
+    for (const char* step : {"ANSKART", "TRAKART", "MQ", "AQ", "MerkSjekk", "INI", "RVINI", "FOLDER", "SAVE"}) {
         SCOPED_TRACE(step);
         setJobFault([step](std::string_view at) { return at == step ? rv::err::FileSystemError : 0; });
         const RenumberOutcome out = renumberEmployee(7, 12);
@@ -201,13 +226,26 @@ TEST_F(Renumbering, AFailureAtAnyStepLeavesEveryTableMailTableIniKeyAndFolderAsB
     }
 }
 
-TEST_F(Renumbering, WhatCannotMoveAfterTheCommitIsNamed) {
-    setJobFault([](std::string_view at) { return at == "RVINI" ? rv::err::AccessDenied : 0; });
+// A move that cannot be carried out after the commit (its target made meanwhile) is named, stays
+// pending, stands in the way of the next renumbering while it cannot be carried out, and is carried
+// out once its target is gone.
+TEST_F(Renumbering, WhatCannotMoveAfterTheCommitIsNamedAndCarriedOutLater) {
+    const int count = uses(7, 7);
+    std::ofstream(rvlookup::userIniPath(12)) << "[Annen]\nProfile=ola\n";
     const RenumberOutcome out = renumberEmployee(7, 12);
-    setJobFault(nullptr);
-    ASSERT_TRUE(out.committed);
+    ASSERT_TRUE(out.committed) << out.cause;
     ASSERT_EQ(out.notMoved.size(), 1u);
-    EXPECT_EQ(out.notMoved[0].rfind("RV7.INI", 0), 0u);
+    EXPECT_NE(out.notMoved[0].find("RV12.INI"), std::string::npos) << out.notMoved[0];
+    EXPECT_EQ(rv::getIni("Annen", "Profile", "", rvlookup::userIniPath(12)), "ola") << "never moved over";
+    EXPECT_TRUE(std::filesystem::exists(rvlookup::userIniPath(7)));
+    EXPECT_TRUE(std::filesystem::exists(rv::joinPath(rv::workingFolder(), "systmp/U12"))) << "the other steps are carried out";
+    EXPECT_EQ(st::pendingFileSteps(""), 1);
+    EXPECT_NE(renumberObstacle(12, 13).find("En filendring fra en tidligere kjøring kan ikke gjøres ferdig"), std::string::npos)
+        << renumberObstacle(12, 13);
+    std::filesystem::remove(rvlookup::userIniPath(12));
+    EXPECT_EQ(renumberObstacle(12, 13), "");
+    expectNumberEverywhere(12, count);
+    testing::expectSoundDataFolder();
 }
 
 TEST_F(Renumbering, WhatStandsInTheWayIsRefusedBeforeAnything) {
@@ -259,6 +297,49 @@ TEST_F(Renumbering, WhatStandsInTheWayIsRefusedBeforeAnything) {
         EXPECT_NE(renumberObstacle(7, 12).find("fakturerer"), std::string::npos);
     }
     EXPECT_EQ(renumberObstacle(7, 12), "");
+}
+
+// A renumbering killed at any point, in a process of its own: once the next start has run, person
+// 7 has the old number everywhere or the new one everywhere, and what the user runs again then
+// finishes it, once (a rerun straight after a kill before the commit finds nothing in its way).
+TEST(RenumberKill, AKillAnywhereLeavesTheOldNumberOrTheNewOneEverywhere) {
+    const struct Point {
+        const char* point;
+        int hits;
+        bool committed;  // whether the kill comes after the commit
+    } points[] = {{"job:ANSKART", 1, false},   {"job:TRAKART", 1, false}, {"job:MQ", 1, false},
+                  {"job:AQ", 1, false},        {"job:MerkSjekk", 1, false}, {"job:INI", 1, false},
+                  {"steps.row", 3, false},     {"job:RVINI", 1, false},   {"job:FOLDER", 1, false},
+                  {"job:SAVE", 1, false},      {"storage.committed", 4, true}, {"steps.ini", 1, true},
+                  {"steps.move", 2, true},     {"export.carried", 3, true}};
+    for (const Point& p : points) {
+        for (int hit = 1; hit <= p.hits; ++hit) {
+            for (const bool byStart : {true, false}) {
+                if (p.committed && !byStart) continue;  // after the commit only the start finishes it
+                SCOPED_TRACE(std::string(p.point) + " #" + std::to_string(hit) + (byStart ? ", then the start" : ", then the rerun"));
+                AdminOffice admin;
+                Renumbering::makeSeven();
+                const int count = uses(7, 7);
+                EXPECT_TRUE(testing::killedAt(p.point, hit, [] { renumberEmployee(7, 12); }));
+                const bool committed = Renumbering::renumbered();
+                EXPECT_EQ(committed, p.committed);
+                if (byStart || committed) {
+                    testing::startAgain();
+                    EXPECT_EQ(st::pendingFileSteps(""), 0);
+                    Renumbering::expectNumberEverywhere(committed ? 12 : 7, count);
+                }
+                if (!committed) {
+                    EXPECT_EQ(renumberObstacle(7, 12), "");
+                    const RenumberOutcome out = renumberEmployee(7, 12);
+                    EXPECT_TRUE(out.committed) << out.cause;
+                    EXPECT_TRUE(out.notMoved.empty());
+                }
+                testing::startAgain();
+                Renumbering::expectNumberEverywhere(12, count);
+                testing::expectSoundDataFolder();
+            }
+        }
+    }
 }
 
 // The window: its four checks, the question, and the closing message after the commit.

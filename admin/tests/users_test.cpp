@@ -282,7 +282,7 @@ TEST(AdminUsers, AFailedWriteOfTheSaveLeavesEverythingAsItWas) {
         form.press("Avbryt");
         closeList(r);
     }
-    for (const char* step : {"TIME", "BUD", "TRU", "CCFPASS", "changed elsewhere"}) {
+    for (const char* step : {"TIME", "BUD", "TRU", "CCFPASS", "INI", "changed elsewhere"}) {
         SCOPED_TRACE(step);
         const std::string before = storedState(o);
         const bool elsewhere = std::string(step) == "changed elsewhere";
@@ -320,13 +320,63 @@ TEST(AdminUsers, AFailedWriteOfTheSaveLeavesEverythingAsItWas) {
         EXPECT_EQ(storedState(o), elsewhere ? afterElsewhere : before);
     }
     setUserSaveFault(nullptr);
-    // Without a fault the same save goes through, the INI keys after it.
+    testing::expectSoundDataFolder();
+    // Without a fault the same save goes through, the INI keys with it.
     auto form = openKari(r);
     form.type("Nivå 2:", "Ny2pass").tick("Kun oppslag", true).press("OK");
     r.settle();
     closeList(r);
     EXPECT_EQ(levelOf(12, "Ny2pass"), 2);
     EXPECT_EQ(rv::getIni("12", "ReadOnly", "", o.office.systemIni()), "1");
+}
+
+// The save killed at any point, in a process of its own: once the next start has run, the password,
+// the rights rows and both INI files hold the new values, or every one of them the old; saving again
+// then gives all of them.
+TEST(AdminUsersKill, ASaveKilledAnywhereLeavesTheRowsAndTheIniKeysTogether) {
+    const struct Point {
+        const char* point;
+        int hits;
+        bool committed;  // whether the kill comes after the commit
+    } points[] = {{"save:TIME", 1, false},        {"save:CCFPASS", 1, false}, {"save:INI", 1, false},
+                  {"steps.row", 2, false},        {"storage.committed", 3, true}, {"steps.ini", 2, true},
+                  {"export.carried", 2, true}};
+    auto save = [] {
+        Robot r;
+        auto form = openKari(r);
+        ASSERT_TRUE(form.ok()) << r.lastError();
+        form.type("Nivå 2:", "Ny2pass").tick("Kun oppslag", true);
+        form.chooseTab("&Outlook").tick("Bruk tilgjengelig Outlookfunksjonalitet i utvidede e-post funksjoner", true);
+        form.press("OK");
+        r.settle();
+        closeList(r);
+    };
+    for (const Point& p : points) {
+        for (int hit = 1; hit <= p.hits; ++hit) {
+            SCOPED_TRACE(std::string(p.point) + " #" + std::to_string(hit));
+            UsersOffice o;
+            rvframe::addLoginRecord(12, "", "", 0, 0);
+            rv::putIni("OUTLOOK", "UseOutlook", "0", o.userIni());
+            {  // the rights rows exist
+                Robot r;
+                openKari(r).press("Avbryt");
+                closeList(r);
+            }
+            const std::string before = storedState(o);
+            EXPECT_TRUE(testing::killedAt(p.point, hit, save));
+            testing::startAgain();
+            const bool committed = levelOf(12, "Ny2pass") == 2;
+            EXPECT_EQ(committed, p.committed);
+            if (!committed) {
+                EXPECT_EQ(storedState(o), before);
+                save();
+            }
+            EXPECT_EQ(levelOf(12, "Ny2pass"), 2);
+            EXPECT_EQ(rv::getIni("12", "ReadOnly", "", o.office.systemIni()), "1");
+            EXPECT_EQ(rv::getIni("OUTLOOK", "UseOutlook", "", o.userIni()), "1");
+            testing::expectSoundDataFolder();
+        }
+    }
 }
 
 }  // namespace
