@@ -19,6 +19,7 @@
 #include "runtime/base/dates.h"
 #include "runtime/net/testing/net_servers.h"
 #include "runtime/office/mime.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/storage/tests/test_tables.h"
 #include "runtime/ui/headless.h"
 
@@ -54,15 +55,17 @@ void add(const Row& row) {
     MailQ_Record::TextMessage = row.text;
     ASSERT_EQ(MailQ.table().add(), 0);
     for (const auto& [name, content] : row.attachments) {
-        const std::optional<std::string> stored = reserveAttachmentCopy(rv::Dec(guid), name);
-        ASSERT_TRUE(stored);
-        std::ofstream(*attachmentPath(*stored), std::ios::binary) << content;
+        rv::storage::NewFile copy;
+        std::string stored;
+        ASSERT_EQ(makeAttachmentCopy(AttachmentQ.table(), rv::Dec(guid), name, copy, stored), 0);
+        ASSERT_EQ(copy.write(content), 0);
         AttachmentQ.table().clearRecord();
         AQ.ID = rv::Dec(++aqId);
         AQ.MESSAGEID = row.id;
         AQ.NAME = name;
-        AQ.FILENAME = *stored;
+        AQ.FILENAME = stored;
         ASSERT_EQ(AttachmentQ.table().add(), 0);
+        ASSERT_EQ(copy.confirm(), 0);
     }
 }
 
