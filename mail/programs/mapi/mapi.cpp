@@ -1,6 +1,5 @@
 #include "mail/programs/mapi/mapi.h"
 
-#include <cstdio>
 #include <string>
 
 #include "core/handover/handover.h"
