@@ -20,7 +20,7 @@
 #include "runtime/base/faults.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
-#include "runtime/office/files.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/storage/table.h"
 #include "runtime/ui/control.h"
 #include "runtime/ui/window.h"
@@ -103,40 +103,31 @@ Added CHECKADDAQ(const std::string& messageId, const rv::Dec& guid, const NewAtt
         return Added::Exists;
     }
 
-    // The copy first, under a name of its own: nothing of it is visible until the row has it.
-    const std::string folder = rv::nativePath(attachmentFolder());
-    rv::makeFolder(folder, rv::kPrivateFolderMode);
-    const std::optional<std::string> temporary = rv::reserveUniqueFile(folder, stored + ".kopi");
-    if (!temporary) return failed(name, rv::norwegianReason(errno));
-    if (const int e = rv::office::copyFile(rv::nativePath(a.source), *temporary, true)) {
-        rv::disk::remove(*temporary);
-        return failed(name, rv::norwegianReason(e));
-    }
-    const std::string target = rv::joinPath(folder, stored);
-
+    // The copy first, a new file that the next start removes unless the row's transaction commits.
+    rv::makeFolder(rv::nativePath(attachmentFolder()), rv::kPrivateFolderMode);
     rv::storage::Table& t = AttachmentQ.table();
+    rv::storage::NewFile copy;
+    std::string made;
+    if (const int e = makeAttachmentCopy(t, guid, name, copy, made))
+        return failed(name, rv::errorCode() != 0 ? rv::errorText() : rv::norwegianReason(e));
+    int e = copy.copyFrom(rv::nativePath(a.source));
+    if (e == 0) e = copy.sync();
+    copy.closeFile();
+    if (e != 0) return failed(name, rv::norwegianReason(e));  // the copy goes with `copy`
+
     const auto undo = [&](const std::string& reason) {
         rv::storage::rollbackTransaction();
-        rv::disk::remove(*temporary);
         return failed(name, reason);
     };
-    if (rv::storage::beginTransaction({&t}) != 0) {
-        rv::disk::remove(*temporary);
-        return failed(name, rv::errorText());
-    }
-    fillRow(messageId, stored, a);
+    if (rv::storage::beginTransaction({&t, copy.table()}) != 0) return failed(name, rv::errorText());
+    fillRow(messageId, made, a);
     if (rvint::addWithFreshId(t, AttachmentQ_Fields::AQ_IDKey, [] { AQ.ID = *rv::Dec::parse(rvint::SET_GUID()); }) != 0)
         return undo(rv::errorText());
-    if (const int e = rv::faultAt(kAttachmentRowFault)) return undo(rv::norwegianReason(e));
-    // The copy takes the row's name (a copy that a killed addition left there is replaced).
-    if (const int e = rv::disk::rename(*temporary, target)) return undo(rv::norwegianReason(e));
-    rv::disk::syncFolderOf(target);
-    int e = rv::faultAt(kAttachmentCopyFault);
-    if (e == 0 && rv::storage::commitTransaction() == 0) return Added::Added;
-    const std::string reason = e ? rv::norwegianReason(e) : rv::errorText();
-    rv::storage::rollbackTransaction();
-    rv::disk::remove(target);
-    return failed(name, reason);
+    if ((e = rv::faultAt(kAttachmentRowFault)) != 0) return undo(rv::norwegianReason(e));
+    if (copy.confirm() != 0) return undo(rv::errorText());
+    if ((e = rv::faultAt(kAttachmentCopyFault)) != 0) return undo(rv::norwegianReason(e));
+    if (rv::storage::commitTransaction() != 0) return undo(rv::errorText());
+    return Added::Added;
 }
 
 bool readyToAdd(ComposeHost& host) {

@@ -2,11 +2,11 @@
 // The "&Vedlegg" tab of the compose window (compose.h): the message's attachments (AttachmentQ
 // rows with their copies in the user's AQ/ folder), added, shown, renamed and removed there.
 //
-// An attachment is added by CHECKADDAQ: the source is copied to a temporary file in AQ/ first; then,
-// in one transaction of AttachmentQ, the row is added and the copy renamed to the row's
-// AQ:FILENAME, and the transaction committed. A copy that fails is told and leaves no row; a
-// process killed at any point leaves the row with its file, or no row (and at most a copy that no
-// row names, which the next addition of that name replaces and the purge removes).
+// An attachment is added by CHECKADDAQ: the source is copied first into the new file of the row's
+// AQ:FILENAME in AQ/ (rvmail::makeAttachmentCopy, a rv::storage::NewFile); then, in one transaction
+// of AttachmentQ, the row is added and the copy confirmed, and the transaction committed. A copy
+// that fails is told and leaves no row and no file; a process killed at any point leaves the row
+// with its file, or no row (and a copy that the next start of any program removes).
 
 #include <memory>
 #include <optional>
@@ -65,13 +65,13 @@ struct NewAttachment {
 enum class Added { Added, Exists, Failed };
 
 // Adds `a` to the message `messageId` whose GUID is `guid`: the copy's name is
-// rvmail::attachmentFileName(guid, the source's name and extension); a row of the message with that
-// AQ:FILENAME already gives " Vedlegg finnes fra før" (MELDING) and adds nothing. Else the row
-// (AQ:ID a fresh SET_GUID, AQ:NAME the source's name and extension, AQ:DOKBESKRIVELSE and
-// AQ:FROMDOKTELLER by the kind; another kind: NAME and description blank) with its copy, as the
-// file's comment says; a failure is told (" Vedlegg kunne ikke legges til: " and the name, the
-// reason on a second line) and adds nothing. GLO:TMP_CS255, GLO:TMP_S100_1 and GLO:TMP_ID are
-// cleared in every case.
+// rvmail::attachmentFileName(guid, the source's name and extension) (" (2)" ... while a file has
+// it); a row of the message with that AQ:FILENAME already gives " Vedlegg finnes fra før"
+// (MELDING) and adds nothing. Else the row (AQ:ID a fresh SET_GUID, AQ:NAME the source's name and
+// extension, AQ:DOKBESKRIVELSE and AQ:FROMDOKTELLER by the kind; another kind: NAME and
+// description blank) with its copy, as the file's comment says; a failure is told (" Vedlegg
+// kunne ikke legges til: " and the name, the reason on a second line) and adds nothing.
+// GLO:TMP_CS255, GLO:TMP_S100_1 and GLO:TMP_ID are cleared in every case.
 Added CHECKADDAQ(const std::string& messageId, const rv::Dec& guid, const NewAttachment& a);
 
 // The checks before any addition: a read-only user is shown READONLYMESSAGE; a message never
@@ -96,8 +96,8 @@ std::optional<std::vector<AttachmentRow>> messageAttachments(const std::string& 
 inline constexpr const char* kAttachmentFilters = "Alle|*.*|Adobe Acrobat|*.PDF|Microsoft Word|*.DOC|Microsoft Excel|*.XLS";
 rv::ui::FileRequest attachmentFileRequest(const std::string& lastPath, const rv::Dec& assignment);
 
-// Fault points of an addition: after the row is added (before its copy is renamed), and after the
-// copy is renamed (before the commit).
+// Fault points of an addition: after the row is added (before its copy is confirmed), and after the
+// copy is confirmed (before the commit).
 inline constexpr std::string_view kAttachmentRowFault = "mail.attachment.row";
 inline constexpr std::string_view kAttachmentCopyFault = "mail.attachment.copy";
 

@@ -1,15 +1,17 @@
 #include "mail/programs/attachment_register.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "data/integrity/tableuse.h"
 #include "mail/store/store.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
-#include "runtime/base/disk.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/storage/table.h"
 
 namespace rvmail {
@@ -96,22 +98,32 @@ AttachmentUpdate UpdateAttachmentQ() {
     for (const Listed& m : messages) {
         if (hasRows(m.messageId)) continue;
         std::vector<AttachmentEntry> entries;
+        std::vector<std::pair<std::string, std::string>> moves;  // a file saved under its own name, to the message's
         for (const std::string& name : m.names) {
             const std::string stored = attachmentFileName(m.guid, name);
-            const std::string target = rv::joinPath(folder, stored);
-            if (!rv::fileExists(target)) {
-                // Saved under its own name: renamed to the message's name before its row is added.
+            const std::string target = rv::nativePath(rv::joinPath(folder, stored));
+            const bool moving = std::any_of(moves.begin(), moves.end(), [&](const auto& move) { return move.second == target; });
+            if (!moving && !rv::fileExists(target)) {
                 const std::optional<std::string> own = attachmentPath(rv::safeFileName(name));
-                if (!own || !rv::fileExists(*own) || rv::disk::renameWithoutReplacing(rv::nativePath(*own), rv::nativePath(target)) != 0) continue;
+                if (!own || !rv::fileExists(*own)) continue;
+                moves.emplace_back(rv::nativePath(*own), target);
             }
             entries.push_back({name, stored});
         }
-        if (entries.empty() || rv::faultAt(kAttachmentRowsFault) != 0) continue;
-        if (rv::storage::beginTransaction({&AttachmentQ.table()}) != 0) continue;
-        if (addAttachmentRows(m.messageId, entries) != 0 || rv::storage::commitTransaction() != 0) {
+        if (entries.empty()) continue;
+        // The moves are carried out once the rows are committed (or by the next start).
+        rv::storage::FileSteps files;
+        if (files.join(AttachmentQ.table()) != 0 || rv::storage::beginTransaction({&AttachmentQ.table(), files.table()}) != 0) continue;
+        int rc = 0;
+        for (size_t i = 0; rc == 0 && i < moves.size(); ++i) rc = files.move(moves[i].first, moves[i].second);
+        if (rc == 0) rc = addAttachmentRows(m.messageId, entries);
+        if (rc == 0) rc = rv::faultAt(kAttachmentRowsFault);
+        if (rc != 0 || rv::storage::commitTransaction() != 0) {
             rv::storage::rollbackTransaction();
+            files.abandon();
             continue;
         }
+        (void)files.finish();
         outcome.added += static_cast<int>(entries.size());
     }
     outcome.removed = std::max(0, removeOrphans());

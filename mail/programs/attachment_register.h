@@ -34,13 +34,14 @@ struct AttachmentUpdate {
 // The register brought up to date after a fetch ("Oppdaterer vedlegg", shown hidden). For each
 // MailQ row that lists attachments (MQ:Attachments) and has no AttachmentQ row yet, each listed
 // name whose file is in AQ/ (as AQ/<GUID>_<safe name>, or under its own safe name, which is then
-// renamed to that) gets a row; the rows of one message are added in one transaction, after its
-// renames, so that a killed run leaves a message with all its rows or none and the next run adds
-// them. A listed name without a file is skipped. Then the rows (and files) of every message that
-// is gone are removed (removeOrphans).
+// moved to that) gets a row; the rows of one message are added in one transaction with its moves
+// (rv::storage::FileSteps: carried out after the commit, or by the next start), so that a killed
+// run leaves a message with all its rows and its files under their names, or no row and its files
+// as they were, and the next run adds them. A listed name without a file is skipped. Then the rows
+// (and files) of every message that is gone are removed (removeOrphans).
 AttachmentUpdate UpdateAttachmentQ();
 
-// The fault point after a message's renames, before its rows' transaction.
+// The fault point before a message's rows and moves commit.
 inline constexpr std::string_view kAttachmentRowsFault = "mail.attachments.rows";
 
 }  // namespace rvmail

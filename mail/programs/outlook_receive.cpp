@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "core/lookups/ini_keys.h"
 #include "data/integrity/helpers.h"
@@ -12,7 +13,6 @@
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/collation.h"
-#include "runtime/base/disk.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/procedures.h"
@@ -120,10 +120,11 @@ public:
         if (!out.answered || !out.error.empty() || position < out.inStore) return;
         for (const auto& [id, row] : rows_) {
             if (!row.inbox || seen_.count(id)) continue;
-            if (removeMessage(id) != 0) continue;
-            ++out.removed;
+            // A copy of the item the desktop program saved (MSG/<GUID>.MSG) goes with the row.
+            std::vector<std::string> msg;
             if (row.guid != rv::Dec(0))
-                (void)rv::disk::remove(rv::nativePath(rv::joinPath(rv::joinPath(GLO.UserTmpDir.clip(), "MSG"), guidDigits(row.guid) + ".MSG")));
+                msg.push_back(rv::nativePath(rv::joinPath(rv::joinPath(GLO.UserTmpDir.clip(), "MSG"), guidDigits(row.guid) + ".MSG")));
+            if (removeMessage(id, msg) == 0) ++out.removed;
         }
     }
     OutlookReceiveOutcome out;

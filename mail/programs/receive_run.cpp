@@ -1,5 +1,6 @@
 #include "mail/programs/receive_run.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -15,14 +16,13 @@
 #include "mail/store/store.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
-#include "runtime/base/disk.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/text.h"
-#include "runtime/office/files.h"
 #include "runtime/office/mime.h"
 #include "runtime/report/run.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/storage/view.h"
 #include "runtime/ui/backend.h"
 
@@ -99,6 +99,17 @@ void fillRow(const std::string& id, const rv::Dec& guid, const rv::office::MailM
     MQ.USER = account.user;
 }
 
+// Why a NewFile could not be made: a runtime error of its note, or the errno of the file.
+std::string reasonOf(int e) { return rv::errorCode() != 0 ? rv::errorText() : rv::norwegianReason(e); }
+
+// The new file written whole and synced, its descriptor closed: 0 or an errno.
+int written(rv::storage::NewFile& file, std::string_view bytes) {
+    int e = file.write(bytes);
+    if (e == 0) e = file.sync();
+    file.closeFile();
+    return e;
+}
+
 }  // namespace
 
 void setMemo(const rv::storage::MemoRef& memo, std::string_view utf8, size_t size) {
@@ -109,16 +120,17 @@ void setMemo(const rv::storage::MemoRef& memo, std::string_view utf8, size_t siz
 std::string storeReceived(const std::string& id, const std::string& bytes, const rv::net::Pop3Entry& entry,
                           const ReceiveSettings& settings, const ReceiveAccount& account, GuidRun& guids) {
     const rv::office::MailMessage mail = rv::office::readMail(bytes).value_or(rv::office::MailMessage{});
-    const std::optional<rv::Dec> guid = guids.next();
-    if (!guid) return "Ingen ledig GUID for meldingen";
-    std::vector<std::string> written;
-    const auto failed = [&](const std::string& why) {
-        for (const std::string& f : written) rv::disk::remove(f);
-        return why;
-    };
-    const std::string eml = rv::nativePath(emlPath(*guid));
-    if (const int e = rv::office::writeFile(bytes, eml)) return failed("Kan ikke skrive " + eml + ": " + rv::norwegianReason(e));
-    written.push_back(eml);
+    // The message's files first, each a new file that the next start removes unless the
+    // transaction below, which adds the rows naming them, commits.
+    rv::storage::NewFile eml;
+    std::optional<rv::Dec> guid;
+    for (int e = EEXIST; e == EEXIST;) {  // an EML file made meanwhile by another run: the next GUID
+        if (!(guid = guids.next())) return "Ingen ledig GUID for meldingen";
+        if ((e = eml.make(MailQ.table(), emlPath(*guid))) != 0 && e != EEXIST)
+            return "Kan ikke skrive " + rv::nativePath(emlPath(*guid)) + ": " + reasonOf(e);
+    }
+    if (const int e = written(eml, bytes)) return "Kan ikke skrive " + eml.path() + ": " + rv::norwegianReason(e);
+    std::vector<rv::storage::NewFile> copies;
     std::vector<AttachmentEntry> entries;
     std::string listed;
     for (const rv::office::MailPart& p : mail.parts) {
@@ -126,22 +138,27 @@ std::string storeReceived(const std::string& id, const std::string& bytes, const
         const std::string name = !p.fileName.empty() ? p.fileName : !p.contentId.empty() ? p.contentId : "vedlegg";
         listed += (listed.empty() ? "" : ", ") + name;
         if (p.embedded ? settings.dontSaveEmbeds : settings.dontSaveAttachments) continue;
-        const std::optional<std::string> stored = reserveAttachmentCopy(*guid, name);
-        if (!stored) return failed("Kan ikke lagre vedlegget " + name + ": " + rv::norwegianReason(errno));
-        const std::string path = rv::nativePath(rv::joinPath(attachmentFolder(), *stored));
-        written.push_back(path);
-        if (const int e = rv::office::writeFile(p.content, path, true)) return failed("Kan ikke lagre vedlegget " + name + ": " + rv::norwegianReason(e));
-        entries.push_back({name, *stored});
+        rv::storage::NewFile& copy = copies.emplace_back();
+        std::string stored;
+        if (const int e = makeAttachmentCopy(AttachmentQ.table(), *guid, name, copy, stored))
+            return "Kan ikke lagre vedlegget " + name + ": " + reasonOf(e);
+        if (const int e = written(copy, p.content)) return "Kan ikke lagre vedlegget " + name + ": " + rv::norwegianReason(e);
+        entries.push_back({name, stored});
     }
-    if (const int e = rv::faultAt(kReceiveRowFault)) return failed("Kan ikke lagre meldingen: " + rv::norwegianReason(e));
-    if (rv::storage::beginTransaction({&MailQ.table(), &AttachmentQ.table()}) != 0) return failed("Kan ikke lagre meldingen: " + rv::errorText());
+    if (const int e = rv::faultAt(kReceiveRowFault)) return "Kan ikke lagre meldingen: " + rv::norwegianReason(e);
+    std::vector<rv::storage::Table*> tables{&MailQ.table(), &AttachmentQ.table(), eml.table()};
+    for (rv::storage::NewFile& copy : copies) tables.push_back(copy.table());
+    if (rv::storage::beginTransaction(tables) != 0) return "Kan ikke lagre meldingen: " + rv::errorText();
     fillRow(id, *guid, mail, entry, settings, account, listed);
-    if (MailQ.table().add() != 0 || addAttachmentRows(id, entries) != 0 || rv::storage::commitTransaction() != 0) {
-        const std::string why = "Kan ikke lagre meldingen: " + rv::errorText();
-        rv::storage::rollbackTransaction();
-        return failed(why);
-    }
-    return "";
+    int rc = MailQ.table().add();
+    if (rc == 0) rc = addAttachmentRows(id, entries);
+    if (rc == 0) rc = eml.confirm();
+    for (size_t i = 0; rc == 0 && i < copies.size(); ++i) rc = copies[i].confirm();
+    if (rc == 0 && (rc = rv::faultAt(kReceiveCommitFault)) != 0) rv::setFileSystemError(rc, "fault point", "MailQ");
+    if (rc == 0 && rv::storage::commitTransaction() == 0) return "";
+    const std::string why = "Kan ikke lagre meldingen: " + rv::errorText();
+    rv::storage::rollbackTransaction();
+    return why;  // the files go with their NewFile
 }
 
 ReceiveSettings receiveSettings() {

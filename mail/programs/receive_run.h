@@ -17,11 +17,13 @@
 // after the server's "+OK" to QUIT (POP3 deletes at QUIT, so a broken session keeps them, and
 // the next run deletes them again); inbox rows whose message is gone from the server are removed
 // only after a complete run (the whole list gone through, no error, no stop, QUIT answered),
-// with DeleteAfterDownload only the marked ones. A fetched message is stored files first (its
-// EML, then each saved part written straight to AQ/<GUID>_<safe name>, a name taken once more
-// getting " (2)"), then its MailQ row and its AttachmentQ rows in one transaction: a killed run
-// leaves the message stored whole or not at all (at most files of a GUID no row has, which later
-// runs skip), and the next run fetches what is not stored.
+// with DeleteAfterDownload only the marked ones. A fetched message is stored files first, each a
+// new file of the data folder (rv::storage::NewFile: its EML, then each saved part written straight
+// to AQ/<GUID>_<safe name>, a name taken once more getting " (2)"), then its MailQ row and its
+// AttachmentQ rows in one transaction that confirms the files: a run killed at any moment leaves
+// the message stored whole, or (once the next start has removed the files no transaction
+// confirmed) not at all, and the next run fetches what is not stored; one stored is recognised by
+// its id, so it is never stored twice.
 
 #include <cstdint>
 #include <functional>
@@ -78,11 +80,14 @@ ReceiveOutcome EmailReceiveWin(const ReceiveSettings& settings, const ReceiveAcc
 
 // Stores one fetched message, `bytes` as the server gave it, as the inbox row `id` with its EML
 // file and its saved parts (as the comment above says), its GUID the next of `guids`; MailQ and
-// AttachmentQ open. "" or why not (then nothing of it is kept: the files written are removed).
+// AttachmentQ open, no transaction. "" or why not (then nothing of it is kept: the files written
+// are removed).
 std::string storeReceived(const std::string& id, const std::string& bytes, const rv::net::Pop3Entry& entry,
                           const ReceiveSettings& settings, const ReceiveAccount& account, GuidRun& guids);
 
-// The fault point before the transaction that stores a fetched message's rows.
+// The fault points of storing a fetched message: before the transaction that adds its rows (its
+// files written), and before that transaction commits.
 inline constexpr std::string_view kReceiveRowFault = "mail.receive.row";
+inline constexpr std::string_view kReceiveCommitFault = "mail.receive.commit";
 
 }  // namespace rvmail

@@ -15,10 +15,12 @@
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/errors.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
 #include "runtime/net/net.h"
 #include "runtime/office/mime.h"
 #include "runtime/report/run.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/storage/view.h"
 #include "runtime/ui/backend.h"
 
@@ -38,13 +40,6 @@ std::optional<std::string> fileBytes(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-bool writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    out.close();
-    return bool(out);
 }
 
 // The message's attachments: for each AttachmentQ row of it its stored file under its own name.
@@ -176,14 +171,33 @@ SendOutcome sendOutbox(const SendSettings& settings, const SendAccount& account,
         if (!built.ok()) return failed(built.error);
         const rv::net::Result sent = rv::net::sendMail(server, built.sender, built.recipients, built.bytes);
         if (!sent.ok) return failed(sent.error);
-        if (!writeBytes(emlPath(guid), built.bytes)) std::fprintf(stderr, "xmitmail: cannot write %s\n", emlPath(guid).c_str());
+        // The row moves to the sent folder and its EML file is written in one transaction: the file
+        // is carried out after the commit, or by the next start.
+        rv::storage::FileSteps files;
+        if (files.join(t) != 0 || rv::storage::beginTransaction({&t, files.table()}) != 0)
+            return failed("Kan ikke merke meldingen " + id + " som sendt");
         t.clearRecord();
         MQ.MESSAGEID = id;
-        if (t.get(MailQ_Fields::MQ_MessageIDKey) != 0) return failed("Kan ikke lese meldingen " + id);
+        if (t.get(MailQ_Fields::MQ_MessageIDKey) != 0) {
+            rv::storage::rollbackTransaction();
+            return failed("Kan ikke lese meldingen " + id);
+        }
         const std::string before = std::string(MailQ_Record::Attachments);
         if (!paths.empty()) MailQ_Record::Attachments = blank(before) ? paths : before + ", " + paths;
-        if (!moveTo(Folder::Sent, true, rv::today(), rv::clockNow()) || t.put() != 0)
+        if (!moveTo(Folder::Sent, true, rv::today(), rv::clockNow()) || t.put() != 0) {
+            rv::storage::rollbackTransaction();
+            files.abandon();
             return failed("Kan ikke merke meldingen " + id + " som sendt");
+        }
+        // A copy that cannot be staged is only logged: the message went, and must not go again.
+        if (files.write(rv::nativePath(emlPath(guid)), rv::storage::WriteMode::Replace, built.bytes) != 0)
+            std::fprintf(stderr, "xmitmail: %s\n", files.failure().c_str());
+        if (rv::faultAt(kSentCommitFault) != 0 || rv::storage::commitTransaction() != 0) {
+            rv::storage::rollbackTransaction();
+            files.abandon();
+            return failed("Kan ikke merke meldingen " + id + " som sendt");
+        }
+        (void)files.finish();
         ++outcome.sent;
     };
     rv::report::RunOptions o;

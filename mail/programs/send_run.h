@@ -52,9 +52,15 @@ std::string sendLeaseName(long user);
 // TLS unless the settings allow a plain password. Each message is built by buildMail from its row
 // (attachments AQ/<AQ:FILENAME> under the names AQ:NAME), sent, and on success its row moves to
 // "S" with the date and time, EML/<GUID>.EML holds the bytes sent and MQ:Attachments the AQ/
-// paths; a failure keeps the row in the outbox. The first error of a run is shown, the later
+// paths (the row's change and the file's write in one transaction, rv::storage::FileSteps: a
+// process killed before its commit leaves the row in the outbox and the file as it was, one killed
+// after it has the file written by the next start); a failure keeps the row in the outbox. The first error of a run is shown, the later
 // ones only logged (stderr).
 SendOutcome sendOutbox(const SendSettings& settings, const SendAccount& account, const std::string& event,
                        const std::string& messageId);
+
+// The fault point before the transaction that moves a sent message's row and writes its EML file
+// commits.
+inline constexpr std::string_view kSentCommitFault = "mail.sent.commit";
 
 }  // namespace rvmail

@@ -8,10 +8,10 @@
 #include "mail/store/store.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
-#include "runtime/base/disk.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
 
@@ -32,18 +32,25 @@ std::vector<std::string> purgeList() {
 
 namespace {
 
-// Every row of both tables in one transaction; 0, or the error (rolled back).
-int deleteAllRows() {
-    if (int rc = rv::storage::beginTransaction({&MailQ.table(), &AttachmentQ.table()}); rc != 0) return rc;
+// Every row of both tables and the removal of `files` in one transaction; the files go after its
+// commit (or with the next start, when the process ends first). 0, or the error (rolled back).
+int deleteAllRows(const std::vector<std::string>& files) {
+    rv::storage::FileSteps steps;
+    if (int rc = steps.join(MailQ.table()); rc != 0) return rc;
+    if (int rc = rv::storage::beginTransaction({&MailQ.table(), &AttachmentQ.table(), steps.table()}); rc != 0) return rc;
     int rc = MailQ.table().empty();
     if (rc == 0) rc = AttachmentQ.table().empty();
+    for (size_t i = 0; rc == 0 && i < files.size(); ++i) rc = steps.remove(files[i]);
     if (rc == 0 && (rc = rv::faultAt(kPurgeRowsFault)) != 0) rv::setFileSystemError(rc, "fault point", "MailQ");
     if (rc == 0) rc = rv::storage::commitTransaction();
     if (rc != 0) {
         rvint::SAVEERRORSTATE();
         rv::storage::rollbackTransaction();
+        steps.abandon();
+        return rc;
     }
-    return rc;
+    (void)steps.finish();  // a file that cannot go now goes with the next start
+    return 0;
 }
 
 }  // namespace
@@ -55,15 +62,7 @@ void EMPTYALLMAILWIN() {
     w.prompt("Vennligst vent...");
     w.open();
     rv::ui::BusyCursor busy;
-    const std::vector<std::string> files = purgeList();
-    if (deleteAllRows() != 0) {
-        rvint::STANDARDWARNING(17, "MailQ");  // over the window, which closes after it
-    } else {
-        for (const std::string& f : files) {
-            if (rv::faultAt(kPurgeFileFault) != 0) continue;  // a file that cannot go stays for the next purge
-            (void)rv::disk::remove(f);  // a file gone meanwhile is no failure
-        }
-    }
+    if (deleteAllRows(purgeList()) != 0) rvint::STANDARDWARNING(17, "MailQ");  // over the window, which closes after it
     w.close();
 }
 

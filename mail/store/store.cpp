@@ -1,21 +1,26 @@
 #include "mail/store/store.h"
 
 #include <cerrno>
+#include <functional>
 #include <vector>
 
 #include "core/lookups/files.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
-#include "runtime/base/disk.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/text.h"
+#include "runtime/storage/exportunit.h"
 
 namespace rvmail {
 
 using namespace rvdb;
+
+namespace {
+constexpr int kNumberedNames = 1000;  // " (2)" up to " (1000)", as rv::reserveUniqueFile tries
+}  // namespace
 
 // ---- folders --------------------------------------------------------------------------------------
 
@@ -104,10 +109,17 @@ std::optional<std::string> attachmentPath(std::string_view storedName) {
     return rv::joinPath(attachmentFolder(), storedName);
 }
 
-std::optional<std::string> reserveAttachmentCopy(const rv::Dec& guid, std::string_view name) {
-    const auto made = rv::reserveUniqueFile(attachmentFolder(), attachmentFileName(guid, name));
-    if (!made) return std::nullopt;
-    return made->substr(rv::folderOf(*made).size() + 1);
+int makeAttachmentCopy(rv::storage::Table& table, const rv::Dec& guid, std::string_view name, rv::storage::NewFile& file,
+                       std::string& stored) {
+    const std::string wanted = attachmentFileName(guid, name);
+    const std::string folder = attachmentFolder();
+    int e = EEXIST;
+    for (int n = 1; n <= kNumberedNames && e == EEXIST; ++n) {
+        stored = rv::numberedName(wanted, n);
+        e = file.make(table, rv::joinPath(folder, stored));
+    }
+    if (e != 0) stored.clear();
+    return e;
 }
 
 // ---- GUIDs of a receiving run ---------------------------------------------------------------------
@@ -171,14 +183,6 @@ int readMessage(const std::string& messageId) {
     return MailQ.table().get(MailQ_Fields::MQ_MessageIDKey);
 }
 
-// Removes a file when it is there; 0, or the errno of a failure (the error state set).
-int removeIfThere(const std::string& path) {
-    const int e = rv::disk::remove(rv::nativePath(path));
-    if (e == 0 || e == ENOENT) return 0;
-    rv::setSystemError(e, path);
-    return e;
-}
-
 // The AttachmentQ ids of `messageId`, in the key's order.
 std::vector<rv::Dec> attachmentIds(const std::string& messageId) {
     std::vector<rv::Dec> ids;
@@ -190,49 +194,75 @@ std::vector<rv::Dec> attachmentIds(const std::string& messageId) {
     return ids;
 }
 
+// Erases the attachment row `id` and stages its file's removal (a stored name that is no safe
+// name removes no file): inside the removal's transaction. 0, 35 when there is no such row, or the
+// error.
+int stageAttachmentRemoval(const rv::Dec& id, rv::storage::FileSteps& files) {
+    rv::storage::Table& t = AttachmentQ.table();
+    t.clearRecord();
+    AQ.ID = id;
+    if (const int rc = t.get(AttachmentQ_Fields::AQ_IDKey)) return rc;
+    if (const auto path = attachmentPath(AQ.FILENAME.clip()))
+        if (const int rc = files.remove(rv::nativePath(*path))) return rc;
+    return t.erase();
+}
+
+int stageAttachmentRemovals(const std::string& messageId, rv::storage::FileSteps& files) {
+    for (const rv::Dec& id : attachmentIds(messageId))
+        if (const int rc = stageAttachmentRemoval(id, files); rc != 0 && rc != rv::err::RecordNotFound) return rc;
+    return 0;
+}
+
+// One removal: `stage` erases rows and stages their files' removals inside one transaction of
+// `tables` and the file steps; after the commit the files go (a file that cannot go now goes with
+// the next start). 0, or the error (rolled back, the error state kept).
+int removeInOneTransaction(std::vector<rv::storage::Table*> tables, const std::function<int(rv::storage::FileSteps&)>& stage) {
+    rv::storage::FileSteps files;
+    if (const int rc = files.join(*tables.front())) return rc;
+    tables.push_back(files.table());
+    if (const int rc = rv::storage::beginTransaction(tables)) return rc;
+    int rc = stage(files);
+    if (rc == 0 && (rc = rv::faultAt(kRemoveCommitFault)) != 0) rv::setFileSystemError(rc, "fault point", "MailQ");
+    if (rc == 0 && (rc = rv::storage::commitTransaction()) == 0) {
+        (void)files.finish();
+        return 0;
+    }
+    const rv::ErrorState error = rv::errorState();
+    rv::storage::rollbackTransaction();
+    files.abandon();
+    rv::restoreErrorState(error);
+    return rc;
+}
+
 }  // namespace
 
 int removeAttachment(const rv::Dec& id) {
     rvint::TableUse use{AttachmentQ};
     if (!use.ok()) return rv::errorCode() ? rv::errorCode() : -1;
-    rv::storage::Table& t = AttachmentQ.table();
-    t.clearRecord();
-    AQ.ID = id;
-    if (const int rc = t.get(AttachmentQ_Fields::AQ_IDKey); rc != 0) return rc;
-    if (const auto path = attachmentPath(AQ.FILENAME.clip()))
-        if (const int e = removeIfThere(*path)) return e;  // the row stays with its file
-    if (const int e = rv::faultAt(kAttachmentFileFault)) {
-        rv::setFileSystemError(e, "fault point", "AttachmentQ");
-        return e;
-    }
-    return t.erase();
+    return removeInOneTransaction({&AttachmentQ.table()}, [&](rv::storage::FileSteps& files) { return stageAttachmentRemoval(id, files); });
 }
 
 int removeAttachments(const std::string& messageId) {
     rvint::TableUse use{AttachmentQ};
     if (!use.ok()) return rv::errorCode() ? rv::errorCode() : -1;
-    for (const rv::Dec& id : attachmentIds(messageId)) {
-        const int rc = removeAttachment(id);
-        if (rc == rv::err::RecordNotFound) continue;  // gone meanwhile
-        if (rc != 0) return rc;
-    }
-    return 0;
+    return removeInOneTransaction({&AttachmentQ.table()},
+                                  [&](rv::storage::FileSteps& files) { return stageAttachmentRemovals(messageId, files); });
 }
 
-int removeMessage(const std::string& messageId) {
+int removeMessage(const std::string& messageId, const std::vector<std::string>& alsoFiles) {
     rvint::TableUse use{MailQ, AttachmentQ};
     if (!use.ok()) return rv::errorCode() ? rv::errorCode() : -1;
-    int rc = readMessage(messageId);
-    if (rc == rv::err::RecordNotFound) return removeAttachments(messageId);  // the row went before: finish
-    if (rc != 0) return rc;
-    if (const rv::Dec guid = MQ.GUID; guid != rv::Dec(0))
-        if (const int e = removeIfThere(emlPath(guid))) return e;  // the message stays whole
-    if (const int e = rv::faultAt(kMessageRowFault)) {
-        rv::setFileSystemError(e, "fault point", "MailQ");
-        return e;
-    }
-    if ((rc = MailQ.table().erase()) != 0) return rc;  // a message that stays keeps its attachments
-    return removeAttachments(messageId);
+    return removeInOneTransaction({&MailQ.table(), &AttachmentQ.table()}, [&](rv::storage::FileSteps& files) {
+        int rc = readMessage(messageId);
+        if (rc == rv::err::RecordNotFound) return stageAttachmentRemovals(messageId, files);  // the row went before
+        if (rc != 0) return rc;
+        if (const rv::Dec guid = MQ.GUID; guid != rv::Dec(0))
+            if ((rc = files.remove(rv::nativePath(emlPath(guid)))) != 0) return rc;
+        for (const std::string& f : alsoFiles)
+            if ((rc = files.remove(f)) != 0) return rc;
+        if ((rc = MailQ.table().erase()) != 0) return rc;
+        return stageAttachmentRemovals(messageId, files);
+    });
 }
 
 Deleted deleteMessage(const std::string& messageId) {

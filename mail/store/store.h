@@ -6,19 +6,26 @@
 // their moves, the deletion mark, the removal of a message with its files and attachments, the
 // file names, and the GUIDs a receiving run hands out.
 //
-// Removal order, so that a process killed at any point loses nothing the user kept, leaves no
-// file that no row names, and a rerun finishes the job: a message's EML file first, then its row,
-// then its attachments, each attachment's file before its own row. A killed removal leaves at most
-// the row of the message being removed without its EML file, or attachment rows of a message that
-// is gone (some naming files already deleted): rows that no list shows as whole mail. Removing the
-// message again, or removeOrphans, finishes it.
+// A message's files go with its rows: a removal erases the rows and stages the removal of their
+// files (rv::storage::FileSteps) in one transaction, carried out after its commit, or by the next
+// start of any program when the process ended first; a new file (a received message's EML, an
+// attachment's copy) is a rv::storage::NewFile, made and written before the transaction that adds
+// its row, and removed by the next start when that transaction never committed. So whatever
+// moment a process is killed at, once the next start has run every file of EML/ and AQ/ is named by
+// a row and no row of a whole message names a file that is gone.
 
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/base/decimal.h"
+
+namespace rv::storage {
+class NewFile;
+class Table;
+}  // namespace rv::storage
 
 namespace rvmail {
 
@@ -71,11 +78,14 @@ std::string attachmentFileName(const rv::Dec& guid, std::string_view name);
 // of the store and no file is touched for it.
 std::optional<std::string> attachmentPath(std::string_view storedName);
 
-// Makes the empty file of a new attachment copy in AQ/ for the message's GUID and the
-// attachment's own name (rv::reserveUniqueFile on attachmentFileName: never over a file, " (2)"
-// before the extension when the name is taken), owner-writable so that DIR_FILES, and so the
-// purge, lists it. Its name for AQ:FILENAME (the file's name within AQ/), or nullopt (errno tells).
-std::optional<std::string> reserveAttachmentCopy(const rv::Dec& guid, std::string_view name);
+// Makes the new file of an attachment copy in AQ/ for the message's GUID and the attachment's own
+// name: `file` made (NewFile::make on the data folder of `table`) under attachmentFileName, never
+// over a file: while the name is taken, " (2)", " (3)" ... before its extension
+// (rv::numberedName). The copy is written and synced into `file`, and confirmed in the transaction
+// that adds its row. 0 with `stored` its name for AQ:FILENAME (the file's name within AQ/), or the
+// errno or runtime error of NewFile::make.
+int makeAttachmentCopy(rv::storage::Table& table, const rv::Dec& guid, std::string_view name, rv::storage::NewFile& file,
+                       std::string& stored);
 
 // ---- GUIDs of a receiving run ---------------------------------------------------------------------
 
@@ -104,31 +114,27 @@ enum class Deleted { Removed, Marked, Unmarked, Missing, Failed };
 // tells why, nothing changed.
 Deleted deleteMessage(const std::string& messageId);
 
-// Removes the message `messageId`: its EML file when it exists, then its row, then its
-// attachments (removeAttachments); a message whose file or row could not be deleted keeps its
-// attachments, and its removal is finished by the next. With the row gone already, the
-// attachments left. 0, or the error.
-int removeMessage(const std::string& messageId);
-// Removes the attachment `id`: its file AQ/<AQ:FILENAME> when it exists, then its row (a missing
-// file does not stop the row; a file that cannot be deleted keeps the row). 0, 35 when there is no
-// such row, or the error.
+// Removes the message `messageId` in one transaction: its row and its attachments' rows erased,
+// and its EML file, each attachment's file AQ/<AQ:FILENAME> and `alsoFiles` (native paths) removed
+// after the commit (a file that is not there is no failure). With the row gone already, the
+// attachments left. 0, or the error (then nothing of it changed).
+int removeMessage(const std::string& messageId, const std::vector<std::string>& alsoFiles = {});
+// Removes the attachment `id`: its row and its file AQ/<AQ:FILENAME>, as removeMessage removes
+// them. 0, 35 when there is no such row, or the error.
 int removeAttachment(const rv::Dec& id);
-// Removes the attachments of `messageId`: for each AttachmentQ row of it (AQ_MessageIDKey) the
-// file AQ/<AQ:FILENAME> when it exists, then the row. A missing file does not stop the row. 0, or
-// the first error (the rows after it are left for the next removal).
+// Removes the attachments of `messageId` (AQ_MessageIDKey) in one transaction, as removeMessage
+// removes them. 0, or the error.
 int removeAttachments(const std::string& messageId);
 // The update of a folder: removes every marked message of `folder` (the outbox before sending,
 // the sent folder), each with removeMessage. The number removed, or -1 on an error.
 int removeMarked(Folder folder);
-// Finishes removals a killed process left: the attachments of every message that is gone.
+// Removes the attachments (rows and files) of every message whose row is gone.
 // The number of attachment rows removed, or -1 on an error.
 int removeOrphans();
 
 // ---- fault points ---------------------------------------------------------------------------------
 
 inline constexpr std::string_view kPurgeRowsFault = "mail.purge.rows";        // before the purge commits
-inline constexpr std::string_view kPurgeFileFault = "mail.purge.file";        // before each file of the purge
-inline constexpr std::string_view kMessageRowFault = "mail.message.row";      // after a message's EML file, before its row
-inline constexpr std::string_view kAttachmentFileFault = "mail.attachment.file";  // before each attachment's row
+inline constexpr std::string_view kRemoveCommitFault = "mail.remove.commit";  // before a removal commits
 
 }  // namespace rvmail

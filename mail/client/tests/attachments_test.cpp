@@ -20,6 +20,7 @@
 #include "mail/client/compose.h"
 #include "mail/client/tests/compose_office.h"
 #include "mail/store/store.h"
+#include "mail/store/tests/store_checks.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/faults.h"
@@ -279,29 +280,37 @@ TEST_F(Attachments, ACopyThatFailsIsToldAndLeavesNoRow) {
     }
 }
 
-// A process killed after the row was added or after the copy was renamed: no row (the transaction
-// is undone), so no row without its file; the next addition of the file gives one row and its copy.
-TEST_F(Attachments, AKilledAdditionLeavesNoRowAndTheNextOneAddsIt) {
-    for (std::string_view fault : {kAttachmentRowFault, kAttachmentCopyFault}) {
-        SCOPED_TRACE(std::string(fault));
+// A process killed at any moment of an addition: once the next start has run, the row with its
+// copy, or neither (no copy that no row names); the next addition of the file gives one row and its
+// copy, or is told that it is there.
+TEST_F(Attachments, AKilledAdditionLeavesTheRowWithItsCopyOrNeither) {
+    const struct {
+        std::string_view point;
+        bool committed;
+    } cases[] = {{"newfile.note", false},    {"newfile.make", false},    {"newfile.write", false},
+                 {"newfile.sync", false},    {kAttachmentRowFault, false}, {"newfile.confirm", false},
+                 {kAttachmentCopyFault, false}, {"storage.committed", true}};
+    const V row{"Brev.pdf|200000000000007_Brev.pdf|Brev.pdf|0"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.point));
         {
             rvint::TableUse use{AttachmentQ};  // made before the child, so that both see one table
         }
-        rv::storage::closeThreadStorage();
-        rv::storage::testing::Child child([&](rv::storage::testing::Child& self) {
-            rv::setFault(fault, rv::FaultAction::Kill);
-            self.signalParent('p');
-            CHECKADDAQ(kId, rv::Dec(kGuid), {"F", src_ + "Brev.pdf", "", rv::Dec(0)});
-            self.signalParent('d');
-        });
-        ASSERT_EQ(child.waitForChild(), 'p');
-        EXPECT_EQ(child.wait(), -1) << "killed";
-        EXPECT_EQ(rows(), V{});
-        EXPECT_EQ(CHECKADDAQ(kId, rv::Dec(kGuid), {"F", src_ + "Brev.pdf", "", rv::Dec(0)}), Added::Added);
-        EXPECT_EQ(rows(), V{"Brev.pdf|200000000000007_Brev.pdf|Brev.pdf|0"});
+        EXPECT_TRUE(testing::killedAt(c.point, 1, [this] { CHECKADDAQ(kId, rv::Dec(kGuid), {"F", src_ + "Brev.pdf", "", rv::Dec(0)}); }));
+        testing::expectTheStartFinishes();
+        EXPECT_EQ(rows(), c.committed ? row : V{});
+        EXPECT_EQ(copies(), c.committed ? V{"200000000000007_Brev.pdf"} : V{});
+        Added added = Added::Failed;
+        r.start([&] { added = CHECKADDAQ(kId, rv::Dec(kGuid), {"F", src_ + "Brev.pdf", "", rv::Dec(0)}); });
+        EXPECT_EQ(told(), c.committed ? V{"MELDING: Vedlegg finnes fra før"} : V{});
+        EXPECT_EQ(added, c.committed ? Added::Exists : Added::Added);
+        EXPECT_EQ(rows(), row);
         EXPECT_EQ(read(aq() + "200000000000007_Brev.pdf"), "brev");
+        EXPECT_EQ(testing::storeMismatches(false), V{});
+        EXPECT_EQ(testing::temporaryFiles(), V{});
+        testing::expectSoundDatabase();
         ASSERT_EQ(removeAttachments(kId), 0);
-        for (const auto& e : fs::directory_iterator(aq())) fs::remove(e.path());  // the temporary copy a kill left
+        EXPECT_EQ(copies(), V{});
     }
 }
 

@@ -1,6 +1,5 @@
 #include "mail/programs/mapi/mapi.h"
 
-#include <cstdio>
 #include <string>
 
 #include "core/handover/handover.h"
@@ -17,6 +16,7 @@
 #include "runtime/base/text.h"
 #include "runtime/office/files.h"
 #include "runtime/report/printer.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/threads.h"
@@ -57,12 +57,25 @@ bool writeRegisteredDocument(const std::string& path, const std::string& content
 }
 
 void withdrawRegisteredDocument(const std::string& path) {
-    std::remove(path.c_str());
+    // The record and its file go in one transaction: the file after the commit, or with the next start.
+    {
+        rvint::TableUse use{DOKFIL};
+        rv::storage::FileSteps files;
+        if (use.ok() && files.join(DOKFIL.table()) == 0 && rv::storage::beginTransaction({&DOKFIL.table(), files.table()}) == 0) {
+            DOKFIL.clearRecord();
+            DOK.FILNAVN = path;
+            int rc = DOKFIL.get(DOKFIL_Record::KeyFil) == 0 ? DOKFIL.erase() : 0;
+            if (rc == 0) rc = files.remove(path);
+            if (rc == 0) rc = rv::storage::commitTransaction();
+            if (rc == 0) {
+                (void)files.finish();
+            } else {
+                rv::storage::rollbackTransaction();
+                files.abandon();
+            }
+        }
+    }
     rv::ui::message("Dokumentet kan ikke skrives: " + path + "|Dokumentet er ikke registrert.", "Melding", rv::ui::Icon::Stop);
-    rvint::TableUse use{DOKFIL};
-    DOKFIL.clearRecord();
-    DOK.FILNAVN = path;
-    if (DOKFIL.get(DOKFIL_Record::KeyFil) == 0) DOKFIL.erase();
 }
 
 namespace {

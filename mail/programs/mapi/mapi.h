@@ -86,7 +86,8 @@ std::string mailSignature(bool confidentiality);
 // file that cannot be written is told, the registration (its DOKFIL record) removed again and nothing
 // left on disk.
 bool writeRegisteredDocument(const std::string& path, const std::string& content);
-// The same for a document whose file could not be put in place: told, record and file removed.
+// The same for a document whose file could not be put in place: the record and its file removed in
+// one transaction (the file after its commit, or with the next start), then told.
 void withdrawRegisteredDocument(const std::string& path);
 
 // The procedures behind the names.

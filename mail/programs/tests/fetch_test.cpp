@@ -14,6 +14,7 @@
 #include "mail/programs/receive_run.h"
 #include "mail/programs/tests/mail_user.h"
 #include "mail/store/store.h"
+#include "mail/store/tests/store_checks.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/net/testing/net_servers.h"
@@ -342,6 +343,56 @@ TEST_F(Fetch, AKilledRunLosesNothingAndTheNextRepeatsNothing) {
     EXPECT_EQ(inbox(), (V{"Melding 1", "Melding 2", "Melding 3"}));
     EXPECT_EQ(sent("DELE"), (V{"DELE 1", "DELE 2", "DELE 3"})) << "the first's lost DELE sent again";
     EXPECT_EQ(onServer(), V{});
+}
+
+// Two messages, the second with two attachments, fetched by a run killed at every fault point of
+// storing them: once the next start has run, each message is stored whole or not at all (no file
+// that no row names, no row without its file, no temporary file); the rerun stores the rest, and
+// each message is stored once.
+TEST_F(Fetch, ARunKilledAnywhereStoresEachMessageOnceAndWhole) {
+    pop_.seed("1", mail("m1@kontor.no", "Melding 1"));
+    pop_.seed("2", mail("m2@kontor.no", "Melding 2", "Tekst", {{"avtale.pdf", "AVTALE"}, {"bilde.png", "BILDE"}}));
+    // The new files in order: the first message's EML, then the second's EML and its two copies.
+    const struct {
+        std::string_view point;
+        int hits;
+    } cases[] = {{"newfile.note", 4},    {"newfile.make", 4},      {"newfile.write", 4},       {"newfile.sync", 4},
+                 {kReceiveRowFault, 2},  {"newfile.confirm", 4},   {kReceiveCommitFault, 2},   {"storage.committed", 2}};
+    const V both{"Melding 1", "Melding 2"};
+    for (const auto& c : cases) {
+        for (int hit = 1; hit <= c.hits; ++hit) {
+            SCOPED_TRACE(std::string(c.point) + " #" + std::to_string(hit));
+            const bool newFile = c.point.starts_with("newfile.");
+            const size_t storedBefore = c.point == "storage.committed" ? hit : newFile ? (hit == 1 ? 0 : 1) : hit - 1;
+            rv::storage::testing::DataFolder scratch;
+            testing::logInMailUser(12);
+            EXPECT_TRUE(testing::killedAt(c.point, hit, [this] { EmailReceiveWin(settings_, account_, true); }));
+            testing::expectTheStartFinishes();
+            EXPECT_EQ(inbox(), V(both.begin(), both.begin() + static_cast<long>(storedBefore)));
+            EXPECT_EQ(testing::storeMismatches(true), V{});
+            EXPECT_EQ(testing::temporaryFiles(), V{});
+
+            const ReceiveOutcome r = fetch();
+            EXPECT_TRUE(r.complete) << r.error;
+            EXPECT_EQ(r.known, static_cast<int>(storedBefore));
+            EXPECT_EQ(r.fetched, 2 - static_cast<int>(storedBefore));
+            EXPECT_EQ(inbox(), both);
+            V attachments;
+            {
+                rvint::TableUse use{AttachmentQ};
+                AttachmentQ.table().set(AttachmentQ_Fields::AQ_IDKey);
+                while (AttachmentQ.table().next() == 0)
+                    attachments.push_back(AQ.MESSAGEID.clip() + ">" + AQ.NAME.clip() + ">" +
+                                          rvtest::netFileText(*attachmentPath(AQ.FILENAME.clip())));
+            }
+            EXPECT_EQ(attachments, (V{"m2@kontor.no>avtale.pdf>AVTALE", "m2@kontor.no>bilde.png>BILDE"}));
+            EXPECT_EQ(folder("EML").size(), 2u);
+            EXPECT_EQ(testing::storeMismatches(true), V{});
+            EXPECT_EQ(testing::temporaryFiles(), V{});
+            EXPECT_EQ(onServer(), (V{"1", "2"}));
+            testing::expectSoundDatabase();
+        }
+    }
 }
 
 // A session broken in the middle (the scripted server drops it after DELE): nothing is removed,

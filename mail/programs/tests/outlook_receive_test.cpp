@@ -14,6 +14,7 @@
 #include "mail/programs/outlook_receive.h"
 #include "mail/programs/tests/mail_user.h"
 #include "mail/store/store.h"
+#include "mail/store/tests/store_checks.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/procedures.h"
@@ -102,6 +103,43 @@ TEST_F(DesktopReceive, ThreeItemsThenOneMovedOut) {
     EXPECT_EQ(left[0].guid, r[0].guid);  // unchanged
     EXPECT_EQ(left[1].id, r[2].id);
     EXPECT_EQ(left[1].guid, r[2].guid);
+}
+
+// A run killed at any moment of removing the row of an item moved out: once the next start has
+// run, the row with its EML and MSG files, or none of them; the rerun removes what is left.
+TEST_F(DesktopReceive, AKilledCleanUpLeavesTheRowWithItsFilesOrNone) {
+    const struct {
+        std::string_view point;
+        int hits;
+        bool committed;
+    } cases[] = {{"steps.row", 2, false},     {kRemoveCommitFault, 1, false}, {"storage.committed", 1, true},
+                 {"steps.remove", 2, true},   {"export.carried", 2, true}};
+    for (const auto& c : cases) {
+        for (int hit = 1; hit <= c.hits; ++hit) {
+            SCOPED_TRACE(std::string(c.point) + " #" + std::to_string(hit));
+            rv::storage::testing::DataFolder scratch;
+            testing::logInMailUser(12);
+            const rv::office::testing::DesktopStore store = rv::office::testing::writeDesktopStore(fs::current_path() / "desk");
+            ASSERT_EQ(run(store.mail).added, 3);
+            const std::string guid = rows()[1].guid;
+            const std::string msg = GLO.UserTmpDir.str() + "MSG/" + guid + ".MSG", eml = GLO.UserTmpDir.str() + "EML/" + guid + ".EML";
+            fs::create_directories(GLO.UserTmpDir.str() + "MSG");
+            std::ofstream(msg) << "gammel";
+            std::ofstream(eml) << "kopi";
+            fs::rename(fs::path(store.mail) / "Inbox" / "cur" / "1002.M2.host:2,S", fs::path(store.mail) / "Sent" / "cur" / "1002.M2.host:2,S");
+            EXPECT_TRUE(rvmail::testing::killedAt(c.point, hit, [&] { run(store.mail); }));
+            rvmail::testing::expectTheStartFinishes();
+            EXPECT_EQ(rows().size(), c.committed ? 2u : 3u);
+            EXPECT_EQ(fs::exists(msg), !c.committed);
+            EXPECT_EQ(fs::exists(eml), !c.committed);
+            EXPECT_EQ(run(store.mail).removed, c.committed ? 0 : 1);
+            EXPECT_EQ(rows().size(), 2u);
+            EXPECT_FALSE(fs::exists(msg));
+            EXPECT_FALSE(fs::exists(eml));
+            EXPECT_EQ(rvmail::testing::temporaryFiles(), std::vector<std::string>{});
+            rvmail::testing::expectSoundDatabase();
+        }
+    }
 }
 
 TEST_F(DesktopReceive, AStoreThatCannotBeReadRemovesNothing) {

@@ -17,6 +17,7 @@
 #include "mail/programs/recvmail.h"
 #include "mail/programs/tests/mail_user.h"
 #include "mail/store/store.h"
+#include "mail/store/tests/store_checks.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
@@ -165,25 +166,39 @@ TEST_F(AttachmentRegister, ListedFilesGetRowsAndOrphansGo) {
     EXPECT_EQ(again.added + again.removed, 0);
 }
 
-// A run killed after a message's renames, before its rows: no row, the files under the message's
-// names; the next run adds the rows of both messages.
-TEST_F(AttachmentRegister, AKilledRunLeavesAMessageWithAllItsRowsOrNone) {
-    message("a", 100000000000001, "avtale.docx, bilde.png");
-    file("avtale.docx");
-    file("bilde.png");
-    rv::storage::closeThreadStorage();
-    rv::storage::testing::Child child([](rv::storage::testing::Child& self) {
-        rv::setFault(kAttachmentRowsFault, rv::FaultAction::Kill);
-        self.signalParent('p');
-        UpdateAttachmentQ();
-        self.signalParent('d');
-    });
-    ASSERT_EQ(child.waitForChild(), 'p');
-    EXPECT_EQ(child.wait(), -1) << "killed";
-    EXPECT_EQ(rows(), V{});
-    EXPECT_EQ(files(), (V{"100000000000001_avtale.docx", "100000000000001_bilde.png"}));
-    EXPECT_EQ(UpdateAttachmentQ().added, 2);
-    EXPECT_EQ(rows(), (V{"1>a>avtale.docx>100000000000001_avtale.docx", "2>a>bilde.png>100000000000001_bilde.png"}));
+// A run killed at any moment: once the next start has run, the message has both rows with its
+// files under its names, or no row with the files under their own names; the next run adds what
+// is missing, once.
+TEST_F(AttachmentRegister, AKilledRunLeavesAMessageWithAllItsRowsAndMovesOrNone) {
+    const struct {
+        std::string_view point;
+        int hits;
+        bool committed;
+    } cases[] = {{"steps.row", 2, false},   {kAttachmentRowsFault, 1, false}, {"storage.committed", 1, true},
+                 {"steps.move", 2, true},   {"export.carried", 2, true}};
+    const V added{"1>a>avtale.docx>100000000000001_avtale.docx", "2>a>bilde.png>100000000000001_bilde.png"};
+    const V moved{"100000000000001_avtale.docx", "100000000000001_bilde.png"};
+    for (const auto& c : cases) {
+        for (int hit = 1; hit <= c.hits; ++hit) {
+            SCOPED_TRACE(std::string(c.point) + " #" + std::to_string(hit));
+            rv::storage::testing::DataFolder scratch;
+            testing::logInMailUser(12);
+            message("a", 100000000000001, "avtale.docx, bilde.png");
+            file("avtale.docx");
+            file("bilde.png");
+            EXPECT_TRUE(testing::killedAt(c.point, hit, [] { UpdateAttachmentQ(); }));
+            testing::expectTheStartFinishes();
+            EXPECT_EQ(rows(), c.committed ? added : V{});
+            EXPECT_EQ(files(), c.committed ? moved : (V{"avtale.docx", "bilde.png"}));
+            EXPECT_EQ(UpdateAttachmentQ().added, c.committed ? 0 : 2);
+            EXPECT_EQ(rows(), added);
+            EXPECT_EQ(files(), moved);
+            EXPECT_EQ(rvtest::netFileText(aq("100000000000001_avtale.docx")), "avtale.docx");
+            EXPECT_EQ(testing::storeMismatches(false), V{});
+            EXPECT_EQ(testing::temporaryFiles(), V{});
+            testing::expectSoundDatabase();
+        }
+    }
 }
 
 // An id another writer holds above the highest is drawn again above it.

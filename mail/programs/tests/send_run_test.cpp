@@ -14,11 +14,13 @@
 #include "mail/programs/send_run.h"
 #include "mail/programs/tests/mail_user.h"
 #include "mail/store/store.h"
+#include "mail/store/tests/store_checks.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
 #include "runtime/net/testing/net_servers.h"
 #include "runtime/office/mime.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/storage/tests/test_tables.h"
 #include "runtime/ui/headless.h"
 
@@ -54,15 +56,17 @@ void add(const Row& row) {
     MailQ_Record::TextMessage = row.text;
     ASSERT_EQ(MailQ.table().add(), 0);
     for (const auto& [name, content] : row.attachments) {
-        const std::optional<std::string> stored = reserveAttachmentCopy(rv::Dec(guid), name);
-        ASSERT_TRUE(stored);
-        std::ofstream(*attachmentPath(*stored), std::ios::binary) << content;
+        rv::storage::NewFile copy;
+        std::string stored;
+        ASSERT_EQ(makeAttachmentCopy(AttachmentQ.table(), rv::Dec(guid), name, copy, stored), 0);
+        ASSERT_EQ(copy.write(content), 0);
         AttachmentQ.table().clearRecord();
         AQ.ID = rv::Dec(++aqId);
         AQ.MESSAGEID = row.id;
         AQ.NAME = name;
-        AQ.FILENAME = *stored;
+        AQ.FILENAME = stored;
         ASSERT_EQ(AttachmentQ.table().add(), 0);
+        ASSERT_EQ(copy.confirm(), 0);
     }
 }
 
@@ -196,6 +200,39 @@ TEST_F(SendRun, AFailureKeepsTheRowAndOnlyTheFirstErrorIsShown) {
     EXPECT_EQ(stored("001").type, "O");
     EXPECT_TRUE(mail_.received().empty());
     EXPECT_FALSE(fs::exists(emlPath(stored("001").guid)));
+}
+
+// A run killed at any moment of storing a sent message: once the next start has run, the row is in
+// the sent folder with its EML file, or in the outbox without one; the rerun sends what is in the
+// outbox (the server took it once more: a send cannot be taken back) and leaves no temporary file.
+TEST_F(SendRun, AKilledRunLeavesTheSentRowWithItsFileOrTheOutboxRow) {
+    const struct {
+        std::string_view point;
+        bool committed;
+    } cases[] = {{"export.write", false},      {"export.sync", false},   {"export.row", false},    {kSentCommitFault, false},
+                 {"storage.committed", true},  {"export.install", true}, {"export.carried", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.point));
+        rv::storage::testing::DataFolder scratch;
+        rvmail::testing::logInMailUser(12);
+        add({"001"});
+        const size_t before = mail_.received().size();
+        EXPECT_TRUE(testing::killedAt(c.point, 1, [this] { send(plain()); }));
+        testing::expectTheStartFinishes();
+        EXPECT_EQ(mail_.received().size(), before + 1);
+        EXPECT_EQ(stored("001").type, c.committed ? "S" : "O");
+        EXPECT_EQ(fs::exists(emlPath(stored("001").guid)), c.committed);
+        EXPECT_EQ(send(plain()).sent, c.committed ? 0 : 1);
+        const auto got = mail_.received();
+        ASSERT_EQ(got.size(), before + (c.committed ? 1 : 2));
+        EXPECT_EQ(stored("001").type, "S");
+        const auto eml = rv::office::readMailFile(emlPath(stored("001").guid));
+        ASSERT_TRUE(eml);
+        EXPECT_EQ(eml->header("Message-ID"), rv::office::readMail(got.back().eml)->header("Message-ID")) << "the bytes sent last";
+        EXPECT_EQ(testing::storeMismatches(true), V{});
+        EXPECT_EQ(testing::temporaryFiles(), V{});
+        testing::expectSoundDatabase();
+    }
 }
 
 // Refused before anything goes, with the reason shown: no server, no sender, a password over plain.

@@ -14,11 +14,13 @@
 #include "mail/client/register.h"
 #include "mail/store/purge.h"
 #include "mail/store/store.h"
+#include "mail/store/tests/store_checks.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/procedures.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/storage/tests/test_tables.h"
 #include "runtime/ui/headless.h"
 
@@ -278,14 +280,22 @@ TEST_F(Store, OutsideNamesGoIntoThePathsOnlyAsSafeNames) {
         EXPECT_EQ(attachmentPath(bad), std::nullopt) << bad;
     EXPECT_EQ(emlPath(guid), userFolder() + "EML/123456789012345.EML");
 
-    // Copies made for two attachments of one name: two files, owner-writable, which the purge lists.
-    EXPECT_EQ(reserveAttachmentCopy(guid, "../brev.pdf"), "123456789012345_brev.pdf");
-    EXPECT_EQ(reserveAttachmentCopy(guid, "brev.pdf"), "123456789012345_brev (2).pdf");
-    EXPECT_EQ(fs::status(userFolder() + "AQ/123456789012345_brev (2).pdf").permissions() & fs::perms::owner_write,
-              fs::perms::owner_write);
-    EXPECT_EQ(purgeList(), (V{userFolder() + "AQ/123456789012345_brev.pdf", userFolder() + "AQ/123456789012345_brev (2).pdf"}));
-    fs::remove_all(userFolder() + "AQ");
-    fs::create_directories(userFolder() + "AQ");
+    // Copies made for two attachments of one name: two files, owner-writable, which the purge lists;
+    // copies that no row confirms go again.
+    {
+        rvint::TableUse use{AttachmentQ};
+        rv::storage::NewFile first, second;
+        std::string stored;
+        EXPECT_EQ(makeAttachmentCopy(AttachmentQ.table(), guid, "../brev.pdf", first, stored), 0);
+        EXPECT_EQ(stored, "123456789012345_brev.pdf");
+        EXPECT_EQ(makeAttachmentCopy(AttachmentQ.table(), guid, "brev.pdf", second, stored), 0);
+        EXPECT_EQ(stored, "123456789012345_brev (2).pdf");
+        EXPECT_EQ(fs::status(userFolder() + "AQ/123456789012345_brev (2).pdf").permissions() & fs::perms::owner_write,
+                  fs::perms::owner_write);
+        EXPECT_EQ(purgeList(), (V{userFolder() + "AQ/123456789012345_brev.pdf", userFolder() + "AQ/123456789012345_brev (2).pdf"}));
+    }
+    EXPECT_EQ(files(userFolder() + "AQ"), V{});
+    EXPECT_EQ(rv::storage::pendingFileSteps(""), 0);
 
     // A row whose stored name points out of AQ/: the row goes, the file it points at stays.
     const std::string victim = userFolder() + "victim.txt";
@@ -310,6 +320,9 @@ protected:
     // DIR_FILES does not list), TMP/ with a send copy, MSG/ with an Outlook message file; user 14's store beside it.
     void SetUp() override {
         Store::SetUp();
+        fill();
+    }
+    void fill() {
         logIn(14);
         add({"andres", 'I', 140000000000001, false, true, {"hans.pdf"}});
         rv::storage::closeThreadStorage();
@@ -327,7 +340,10 @@ protected:
         fs::permissions(readOnly_, fs::perms::owner_read);
         tmpBefore_ = files(userFolder() + "TMP");
     }
-    void TearDown() override { fs::permissions(readOnly_, fs::perms::owner_all); }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(readOnly_, fs::perms::owner_all, ec);
+    }
 
     static void emptyAll() {
         rv::ui::Robot r;
@@ -392,84 +408,105 @@ TEST_F(Purge, RowsThatCannotGoAreToldAndNothingIsDeleted) {
     EXPECT_EQ(files(userFolder()), filesBefore);
 }
 
-// A process killed before the rows are committed leaves the store whole; one killed among the
-// files leaves no row and some files. Neither leaves a row whose file is gone, and the next purge
-// empties the store.
-TEST_F(Purge, AKilledPurgeLeavesAllOrNoRowsAndTheNextFinishes) {
+// A purge killed at any moment: once the next start has run, the whole store or none of it, and
+// no row whose file is gone; the next purge empties what is left.
+TEST_F(Purge, AKilledPurgeLeavesTheWholeStoreOrNoneOfItAndTheNextFinishes) {
     registerProcedures();
-    const V rowsBefore = rows();
     struct Case {
-        std::string_view fault;
-        int hit;
-        bool rowsKept;
+        std::string_view point;
+        int hits;
+        bool committed;
     };
-    for (const Case& c : {Case{kPurgeRowsFault, 1, true}, Case{kPurgeFileFault, 3, false}}) {
-        SCOPED_TRACE(std::string(c.fault));
-        const V filesBefore = files(userFolder());
-        rv::storage::closeThreadStorage();
-        rv::storage::testing::Child child([c](rv::storage::testing::Child& self) {
-            rv::setFault(c.fault, rv::FaultAction::Kill, c.hit);
-            rv::ui::Robot r;
-            self.signalParent('p');
-            r.start([] { rv::findProcedure("EMPTYALLMAILWIN")(); });
-            r.settle();
-            self.signalParent('d');
-        });
-        ASSERT_EQ(child.waitForChild(), 'p');
-        EXPECT_EQ(child.wait(), -1) << "killed";
-        EXPECT_EQ(rows(), c.rowsKept ? rowsBefore : V{});
-        EXPECT_EQ(rowsNamingMissingFiles(), V{});
-        const V left = files(userFolder());
-        if (c.rowsKept) EXPECT_EQ(left, filesBefore);
-        else EXPECT_EQ(left.size(), filesBefore.size() - 2) << "two files went before the kill";
+    const Case cases[] = {{"steps.row", 7, false},      {kPurgeRowsFault, 1, false}, {"storage.committed", 1, true},
+                          {"steps.remove", 7, true},    {"export.carried", 7, true}};
+    for (const Case& c : cases) {
+        for (int hit = 1; hit <= c.hits; ++hit) {
+            SCOPED_TRACE(std::string(c.point) + " #" + std::to_string(hit));
+            rv::storage::testing::DataFolder scratch;
+            GLO = {};
+            fill();
+            const V rowsBefore = rows();
+            const V filesBefore = files(userFolder());
+            EXPECT_TRUE(testing::killedAt(c.point, hit, [] {
+                rv::ui::Robot r;
+                r.start([] { rv::findProcedure("EMPTYALLMAILWIN")(); });
+                r.settle();
+            }));
+            testing::expectTheStartFinishes();
+            if (c.committed) {
+                expectEmptied();
+            } else {
+                EXPECT_EQ(rows(), rowsBefore);
+                EXPECT_EQ(files(userFolder()), filesBefore);
+                emptyAll();
+                expectEmptied();
+            }
+            EXPECT_EQ(rowsNamingMissingFiles(), V{});
+            EXPECT_EQ(testing::temporaryFiles(), V{});
+            testing::expectSoundDatabase();
+        }
     }
-    emptyAll();
     rv::unregisterProcedure("CREATENEWMAILINFOWIN");
     rv::unregisterProcedure("EMPTYALLMAILWIN");
-    expectEmptied();
 }
 
-// A removal killed after the message's EML file, or between an attachment's file and its row:
-// every file left still has its row, no message shown has lost a file, and the next update with
-// the orphans' removal finishes the job.
-TEST_F(Store, AKilledRemovalLeavesNoFileWithoutItsRowAndIsFinished) {
+// A removal killed at any moment: once the next start has run, the marked message is whole (its
+// row, its EML file, its attachments' rows and files) or wholly gone, the other one untouched; the
+// next update removes what is left, once.
+TEST_F(Store, AKilledRemovalLeavesTheMessageWholeOrGone) {
     struct Case {
-        std::string_view fault;
-        V rows, attachmentFiles;
+        std::string_view point;
+        int hits;
+        bool committed;
     };
-    const Case cases[] = {
-        {kMessageRowFault,
-         {"2:S:marked", "3:S", "2>100000000000002_avtale.docx", "2>100000000000002_bilde.png", "3>100000000000003_behold.pdf"},
-         {"100000000000002_avtale.docx", "100000000000002_bilde.png", "100000000000003_behold.pdf"}},
-        {kAttachmentFileFault,
-         {"3:S", "2>100000000000002_avtale.docx", "2>100000000000002_bilde.png", "3>100000000000003_behold.pdf"},
-         {"100000000000002_bilde.png", "100000000000003_behold.pdf"}},
-    };
+    const Case cases[] = {{"steps.row", 3, false},      {kRemoveCommitFault, 1, false}, {"storage.committed", 1, true},
+                          {"steps.remove", 3, true},    {"export.carried", 3, true}};
+    const V kept{"3:S", "3>100000000000003_behold.pdf"};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.fault));
-        add({"2", 'S', 100000000000002, true, true, {"avtale.docx", "bilde.png"}});
-        add({"3", 'S', 100000000000003, false, true, {"behold.pdf"}});
-        rv::storage::closeThreadStorage();
-        rv::storage::testing::Child child([&c](rv::storage::testing::Child& self) {
-            rv::setFault(c.fault, rv::FaultAction::Kill);
-            self.signalParent('p');
-            removeMarked(Folder::Sent);
-            self.signalParent('d');
-        });
-        ASSERT_EQ(child.waitForChild(), 'p');
-        EXPECT_EQ(child.wait(), -1) << "killed";
-        EXPECT_EQ(rows(), c.rows);
-        EXPECT_EQ(files(userFolder() + "AQ"), c.attachmentFiles);
-        EXPECT_EQ(files(userFolder() + "EML"), V{"100000000000003.EML"});
-        EXPECT_EQ(rowsNamingMissingFiles(), V{}) << "no message shown has lost a file";
-
-        EXPECT_GE(removeMarked(Folder::Sent), 0);
-        EXPECT_GE(removeOrphans(), 0);
-        EXPECT_EQ(rows(), (V{"3:S", "3>100000000000003_behold.pdf"}));
-        EXPECT_EQ(files(userFolder() + "AQ"), V{"100000000000003_behold.pdf"});
-        EXPECT_EQ(files(userFolder() + "EML"), V{"100000000000003.EML"});
-        ASSERT_EQ(removeMessage("3"), 0);
+        for (int hit = 1; hit <= c.hits; ++hit) {
+            SCOPED_TRACE(std::string(c.point) + " #" + std::to_string(hit));
+            rv::storage::testing::DataFolder scratch;
+            GLO = {};
+            logIn(12);
+            add({"2", 'S', 100000000000002, true, true, {"avtale.docx", "bilde.png"}});
+            add({"3", 'S', 100000000000003, false, true, {"behold.pdf"}});
+            EXPECT_TRUE(testing::killedAt(c.point, hit, [] { removeMarked(Folder::Sent); }));
+            testing::expectTheStartFinishes();
+            if (c.committed) {
+                EXPECT_EQ(rows(), kept);
+            } else {
+                EXPECT_EQ(rows(), (V{"2:S:marked", "3:S", "2>100000000000002_avtale.docx", "2>100000000000002_bilde.png",
+                                     "3>100000000000003_behold.pdf"}));
+            }
+            EXPECT_EQ(testing::storeMismatches(true), V{});
+            EXPECT_EQ(removeMarked(Folder::Sent), c.committed ? 0 : 1);
+            EXPECT_EQ(rows(), kept);
+            EXPECT_EQ(files(userFolder() + "AQ"), V{"100000000000003_behold.pdf"});
+            EXPECT_EQ(files(userFolder() + "EML"), V{"100000000000003.EML"});
+            EXPECT_EQ(testing::temporaryFiles(), V{});
+            testing::expectSoundDatabase();
+        }
     }
+}
+
+// A message whose row went before its attachments (a row erased alone): removing it, or the orphans'
+// removal, takes the attachments' rows and files.
+TEST_F(Store, TheAttachmentsOfAMessageWhoseRowIsGoneAreRemoved) {
+    add({"2", 'S', 100000000000002, false, true, {"avtale.docx"}});
+    add({"3", 'S', 100000000000003, false, true, {"behold.pdf"}});
+    add({"4", 'S', 100000000000004, false, false, {"x.txt"}});
+    for (const char* id : {"2", "4"}) {
+        rvint::TableUse use{MailQ};
+        MailQ.table().clearRecord();
+        MQ.MESSAGEID = id;
+        ASSERT_EQ(MailQ.table().get(MailQ_Fields::MQ_MessageIDKey), 0);
+        ASSERT_EQ(MailQ.table().erase(), 0);
+    }
+    EXPECT_EQ(removeMessage("2"), 0);
+    EXPECT_EQ(removeOrphans(), 1);
+    EXPECT_EQ(rows(), (V{"3:S", "3>100000000000003_behold.pdf"}));
+    EXPECT_EQ(files(userFolder() + "AQ"), V{"100000000000003_behold.pdf"});
+    EXPECT_EQ(rv::storage::pendingFileSteps(""), 0);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "mail/programs/mapi/simple_mapi.h"
 #include "mail/programs/mapi/tests/mapi_office.h"
 #include "mail/programs/tests/mail_user.h"
+#include "mail/store/tests/store_checks.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/ini.h"
@@ -420,6 +421,40 @@ TEST_F(InboxWindow, AnAttachmentFiledLeavesNoTemporaryFileAndReplacesNothingElse
     EXPECT_EQ(documents(), 1);
     w.close();
     r.settle();
+}
+
+// A withdrawal killed at any moment: once the next start has run, the record with its file, or
+// neither; withdrawing again takes what is left and tells it.
+TEST_F(Mapi, AKilledWithdrawalLeavesTheRecordWithItsFileOrNeither) {
+    const std::string path = folder.path() + "/KJE9.txt";
+    const struct {
+        std::string_view point;
+        bool committed;
+    } cases[] = {{"steps.row", false}, {"storage.committed", true}, {"steps.remove", true}, {"export.carried", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.point));
+        {
+            rvint::TableUse use{DOKFIL};
+            DOKFIL.clearRecord();
+            DOK.TELLER = 901;
+            DOK.FILNAVN = path;
+            ASSERT_EQ(DOKFIL.add(), 0);
+            std::ofstream{path};
+        }
+        EXPECT_TRUE(rvmail::testing::killedAt(c.point, 1, [&] { withdrawRegisteredDocument(path); }));
+        rvmail::testing::expectTheStartFinishes();
+        EXPECT_EQ(documents(), c.committed ? 0 : 1);
+        EXPECT_EQ(fs::exists(path), !c.committed);
+        r.start([&] { withdrawRegisteredDocument(path); });
+        auto m = r.nextMessage();
+        EXPECT_EQ(m.text(), "Dokumentet kan ikke skrives: " + path + "|Dokumentet er ikke registrert.");
+        m.answer(rv::ui::button::Ok);
+        r.settle();
+        EXPECT_EQ(documents(), 0);
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_EQ(rv::storage::pendingFileSteps(""), 0);
+        rvmail::testing::expectSoundDatabase();
+    }
 }
 
 // ---- the starts ----------------------------------------------------------------------------------
