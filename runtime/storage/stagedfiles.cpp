@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include "runtime/base/decimal.h"
 #include "runtime/base/disk.h"
@@ -571,6 +572,74 @@ int finishLegacyWrites(const std::string& folder) {
 
 }  // namespace
 
+// ---- the staging journal: the files this process stages writes to, noted before a temporary file
+// is made beside one (revikon.holds/~staged.<host>.<pid>.<start>, a line per file), so that the
+// start finds the temporary files of a transaction that never committed: no row names them, and
+// the file they were for may never be written again ----
+
+constexpr std::string_view kJournalPrefix = "~staged.";
+
+std::string journalFolder(const std::string& folder) { return joinPath(folder.empty() ? workingFolder() : folder, "revikon.holds"); }
+
+void noteStaging(const std::string& folder, const std::string& target) {
+    static std::mutex mutex;
+    static std::set<std::pair<std::string, std::string>> noted;  // this process's, by folder and file
+    static long notedBy = 0;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (notedBy != ::getpid()) noted.clear(), notedBy = ::getpid();  // a forked child is another process
+    if (!noted.insert({folder, target}).second) return;
+    const std::string dir = journalFolder(folder);
+    makeFolder(dir, kOfficeFolderMode);
+    std::string owner = thisProcess();
+    std::replace(owner.begin(), owner.end(), ':', '.');
+    const int fd = openOrMake(joinPath(dir, std::string(kJournalPrefix) + owner), O_WRONLY | O_APPEND | O_CLOEXEC, kOfficeFileMode);
+    if (fd < 0) return;  // then a kill may leave a temporary file, which the next write to the file removes
+    (void)disk::write(fd, target + "\n");
+    ::close(fd);
+}
+
+// The journals of ended processes: for each file they name that no pending step still needs, the
+// temporary files that ended processes left beside it go; then the journal.
+void sweepStaging(const std::string& folder, Table& pending) {
+    const std::string dir = journalFolder(folder);
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    std::vector<std::string> ended;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (!name.starts_with(kJournalPrefix)) continue;
+        const size_t b = name.rfind('.'), a = b == std::string::npos || b == 0 ? std::string::npos : name.rfind('.', b - 1);
+        if (a == std::string::npos || a < kJournalPrefix.size()) continue;
+        const std::string owner = name.substr(kJournalPrefix.size(), a - kJournalPrefix.size()) + ":" + name.substr(a + 1, b - a - 1) + ":" +
+                                  name.substr(b + 1);
+        if (ownerEnded(owner)) ended.push_back(joinPath(dir, name));
+    }
+    ::closedir(d);
+    if (ended.empty()) return;
+    std::set<std::string> needed;
+    pending.set();
+    while (pending.next() == 0) needed.insert(pending.memo(kTarget));
+    clearError();
+    for (const std::string& journal : ended) {
+        std::string text;
+        const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+        ::close(fd);
+        bool kept = false;
+        for (size_t at = 0, end; at < text.size(); at = end + 1) {
+            end = text.find('\n', at);
+            if (end == std::string::npos) end = text.size();
+            const std::string target = text.substr(at, end - at);
+            if (target.empty()) continue;
+            if (needed.count(target)) kept = true;
+            else removeLeftReplacements(target);
+        }
+        if (!kept) (void)disk::remove(journal);
+    }
+}
+
 // ---- StagedWrite ----
 
 StagedWrite::StagedWrite(std::string path, WriteMode mode) : path_(replacedFile(path)), mode_(mode) {}
@@ -604,6 +673,7 @@ int StagedWrite::stage(std::string_view bytes) {
         bool tableFailed = false;
         if (const int e = carryOutPending(*pending_, &path_, nullptr, false, tableFailed))
             return fail(tableFailed ? Step::Table : Step::Finish, e);
+        noteStaging(locateTable(pending_->openName()).folder, path_);
     }
     removeLeftReplacements(path_);
 
@@ -729,14 +799,24 @@ int FileSteps::finish() {
     committed_ = true;
     for (auto& w : writes_) w->staged_ = false, w->temp_.clear();  // their rows carry them out now
     writes_.clear();
+    if (!pending_ || tokens_.empty()) return 0;
+    // Every step in one transaction, its rows removed with one commit: a kill before it leaves them
+    // all to the next start, which finds the steps done so far done.
     int first = 0;
+    bool tableFailed = false;
+    const int begun = beginTransaction({pending_.get()});
     for (const std::string& token : tokens_) {
-        const OneOutcome o = pending_ ? carryOutOne(*pending_, token, false, false) : OneOutcome{};
+        const OneOutcome o = begun == 0 ? carryOutOne(*pending_, token, false, false) : OneOutcome{begun, true, false, {}, {}};
+        tableFailed = tableFailed || o.table;
         if (o.error == 0 || first != 0) continue;
         first = o.table ? EIO : o.error;
-        failed("Endringen av " + o.target + " kunne ikke gjøres ferdig: " + norwegianReason(first) +
-                   ". Den gjøres ferdig neste gang programmet startes.",
+        failed((o.target.empty() ? std::string("En filendring") : "Endringen av " + o.target) + " kunne ikke gjøres ferdig: " +
+                   norwegianReason(first) + ". Den gjøres ferdig neste gang programmet startes.",
                first);
+    }
+    if (begun == 0) {
+        if (tableFailed) rollbackTransaction();
+        else if (commitTransaction() != 0) clearError();  // done; the rows go with the next start
     }
     tokens_.clear();
     clearError();
@@ -873,6 +953,7 @@ int finishPendingWrites(const std::string& folder, const std::string& path, std:
     bool tableFailed = false;
     const std::string target = path.empty() ? std::string() : replacedFile(path);
     const int e = carryOutPending(t, path.empty() ? nullptr : &target, lost, path.empty(), tableFailed);
+    if (path.empty() && !tableFailed) sweepStaging(folder, t);
     t.close();
     return e ? e : legacy;
 }

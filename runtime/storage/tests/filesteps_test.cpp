@@ -151,6 +151,7 @@ TEST(FileStepsKill, AUnitOfRowsAndFileStepsIsWholeAfterAKillAnywhere) {
                     EXPECT_EQ(finishPendingWrites("", {}, &lost), 0);
                     EXPECT_TRUE(lost.empty());
                     EXPECT_EQ(pendingFileSteps(""), 0);
+                    expectNoTemporaryFiles();
                     bool done = false;
                     expectWholeOrNothing(done);
                     if (!done) {
