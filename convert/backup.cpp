@@ -1,43 +1,82 @@
 #include "convert/backup.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "runtime/base/dates.h"
+#include "runtime/base/disk.h"
 #include "runtime/base/errors.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
+#include "runtime/base/replacement.h"
 #include "runtime/storage/database.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/storage/folderfile.h"
+#include "runtime/storage/table.h"
 #include "runtime/storage/tablecopy.h"
 
 namespace rvconvert {
 namespace {
 
 namespace fs = std::filesystem;
+namespace st = rv::storage;
 
 constexpr const char* kSnapshotEntry = "revikon.db";
 
-std::string folderOf(const std::string& folder) { return folder.empty() ? rv::workingFolder() : folder; }
+std::string homeOf(const std::string& folder) { return folder.empty() ? rv::workingFolder() : folder; }
 
-// A path of this process's own in the folder, for a file that lives only during one step.
+// A folder of this process's own in the data folder, for what lives only during one step
+// (".dataconv3-<what>-<pid>"): what a run that ended on the way left goes with the next run
+// (removeLeftovers).
+constexpr const char* kScratchPrefix = ".dataconv3-";
+constexpr const char* kScratchKinds[] = {"backup", "check", "restore"};
+
 std::string scratchPath(const std::string& folder, const std::string& what) {
-    return rv::joinPath(folderOf(folder), ".dataconv3-" + what + "-" + std::to_string(::getpid()));
+    return rv::joinPath(homeOf(folder), kScratchPrefix + what + "-" + std::to_string(::getpid()));
+}
+
+// Made empty for the step and removed with all in it when the step ends.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(std::string path) : path_(std::move(path)) {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+        made_ = rv::makeFolder(path_, rv::kOfficeFolderMode);
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    bool made() const { return made_; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    bool made_ = false;
+};
+
+bool isIni(const std::string& name) {
+    std::string ext = fs::path(name).extension().string();
+    for (char& c : ext) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return ext == ".ini";
 }
 
 std::vector<fs::path> iniFiles(const std::string& folder) {
     std::vector<fs::path> out;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folderOf(folder), ec)) {
-        std::string ext = e.path().extension().string();
-        for (char& c : ext) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-        if (ext == ".ini" && e.is_regular_file(ec)) out.push_back(e.path());
-    }
+    for (const auto& e : fs::directory_iterator(homeOf(folder), ec))
+        if (isIni(e.path().filename().string()) && e.is_regular_file(ec)) out.push_back(e.path());
     return out;
 }
 
@@ -51,14 +90,14 @@ struct ZipCloser {
 };
 using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
 
-// Copies an entry to a file, reading it to its end so that libzip checks its CRC.
-bool extractEntry(zip_t* z, zip_int64_t index, const std::string& path, std::string& why) {
+// Reads an entry to its end, so that libzip checks its CRC, handing each piece to `take` (false:
+// it could not be kept).
+bool readEntry(zip_t* z, zip_int64_t index, const std::function<bool(std::string_view)>& take, std::string& why) {
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> f(zip_fopen_index(z, static_cast<zip_uint64_t>(index), 0), zip_fclose);
     if (!f) {
         why = zip_strerror(z);
         return false;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     char buffer[1 << 16];
     for (;;) {
         const zip_int64_t n = zip_fread(f.get(), buffer, sizeof buffer);
@@ -66,19 +105,24 @@ bool extractEntry(zip_t* z, zip_int64_t index, const std::string& path, std::str
             why = zip_file_strerror(f.get());
             return false;
         }
-        if (n == 0) break;
-        out.write(buffer, n);
+        if (n == 0) return true;
+        if (!take({buffer, static_cast<size_t>(n)})) return false;
     }
-    out.close();
-    if (!out) {
-        why = "kan ikke skrive " + path;
-        return false;
-    }
-    return true;
 }
 
-// Opens the archive and checks every entry's CRC; the snapshot goes to `snapshot`.
-ZipPtr openChecked(const std::string& archive, const std::string& snapshot, std::string& why) {
+// An INI file of the archive: its name in the data folder and its bytes.
+struct Entry {
+    std::string name, bytes;
+};
+
+// An entry that is a file of the data folder itself (no folder in its name).
+bool folderFile(const std::string& name) {
+    return !name.empty() && name != kSnapshotEntry && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
+}
+
+// Opens the archive and checks every entry's CRC; the snapshot goes to `snapshot`, the folder's
+// files (the INI files) into `files` when given.
+ZipPtr openChecked(const std::string& archive, const std::string& snapshot, std::string& why, std::vector<Entry>* files = nullptr) {
     int error = 0;
     ZipPtr z(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
     if (!z) {
@@ -95,12 +139,24 @@ ZipPtr openChecked(const std::string& archive, const std::string& snapshot, std:
     }
     const zip_int64_t n = zip_get_num_entries(z.get(), 0);
     for (zip_int64_t i = 0; i < n; ++i) {
+        const std::string name = zip_get_name(z.get(), static_cast<zip_uint64_t>(i), 0);
         std::string reason;
-        const std::string target = i == db ? snapshot : snapshot + ".entry";
-        const bool ok = extractEntry(z.get(), i, target, reason);
-        if (i != db) std::remove(target.c_str());
+        bool ok = false;
+        if (i == db) {
+            std::ofstream out(snapshot, std::ios::binary | std::ios::trunc);
+            auto write = [&](std::string_view piece) {
+                return static_cast<bool>(out.write(piece.data(), static_cast<std::streamsize>(piece.size())));
+            };
+            ok = readEntry(z.get(), i, write, reason);
+            out.close();
+            if (ok && !out) ok = false, reason = "kan ikke skrive " + snapshot;
+        } else {
+            std::string bytes;
+            ok = readEntry(z.get(), i, [&](std::string_view piece) { return bytes.append(piece), true; }, reason);
+            if (ok && files && folderFile(name)) files->push_back({name, std::move(bytes)});
+        }
         if (!ok) {
-            why = "Sikkerhetskopien " + archive + " er skadet (" + zip_get_name(z.get(), static_cast<zip_uint64_t>(i), 0) + "): " + reason;
+            why = "Sikkerhetskopien " + archive + " er skadet (" + name + "): " + reason;
             return nullptr;
         }
     }
@@ -112,13 +168,93 @@ ZipPtr openChecked(const std::string& archive, const std::string& snapshot, std:
     return z;
 }
 
+// A file's bytes on the disk: 0 or an errno.
+int syncFile(const std::string& path) {
+    const int fd = rv::disk::open(path, O_RDONLY, 0);
+    if (fd < 0) return errno;
+    const int e = rv::disk::sync(fd);
+    ::close(fd);
+    return e;
+}
+
+// The restore's file steps, staged with rows in the restored database while it is still the
+// scratch folder's: each INI file of the archive as a whole replacement (its temporary file synced
+// beside the folder's file), the removal of the folder's INI files that the archive does not hold,
+// and last the removal of the scratch folder. The swap of the database makes them the folder's
+// pending steps in the one rename; right after it, or at the next start, they are carried out.
+class RestoreSteps {
+public:
+    int stage(const std::string& home, const std::string& scratch, const std::vector<Entry>& inis, std::string& why);
+    // After the commit: the tables closed, so that the scratch database can be closed and moved.
+    // The writes' temporary files stay: they are their rows'.
+    void close();
+    // The database was not swapped: the temporary files go (the rows go with the scratch folder).
+    void abandon();
+
+private:
+    int undo(int code, std::string& why, const std::string& text);
+    st::FileSteps removals_;
+    std::vector<std::unique_ptr<st::StagedWrite>> writes_;
+};
+
+int RestoreSteps::undo(int code, std::string& why, const std::string& text) {
+    const rv::ErrorState e = rv::errorState();
+    st::rollbackTransaction();
+    rv::restoreErrorState(e);
+    abandon();
+    return fail(code, why, text);
+}
+
+int RestoreSteps::stage(const std::string& home, const std::string& scratch, const std::vector<Entry>& inis, std::string& why) {
+    const std::string unopened = "Databasen i sikkerhetskopien kan ikke tas i bruk: ";
+    if (removals_.joinFolder(scratch) != 0) return fail(rv::errorCode(), why, unopened + rv::errorText());
+    std::vector<st::Table*> tables{removals_.table()};
+    for (const Entry& e : inis) {
+        writes_.push_back(std::make_unique<st::StagedWrite>(rv::joinPath(home, e.name), st::WriteMode::Replace));
+        if (writes_.back()->joinFolder(scratch) != 0) return fail(rv::errorCode(), why, unopened + rv::errorText());
+        tables.push_back(writes_.back()->table());
+    }
+    if (st::beginTransaction(tables) != 0) return fail(rv::errorCode(), why, unopened + rv::errorText());
+    std::set<std::string> restored;
+    for (size_t i = 0; i < inis.size(); ++i) {
+        st::StagedWrite& w = *writes_[i];
+        if (const int e = w.stage(inis[i].bytes))
+            return undo(rv::err::FileSystemError, why,
+                        "Filen " + w.path() + " kan ikke skrives: " +
+                            (w.failedStep() == st::StagedWrite::Step::Table ? rv::errorText() : rv::norwegianReason(e)));
+        restored.insert(inis[i].name);
+    }
+    // The archive's INI files are the folder's set: one made since the backup belongs to what the
+    // restore gives up, as the rows written since do.
+    for (const fs::path& ini : iniFiles(home))
+        if (!restored.count(ini.filename().string()) && removals_.remove(ini.string()) != 0)
+            return undo(rv::err::FileSystemError, why, removals_.failure());
+    if (removals_.remove(scratch) != 0) return undo(rv::err::FileSystemError, why, removals_.failure());
+    const std::string unwritten = "Databasen i sikkerhetskopien kan ikke skrives";
+    if (const int e = rv::faultAt("restore.commit")) return undo(e, why, unwritten + " (feil " + std::to_string(e) + ")");
+    if (st::commitTransaction() != 0) return undo(rv::errorCode(), why, unwritten + ": " + rv::errorText());
+    return rv::succeeded();
+}
+
+void RestoreSteps::close() {
+    for (auto& w : writes_)
+        if (w->table()) w->table()->close();
+    if (removals_.table()) removals_.table()->close();
+}
+
+void RestoreSteps::abandon() {
+    for (auto& w : writes_) w->abandon();
+    removals_.abandon();
+}
+
 }  // namespace
 
 std::string backupName() { return "backup25_" + std::to_string(rv::today()) + std::to_string(rv::clockNow()) + ".zip"; }
 
 int makeBackup(const std::string& folder, std::string& archive, std::string& why, const BackupProgress& progress) {
-    const std::string home = folderOf(folder);
-    archive = rv::joinPath(home, backupName());
+    const std::string home = homeOf(folder);
+    const std::string name = backupName();
+    archive = rv::joinPath(home, name);
     std::error_code ec;
     if (fs::exists(archive, ec)) return fail(rv::err::AccessDenied, why, "Sikkerhetskopien " + archive + " finnes fra før");
     // The snapshot and the archive each take up to the database's size.
@@ -134,24 +270,26 @@ int makeBackup(const std::string& folder, std::string& archive, std::string& why
         return fail(rv::err::FileSystemError, why,
                     "Det er ikke plass til sikkerhetskopien i " + home + ": " + std::to_string(2 * needed / 1024) + " kB trengs, " +
                         std::to_string(space.available / 1024) + " kB er ledig");
-    const std::string snapshot = scratchPath(folder, "snapshot");
-    fs::remove(snapshot, ec);
+    // The snapshot and the archive are made in a scratch folder, and the archive, synced, is moved
+    // into the data folder under its name only when whole: a run killed on the way leaves no part
+    // of an archive there (libzip's own temporary file included), and a conversion that commits has
+    // its archive on the disk.
+    ScratchFolder scratch(scratchPath(folder, "backup"));
+    if (!scratch.made()) return fail(rv::err::AccessDenied, why, "Sikkerhetskopien " + archive + " kan ikke lages");
+    const std::string snapshot = rv::joinPath(scratch.path(), kSnapshotEntry);
+    const std::string packed = rv::joinPath(scratch.path(), name);
     if (rv::storage::snapshotDatabase(folder, snapshot) != 0)
         return fail(rv::errorCode(), why, "Databasen kan ikke kopieres: " + rv::fileErrorText());
-    auto removeSnapshot = [&]() { fs::remove(snapshot, ec); };
     int error = 0;
-    zip_t* z = zip_open(archive.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
-    if (!z) {
-        removeSnapshot();
-        return fail(rv::err::AccessDenied, why, "Sikkerhetskopien " + archive + " kan ikke lages");
-    }
+    zip_t* z = zip_open(packed.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
+    if (!z) return fail(rv::err::AccessDenied, why, "Sikkerhetskopien " + archive + " kan ikke lages");
     std::vector<std::pair<std::string, std::string>> files = {{kSnapshotEntry, snapshot}};
     for (const auto& ini : iniFiles(folder)) files.push_back({ini.filename().string(), ini.string()});
     bool added = true;
-    for (const auto& [name, path] : files) {
-        if (progress) progress(name, 0);
+    for (const auto& [entry, path] : files) {
+        if (progress) progress(entry, 0);
         zip_source_t* src = zip_source_file(z, path.c_str(), 0, -1);
-        const zip_int64_t index = src ? zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;
+        const zip_int64_t index = src ? zip_file_add(z, entry.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
             if (src) zip_source_free(src);
             added = false;
@@ -174,27 +312,23 @@ int makeBackup(const std::string& folder, std::string& archive, std::string& why
     if (!added || zip_close(z) != 0) {
         const std::string reason = zip_strerror(z);
         zip_discard(z);
-        removeSnapshot();
-        fs::remove(archive, ec);
         return fail(rv::err::FileSystemError, why, "Sikkerhetskopien " + archive + " kan ikke skrives: " + reason);
     }
-    removeSnapshot();
+    int e = syncFile(packed);
+    if (e == 0) e = rv::faultAt("convert.archive");
+    if (e == 0) e = rv::disk::renameWithoutReplacing(packed, archive);
+    if (e == 0) e = rv::disk::syncFolderOf(archive);
+    if (e != 0)
+        return fail(e == EEXIST ? rv::err::AccessDenied : rv::err::FileSystemError, why,
+                    e == EEXIST ? "Sikkerhetskopien " + archive + " finnes fra før"
+                                : "Sikkerhetskopien " + archive + " kan ikke skrives: " + rv::norwegianReason(e));
     if (progress) progress("", 100);
     return rv::succeeded();
 }
 
 int verifyBackup(const std::string& folder, const std::string& archive, std::string& why) {
-    const std::string check = scratchPath(folder, "check");
-    std::error_code ec;
-    fs::remove_all(check, ec);
-    fs::create_directories(check, ec);
-    struct Cleanup {
-        std::string path;
-        ~Cleanup() {
-            std::error_code e;
-            fs::remove_all(path, e);
-        }
-    } cleanup{check};
+    ScratchFolder scratch(scratchPath(folder, "check"));
+    const std::string& check = scratch.path();
     const std::string snapshot = rv::joinPath(check, rv::storage::kDatabaseFile);
     ZipPtr z = openChecked(archive, snapshot, why);
     if (!z) return rv::failWith(rv::err::FileSystemError, archive);
@@ -217,25 +351,55 @@ int verifyBackup(const std::string& folder, const std::string& archive, std::str
 }
 
 int restoreBackup(const std::string& folder, const std::string& archive, std::string& why) {
-    const std::string snapshot = scratchPath(folder, "restore");
-    std::error_code ec;
-    fs::remove(snapshot, ec);
-    ZipPtr z = openChecked(archive, snapshot, why);
-    if (!z) {
-        fs::remove(snapshot, ec);
-        return rv::failWith(rv::err::FileSystemError, archive);
+    const std::string home = homeOf(folder);
+    // The archive's database is an SQLite file, put in place of the folder's: a folder whose tables
+    // are on a server is refused before anything is read.
+    if (!st::describeDatabase(home).starts_with("SQLite: "))
+        return fail(rv::err::UnsupportedDriverFunction, why, "Sikkerhetskopien kan bare legges tilbake i en datamappe med SQLite-database");
+    ScratchFolder scratch(scratchPath(folder, "restore"));
+    if (!scratch.made()) return fail(rv::err::AccessDenied, why, "Mappen " + scratch.path() + " kan ikke lages");
+    const std::string snapshot = rv::joinPath(scratch.path(), st::kDatabaseFile);
+    std::vector<Entry> inis;
+    if (!openChecked(archive, snapshot, why, &inis)) return rv::failWith(rv::err::FileSystemError, archive);
+    RestoreSteps steps;
+    const int staged = steps.stage(home, scratch.path(), inis, why);
+    steps.close();
+    st::Database::closeFolder(scratch.path());
+    if (staged != 0) return staged;
+    // The swap: the old database with the old INI files up to here, the archive's with its INI
+    // files' pending writes from here on.
+    int rc = rv::faultAt("restore.swap");
+    if (rc == 0 && st::replaceDatabase(folder, snapshot) != 0) rc = rv::errorCode();
+    if (rc != 0) {
+        steps.abandon();
+        return fail(rc, why, "Databasen kan ikke legges tilbake: " + rv::errorText());
     }
-    const zip_int64_t n = zip_get_num_entries(z.get(), 0);
-    for (zip_int64_t i = 0; i < n; ++i) {
-        const std::string name = zip_get_name(z.get(), static_cast<zip_uint64_t>(i), 0);
-        if (name == kSnapshotEntry || name.find('/') != std::string::npos || name.find("..") != std::string::npos) continue;
-        if (!extractEntry(z.get(), i, rv::joinPath(folderOf(folder), name), why)) return fail(rv::err::FileSystemError, why, why);
-    }
-    if (rv::storage::replaceDatabase(folder, snapshot) != 0) {
-        fs::remove(snapshot, ec);
-        return fail(rv::errorCode(), why, "Databasen kan ikke legges tilbake: " + rv::errorText());
-    }
+    (void)rv::faultAt("restore.swapped");
+    std::vector<st::LostWrite> lost;
+    if (const int e = st::finishPendingWrites(folder, {}, &lost))
+        return fail(rv::err::FileSystemError, why,
+                    "Databasen er lagt tilbake, men INI-filene kunne ikke legges på plass: " + rv::norwegianReason(e) +
+                        ". De legges på plass neste gang et program startes i datamappen.");
+    if (!lost.empty()) return fail(rv::err::FileSystemError, why, st::lostWritesText(lost));
     return rv::succeeded();
+}
+
+void removeLeftovers(const std::string& folder) {
+    const std::string home = homeOf(folder);
+    std::error_code ec;
+    for (const char* kind : kScratchKinds)
+        for (const std::string& left : rv::filesOfEndedProcesses(rv::joinPath(home, kScratchPrefix + std::string(kind)), "-"))
+            fs::remove_all(left, ec);
+    // A temporary file that a pending step names is that step's: only with none pending are the
+    // temporary files of ended processes left over.
+    if (st::pendingFileSteps(folder) != 0) return;
+    for (const auto& e : fs::directory_iterator(home, ec)) {
+        const std::string name = e.path().filename().string();
+        const size_t mark = name.find(".~");
+        if (mark == std::string::npos) continue;
+        const std::string file = name.substr(0, mark);
+        if (isIni(file) || (file.starts_with("dataconv3-") && file.ends_with(".log"))) rv::removeLeftReplacements(rv::joinPath(home, file));
+    }
 }
 
 }  // namespace rvconvert

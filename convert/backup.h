@@ -1,7 +1,9 @@
 #pragma once
 // The backup before a conversion: a snapshot of the folder's database and every INI file of the
 // folder in one zip archive, backup25_<day number><clock>.zip in the folder (never replacing one),
-// verified before anything is changed; and the restore of such an archive.
+// verified before anything is changed; and the restore of such an archive. Each step works in a
+// scratch folder of its process (".dataconv3-<step>-<pid>" in the data folder), removed when it
+// ends; removeLeftovers takes away what a killed one left.
 
 #include <functional>
 #include <string>
@@ -15,17 +17,29 @@ using BackupProgress = std::function<void(const std::string& file, int percent)>
 std::string backupName();
 
 // Makes the archive in `folder` (its full path into `archive`): the free space checked first, then
-// the snapshot and the INI files packed. 0, or the error with the reason in `why` (Norwegian);
-// nothing is left behind on failure.
+// the snapshot and the INI files packed in the scratch folder, and the archive, synced, moved into
+// the folder under its name. 0, or the error with the reason in `why` (Norwegian); nothing is left
+// behind on failure, and a process killed on the way leaves no archive under that name.
 int makeBackup(const std::string& folder, std::string& archive, std::string& why, const BackupProgress& progress = {});
 
 // Reads the archive back: every entry's CRC, the snapshot through SQLite's integrity check, and
 // each table's rows and checksum against the folder's live database. 0, or the error and `why`.
 int verifyBackup(const std::string& folder, const std::string& archive, std::string& why);
 
-// Puts a verified archive back: the database in place of the folder's and the INI files over
-// theirs. The caller holds the folder to itself. 0, or the error and `why` (nothing changed when the
-// archive does not pass its check).
+// Puts a verified archive back: the database in place of the folder's and the archive's INI files
+// in place of the folder's (an INI file the archive does not hold is removed), all or nothing. The
+// archive's database is extracted into the scratch folder and the INI files are staged there as
+// writes with rows in that database (exportunit.h); the database then replaces the folder's in one
+// rename (replaceDatabase), which brings the pending writes with it, and they are carried out. A
+// process killed before the rename leaves the old database and INI files; one killed after it, the
+// archive's database, whose pending writes the next start (finishPendingWrites) carries out. The
+// caller holds the folder to itself; SQLite only. 0, or the error and `why` (nothing changed when
+// the archive does not pass its check).
 int restoreBackup(const std::string& folder, const std::string& archive, std::string& why);
+
+// What runs that ended on the way left in the folder: their scratch folders, and the temporary
+// files of their INI and log writes (when no file step is pending). The caller holds the folder to
+// itself and has carried out what was pending (finishPendingWrites).
+void removeLeftovers(const std::string& folder);
 
 }  // namespace rvconvert

@@ -1,8 +1,6 @@
 #include "convert/run.h"
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <set>
 
 #include "convert/backup.h"
@@ -15,6 +13,7 @@
 #include "runtime/base/paths.h"
 #include "runtime/base/text.h"
 #include "runtime/storage/database.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/storage/folderfile.h"
 #include "runtime/storage/lease.h"
 #include "runtime/storage/lineformat.h"
@@ -126,6 +125,8 @@ public:
     Run(const std::string& folder, const Steps& steps, Outcome& out) : folder_(folder), steps_(steps), out_(out) {}
 
     void convert();
+    // The log of a run that did not convert, whole by its rename (a converted run's is staged with
+    // its transaction).
     void writeLog();
 
 private:
@@ -150,6 +151,7 @@ private:
     bool rename(Pair& p);
     bool copy(Pair& p, int index);
     bool finish(Pair& p);
+    std::string logBytes() const;
 
     std::string folder_;
     const Steps& steps_;
@@ -294,16 +296,21 @@ bool Run::finish(Pair& p) {
     return true;
 }
 
-void Run::writeLog() {
-    out_.log = inFolder(folder_, "dataconv3-" + std::to_string(rv::today()) + std::to_string(rv::clockNow()) + ".log");
+std::string Run::logBytes() const {
     std::string bytes;
     for (const std::string& line : out_.lines) st::encodeLine(rv::utf8ToAnsi(line), st::CodePage::Ansi1252, bytes);
     if (!out_.cause.empty()) st::encodeLine(rv::utf8ToAnsi("Konverteringen er ikke utført: " + out_.cause), st::CodePage::Ansi1252, bytes);
-    std::ofstream(out_.log, std::ios::binary) << bytes;
+    return bytes;
+}
+
+void Run::writeLog() {
+    st::StagedWrite log(out_.log, st::WriteMode::Replace);  // joins no pending files: no row
+    if (log.stage(logBytes()) == 0) (void)log.finish();
 }
 
 void Run::convert() {
     if (!check()) return;
+    out_.log = inFolder(folder_, "dataconv3-" + std::to_string(rv::today()) + std::to_string(rv::clockNow()) + ".log");
     progress("Tar sikkerhetskopi av database før konvertering påbegynnes", 0, 0);
     std::string why;
     if (makeBackup(folder_, out_.archive, why, steps_.backup) != 0 || verifyBackup(folder_, out_.archive, why) != 0) {
@@ -334,6 +341,12 @@ void Run::convert() {
     for (size_t i = 0; done && i < pairs_.size(); ++i) done = copy(pairs_[i], static_cast<int>(i));
     for (Pair& p : pairs_) done = done && finish(p);
     if (done && st::setFolderVersion(folder_, st::kCurrentFolderVersion) != 0) done = refuseWithError("Versjonen kan ikke settes");
+    // The log of what was converted, dropped and lost is written with the conversion: staged with a
+    // row in its transaction (the pending files' table made inside it when missing), put in place
+    // after the commit, or by the next start when the process dies first.
+    st::FileSteps files;
+    if (done && files.joinFolder(folder_) != 0) done = refuseWithError("Loggen " + out_.log + " kan ikke skrives");
+    if (done && files.write(out_.log, st::WriteMode::Replace, logBytes()) != 0) done = refuse(rv::err::FileSystemError, files.failure());
     if (done) {
         if (int rc = rv::faultAt("convert.commit")) done = refuse(rc, "Konverteringen kan ikke lagres (feil " + std::to_string(rc) + ")");
         else if (st::commitTransaction() != 0) done = refuseWithError("Konverteringen kan ikke lagres");
@@ -341,14 +354,25 @@ void Run::convert() {
     if (!done) {
         const rv::ErrorState e = rv::errorState();
         st::rollbackTransaction();
+        files.abandon();
         rv::restoreErrorState(e);
         out_.counts.clear();
+        return;
     }
+    (void)files.finish();  // a step that fails stays pending for the next start
 }
 
 }  // namespace
 
 namespace {
+// With the folder to itself, before its own work: what an earlier run left pending is carried out
+// (a restore killed after its swap; the program's start did it already, the restore has none), and
+// then what runs that ended on the way left is removed.
+void startOwnRun(const std::string& folder) {
+    (void)st::finishPendingWrites(folder);
+    removeLeftovers(folder);
+}
+
 // The office-wide maintenance lease besides the program's own: no other program runs in the folder
 // while a conversion or a restore does. The cause names the programs that hold it.
 std::string takeFolderAlone(const std::string& folder) {
@@ -375,11 +399,12 @@ Outcome convertFolder(const std::string& folder, const Steps& steps) {
         out.cause = std::move(cause);
         return out;
     }
+    startOwnRun(folder);
     {
         Run run(folder, steps, out);
         run.convert();
-        // The log of a run that got past its checks, also of one that was rolled back.
-        if (!out.archive.empty()) run.writeLog();
+        // The log of a run that got past its backup but was not converted (rolled back, refused).
+        if (!out.log.empty() && out.code != 0) run.writeLog();
     }
     st::endMaintenanceExclusive(folder);
     st::giveLeaseBack(folder, kLease);
@@ -396,6 +421,7 @@ int restoreFolder(const std::string& folder, const std::string& archive, std::st
         why = std::move(cause);
         return rv::err::RecordHeld;
     }
+    startOwnRun(folder);
     const int rc = restoreBackup(folder, archive, why);
     st::endMaintenanceExclusive(folder);
     st::giveLeaseBack(folder, kLease);

@@ -1,18 +1,24 @@
 // The conversion of an old data folder, on real SQLite folders written through the old layouts:
 // the copy against golden version 3 tables, the clean-up and keep rules, the log, and a failure at
-// each step leaving the folder as it was; the backup's check, the restore, and the refusals.
+// each step leaving the folder as it was; the backup's check, the restore, and the refusals. The
+// conversion and the restore killed at every step of their writes, and the swap of the database.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+#include <zip.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "convert/backup.h"
 #include "convert/plan.h"
 #include "convert/run.h"
 #include "runtime/base/faults.h"
 #include "runtime/storage/database.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/storage/folderfile.h"
 #include "runtime/storage/lease.h"
 #include "runtime/storage/tablecopy.h"
@@ -22,6 +28,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 namespace st = rv::storage;
 namespace stt = rv::storage::testing;
 using rv::Dec;
@@ -50,11 +57,13 @@ private:
     st::Table& t_;
 };
 
-// Every table of the folder with its rows and checksum.
+// Every table of the folder with its rows and checksum; the storage's own record of pending file
+// steps is not one of the office's tables.
 std::map<std::string, st::TableSum> sums(const std::string& folder) {
     std::map<std::string, st::TableSum> out;
     st::Database* db = st::Database::forFolder(folder, false);
     for (const std::string& t : st::storedTables(*db)) {
+        if (t == "RV$PENDINGFILES") continue;
         st::TableDef def;
         EXPECT_TRUE(st::storedDefinition(*db, t, def));
         EXPECT_EQ(st::sumTable(*db, t, def, out[t]), 0);
@@ -75,6 +84,84 @@ int versionOf(const std::string& folder) {
     int v = 0;
     EXPECT_EQ(st::folderVersion(folder, v), 0);
     return v;
+}
+
+std::string contentsOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The folder's INI files by name, with what each holds.
+std::map<std::string, std::string> iniFilesOf(const std::string& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.is_regular_file() && (e.path().extension() == ".INI" || e.path().extension() == ".ini"))
+            out[e.path().filename().string()] = contentsOf(e.path());
+    return out;
+}
+
+// The files of the folder whose names begin with `prefix` and end with `suffix`.
+std::vector<fs::path> filesNamed(const std::string& folder, const std::string& prefix, const std::string& suffix) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (name.starts_with(prefix) && name.ends_with(suffix)) out.push_back(e.path());
+    }
+    return out;
+}
+
+// What no run may leave behind: a replacement's temporary file, a scratch folder of a run, a
+// temporary file of libzip's beside an archive.
+std::vector<std::string> leftoversIn(const std::string& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        const bool zipTemporary = name.starts_with("backup25_") && !name.ends_with(".zip");
+        if (name.find(".~") != std::string::npos || name.starts_with(".dataconv3-") || zipTemporary) out.push_back(name);
+    }
+    return out;
+}
+
+// An archive that opens, holds the database and reads back with every CRC right.
+bool wholeArchive(const fs::path& path) {
+    int error = 0;
+    zip_t* z = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!z) return false;
+    bool whole = zip_name_locate(z, "revikon.db", 0) >= 0;
+    for (zip_int64_t i = 0; whole && i < zip_get_num_entries(z, 0); ++i) {
+        zip_file_t* f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
+        char buffer[1 << 14];
+        zip_int64_t n = 0;
+        while (f && (n = zip_fread(f, buffer, sizeof buffer)) > 0) {
+        }
+        whole = f && n == 0;
+        if (f) zip_fclose(f);
+    }
+    zip_discard(z);
+    return whole;
+}
+
+bool soundDatabase(const std::string& folder) {
+    st::closeThreadStorage();
+    std::string problem;
+    const bool sound = st::checkDatabaseFile(folder + "/revikon.db", problem) == 0;
+    EXPECT_TRUE(sound) << problem;
+    return sound;
+}
+
+// Runs `work` in a process of its own that a fault point kills at its `hit`-th arrival: whether it
+// was killed.
+template <class Work>
+bool killedAt(const char* point, int hit, Work work) {
+    st::closeThreadStorage();
+    stt::Child child([&](stt::Child&) {
+        rv::setFault(point, rv::FaultAction::Kill, hit);
+        work();
+        st::closeThreadStorage();
+    });
+    return child.wait() == -1;
 }
 
 const st::TableDef& workTableDef() {
@@ -233,15 +320,26 @@ protected:
         }
     }
 
-    std::string log(const rvconvert::Outcome& out) {
-        std::ifstream in(out.log, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+    std::string log(const rvconvert::Outcome& out) { return contentsOf(out.log); }
+
+    // The folder's files kept as they are now (its database, INI files, archives and logs), and
+    // the folder put back to them: the start of each case of a kill.
+    void keep() {
+        st::closeThreadStorage();
+        fs::create_directories(kept);
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.is_regular_file()) fs::copy_file(e.path(), kept / e.path().filename());
+    }
+    void putBack() {
+        st::closeThreadStorage();
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path() != kept && e.path() != fs::path(golden)) fs::remove_all(e.path());
+        for (const auto& e : fs::directory_iterator(kept)) fs::copy_file(e.path(), fs::path(folder) / e.path().filename());
     }
 
     stt::DataFolder data;
     std::string folder, golden = data.path() + "/golden";
+    fs::path kept = data.path() + "/kept";
 };
 
 TEST_F(Convert, TheOldFolderBecomesTheGoldenTablesRowForRowAndKeyForKey) {
@@ -353,6 +451,141 @@ TEST_F(Convert, TheRestorePutsTheFolderBackAndAConvertedFolderIsRefused) {
     EXPECT_EQ(sums(folder), before);
 }
 
+// The restore killed at every step of its INI writes, its swap and their carrying out, then the
+// start and the restore again, or the restore again at once: the converted database with the
+// converted folder's INI files, or the archive's database with the archive's INI files (one the
+// archive lacks removed), never a mix and never a part of an INI file; after the start that follows
+// the swap, and after the restore again, nothing of the killed run is left.
+TEST_F(Convert, ARestoreKilledAnywhereLeavesTheConvertedFolderOrTheArchiveWhole) {
+    std::ofstream(folder + "/RV12.INI", std::ios::binary) << "[Bruker]\r\nNavn=Kari\r\n";
+    std::ofstream(folder + "/KOPIER.INI", std::ios::binary) << "[overfor]\r\nXPosit=10\r\n";
+    const auto archivedSums = sums(folder);
+    const auto archivedInis = iniFilesOf(folder);
+    const rvconvert::Outcome out = rvconvert::convertFolder(folder);
+    ASSERT_EQ(out.code, 0) << out.cause;
+    // Since the backup one INI file changed, one went and one came.
+    std::ofstream(folder + "/RV12.INI", std::ios::binary) << "[Bruker]\r\nNavn=Kari Nordmann\r\nSist=20240101\r\n";
+    fs::remove(folder + "/KOPIER.INI");
+    std::ofstream(folder + "/RV30.INI", std::ios::binary) << "[Bruker]\r\nNavn=Ola\r\n";
+    const auto convertedSums = sums(folder);
+    const auto convertedInis = iniFilesOf(folder);
+    keep();
+    // The folder as one or the other, whole: true when it is the archive's.
+    auto restored = [&] {
+        st::closeThreadStorage();
+        const bool back = versionOf(folder) == rvconvert::kOldVersion;
+        EXPECT_EQ(sums(folder), back ? archivedSums : convertedSums);
+        EXPECT_EQ(iniFilesOf(folder), back ? archivedInis : convertedInis);
+        soundDatabase(folder);
+        return back;
+    };
+    struct Point {
+        const char* name;
+        int hits;
+    };
+    // The archive holds three INI files: three writes, then two removals (RV30.INI and the scratch
+    // folder); the second commit is the first step's carrying out.
+    const Point points[] = {{"export.write", 3},   {"export.sync", 3},     {"export.row", 3},      {"steps.row", 2},
+                            {"restore.commit", 1}, {"storage.committed", 2}, {"restore.swap", 1}, {"storage.replace", 1},
+                            {"restore.swapped", 1}, {"export.install", 3}, {"steps.remove", 2},   {"export.carried", 5}};
+    for (const Point& p : points) {
+        for (int hit = 1; hit <= p.hits; ++hit) {
+            for (const bool byStart : {true, false}) {
+                SCOPED_TRACE(std::string(p.name) + " #" + std::to_string(hit) + (byStart ? ", then the start" : ", then the restore"));
+                putBack();
+                ASSERT_TRUE(killedAt(p.name, hit, [&] {
+                    std::string why;
+                    (void)rvconvert::restoreFolder(folder, out.archive, why);
+                }));
+                if (byStart) {
+                    EXPECT_EQ(st::finishPendingWrites(folder), 0);
+                    if (restored()) {
+                        EXPECT_EQ(leftoversIn(folder), std::vector<std::string>{});
+                    }
+                    EXPECT_EQ(st::pendingFileSteps(folder), 0);
+                }
+                std::string why;
+                ASSERT_EQ(rvconvert::restoreFolder(folder, out.archive, why), 0) << why;
+                EXPECT_TRUE(restored());
+                EXPECT_EQ(st::pendingFileSteps(folder), 0);
+                EXPECT_EQ(leftoversIn(folder), std::vector<std::string>{});
+            }
+        }
+    }
+}
+
+// The conversion killed at every step from its archive to its log, then the start and, when it had
+// not converted, the run again: the old folder as it was without a log, or the converted one with
+// its whole log; every archive left is whole, and nothing of the killed run stays.
+TEST_F(Convert, AConversionKilledAnywhereLeavesTheOldFolderOrTheConvertedOneWithItsLog) {
+    const auto before = sums(folder);
+    keep();
+    // A clean run's log, but for the line that names its archive.
+    auto withoutArchive = [](std::string log) { return log.substr(log.find('\n') + 1); };
+    const rvconvert::Outcome clean = rvconvert::convertFolder(folder);
+    ASSERT_EQ(clean.code, 0) << clean.cause;
+    const std::string cleanLog = withoutArchive(log(clean));
+    auto converted = [&] {
+        st::closeThreadStorage();
+        const bool done = versionOf(folder) == st::kCurrentFolderVersion;
+        if (!done) {
+            EXPECT_EQ(sums(folder), before);
+        }
+        const auto logs = filesNamed(folder, "dataconv3-", ".log");
+        EXPECT_EQ(logs.size(), done ? 1u : 0u);
+        if (done && logs.size() == 1) {
+            EXPECT_EQ(withoutArchive(contentsOf(logs[0])), cleanLog);
+        }
+        for (const fs::path& a : filesNamed(folder, "backup25_", ".zip")) EXPECT_TRUE(wholeArchive(a)) << a;
+        soundDatabase(folder);
+        return done;
+    };
+    struct Point {
+        const char* name;
+        int hit;
+    };
+    // "zip": inside libzip's writing of the archive, as its progress is told.
+    const Point points[] = {{"zip", 1},         {"convert.archive", 1}, {"convert.copy", 40},     {"export.write", 1},
+                            {"export.sync", 1}, {"export.row", 1},      {"convert.commit", 1},    {"storage.committed", 1},
+                            {"export.install", 1}, {"export.carried", 1}};
+    for (const Point& p : points) {
+        SCOPED_TRACE(p.name);
+        putBack();
+        const bool inZip = std::string(p.name) == "zip";
+        ASSERT_TRUE(killedAt(p.name, p.hit, [&] {
+            rvconvert::Steps steps;
+            steps.backup = [&](const std::string&, int percent) {
+                if (inZip && percent > 0 && percent < 100) ::kill(::getpid(), SIGKILL);
+            };
+            (void)rvconvert::convertFolder(folder, steps);
+        }));
+        EXPECT_EQ(st::finishPendingWrites(folder), 0);
+        if (!converted()) {
+            const rvconvert::Outcome again = rvconvert::convertFolder(folder);
+            ASSERT_EQ(again.code, 0) << again.cause;
+            EXPECT_TRUE(converted());
+        }
+        EXPECT_EQ(st::pendingFileSteps(folder), 0);
+        EXPECT_EQ(leftoversIn(folder), std::vector<std::string>{});
+    }
+}
+
+// The archive holds an SQLite database: a folder whose RVSYSTEM.INI names a server is refused with
+// nothing changed.
+TEST_F(Convert, TheRestoreRefusesAFolderOnAServer) {
+    const rvconvert::Outcome out = rvconvert::convertFolder(folder);
+    ASSERT_EQ(out.code, 0) << out.cause;
+    const std::string server = "[Revikon Database]\nEngine=PostgreSQL\nHost=db.kontor\n";
+    std::ofstream(folder + "/RVSYSTEM.INI", std::ios::binary) << server;
+    std::string why;
+    EXPECT_EQ(rvconvert::restoreBackup(folder, out.archive, why), rv::err::UnsupportedDriverFunction);
+    EXPECT_EQ(why, "Sikkerhetskopien kan bare legges tilbake i en datamappe med SQLite-database");
+    EXPECT_EQ(contentsOf(folder + "/RVSYSTEM.INI"), server);
+    std::ofstream(folder + "/RVSYSTEM.INI") << "[Default]\nUseSQL=\n";
+    EXPECT_EQ(versionOf(folder), st::kCurrentFolderVersion);
+    EXPECT_EQ(leftoversIn(folder), std::vector<std::string>{});
+}
+
 TEST_F(Convert, ASecondProcessHoldingTheLeaseRefusesTheRun) {
     const std::string where = folder;
     stt::Child child([where](stt::Child& c) {
@@ -445,6 +678,47 @@ TEST_F(Convert, AValueWithoutAPlaceStopsTheRunNamingTableRowAndField) {
         EXPECT_NE(log(out).find(rv::utf8ToAnsi(c.cause)), std::string::npos);
         c.undo();
     }
+}
+
+// The swap of a database keeps every commit of the old one up to its rename: failed or killed just
+// before it, with the last commits still in the old database's WAL (another connection holds the
+// database open, so that no close checkpoints them), the folder has its database with all of them.
+TEST(ReplaceDatabase, TheOldDatabaseKeepsEveryCommitUpToTheRename) {
+    stt::DataFolder data;
+    const std::string folder = data.path(), other = data.path() + "/ny", snapshot = other + "/revikon.db";
+    fs::create_directories(other);
+    ASSERT_NE(st::Database::forFolder(other, true), nullptr);
+    st::closeThreadStorage();
+    int rows = 0;
+    for (const rv::FaultAction action : {rv::FaultAction::Fail, rv::FaultAction::Kill}) {
+        SCOPED_TRACE(action == rv::FaultAction::Kill ? "killed" : "failed");
+        ++rows;
+        stt::Child child([&](stt::Child&) {
+            st::Table& t = st::threadTable(stt::customerDef());
+            if (t.open() != 0 && (t.create() != 0 || t.open() != 0)) _exit(4);
+            t.clearRecord();
+            stt::rec<stt::Customer>(t).number = rows;
+            if (t.add() != 0) _exit(4);
+            t.close();
+            auto reader = st::Database::openFile(folder, false);
+            if (!reader || st::storedTables(*reader).empty()) _exit(4);
+            rv::setFault("storage.replace", action);
+            _exit(st::replaceDatabase(folder, snapshot) == 0 ? 0 : 3);
+        });
+        EXPECT_EQ(child.wait(), action == rv::FaultAction::Kill ? -1 : 3);
+        EXPECT_TRUE(soundDatabase(folder));
+        st::Table& t = st::threadTable(stt::customerDef());
+        ASSERT_EQ(t.open(), 0);
+        EXPECT_EQ(t.records(), rows);
+        t.close();
+        st::closeThreadStorage();
+        EXPECT_TRUE(fs::exists(snapshot));
+    }
+    // Let through, the snapshot is the database.
+    ASSERT_EQ(st::replaceDatabase(folder, snapshot), 0);
+    EXPECT_FALSE(st::tableExists("KUNDE"));
+    EXPECT_TRUE(soundDatabase(folder));
+    EXPECT_FALSE(fs::exists(snapshot));
 }
 
 TEST(Plan, TheRemovalRuleGoesByPrefixNameAndTheThreeExceptions) {

@@ -1,5 +1,6 @@
 #include "runtime/storage/folderfile.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -7,7 +8,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "runtime/base/disk.h"
 #include "runtime/base/errors.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
 #include "runtime/storage/database.h"
 
@@ -20,6 +23,46 @@ Database* folderDatabase(const std::string& folder) {
     Database* db = Database::forFolder(folder, false);
     if (!db) return nullptr;
     return db;
+}
+
+// Every commit of the SQLite file `path` written into it and its WAL emptied, so that the file
+// alone holds the database: 0, or the error (another connection at work in it: 5).
+int checkpointWhole(const std::string& path) {
+    sqlite3* raw = nullptr;
+    int rc = openSqlite(path, &raw, SQLITE_OPEN_READWRITE);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+    if (rc != SQLITE_OK) {
+        setFileSystemError(rc, raw ? sqlite3_errmsg(raw) : "cannot open", path);
+        return err::FileSystemError;
+    }
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    bool whole = false;
+    {
+        Statement checkpoint(db.get(), "PRAGMA wal_checkpoint(TRUNCATE)");
+        rc = checkpoint.ok() ? checkpoint.step() : checkpoint.prepareResult();
+        whole = rc == kRow && checkpoint.int64(0) == 0;
+    }
+    if (!whole) {
+        if (rc != kRow) {
+            setFileSystemError(rc, sqlite3_errmsg(db.get()), path);
+            return err::FileSystemError;
+        }
+        return failWith(err::AccessDenied, path);
+    }
+    return succeeded();
+}
+
+int syncFile(const std::string& path) {
+    const int fd = disk::open(path, O_RDONLY, 0);
+    if (fd < 0) return errno;
+    const int e = disk::sync(fd);
+    ::close(fd);
+    return e;
+}
+
+int failWithErrno(int e, const std::string& path) {
+    setSystemError(e, path);
+    return errorCode();
 }
 
 }  // namespace
@@ -96,12 +139,21 @@ int checkDatabaseFile(const std::string& path, std::string& problem) {
 int replaceDatabase(const std::string& folder, const std::string& path) {
     Database::closeFolder(folder);
     const std::string target = joinPath(folder.empty() ? workingFolder() : folder, kDatabaseFile);
+    // Both files whole on their own first: the snapshot carries no WAL of its own with it, and the
+    // old database's side files can go without taking a commit with them (a kill before the rename
+    // then leaves it as it was).
+    if (const int rc = checkpointWhole(path)) return rc;
+    std::error_code ec;
+    if (std::filesystem::exists(target, ec))
+        if (const int rc = checkpointWhole(target)) return rc;
+    if (const int e = syncFile(path)) return failWithErrno(e, path);
     for (const char* side : {"-wal", "-shm"}) {
-        std::error_code ec;
         std::filesystem::remove(target + side, ec);
         if (ec) return failWith(err::AccessDenied, target + side);
     }
-    if (std::rename(path.c_str(), target.c_str()) != 0) return failWith(err::AccessDenied, target);
+    if (const int e = faultAt("storage.replace")) return failWithErrno(e, target);
+    if (const int e = disk::rename(path, target)) return failWithErrno(e, target);
+    (void)disk::syncFolderOf(target);  // the rename is done: what stands there is the snapshot
     return succeeded();
 }
 

@@ -26,8 +26,12 @@ int snapshotDatabase(const std::string& folder, const std::string& path);
 int checkDatabaseFile(const std::string& path, std::string& problem);
 
 // Puts the database file `path` (a snapshot) in place of the folder's database: the calling
-// thread's connection to the folder is closed, the old database's side files removed, and the file
-// renamed over the database (one step). The caller makes sure nobody else has the folder open.
+// thread's connection to the folder is closed, both files checkpointed so that each holds all its
+// commits without its WAL (another connection at work in either: 5, nothing changed), the snapshot
+// synced, the old database's side files removed, and the file renamed over the database (one step,
+// the folder synced). Killed or failed before the rename, the folder keeps its database with every
+// commit; after it, the snapshot is the database. The caller makes sure nobody else has the folder
+// open. Fault point "storage.replace" (before the rename).
 int replaceDatabase(const std::string& folder, const std::string& path);
 
 }  // namespace rv::storage
