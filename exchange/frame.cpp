@@ -257,15 +257,15 @@ bool start(rv::ui::Window& w) {
                 rv::ui::message("Feil ved Start av RevSaldo (i InfoEasy)", "ADVARSEL");
                 continue;
             }
-            GLO.OpenFileName = "";  // EASY_OKINFO reads only a file claimed now
+            GLO.OpenFileName = "";  // EASY_OKINFO imports only a file the balance program has let go of now
             const ClaimClock clock = claimClock();
             clock.wait(500);
-            const BalanceClaim claim = claimBalanceFile(
+            const BalanceFile ready = waitForBalanceFile(
                 v.PATHNAVN + "Oki" + std::to_string(v.EASYFIRMA) + ".txt", clock, [] {
                     return rv::ui::message("Problemer med å lese fil, vil du prøve igjen ?", "Melding", rv::ui::Icon::Question,
                                            {"&Ja", "&Nei"}, 1) == 1;
                 });
-            if (claim.code == 0) GLO.OpenFileName = claim.claimed;
+            if (ready.code == 0) GLO.OpenFileName = ready.path;
         }
         for (const char* p : s.procedures)
             if (rv::Procedure f = rvint::procedureOrTell(p)) f();

@@ -291,6 +291,7 @@ FileImport importBalances(const std::string& native, const char* caption, const 
     std::vector<BalanceLine> lines;
     std::vector<long> chosen;
     ImportSteps steps;
+    steps.values = true;
     steps.parse = eachLine(true, [&](const std::string& line, int no) {
         BalanceLine b;
         b.line = no;

@@ -320,7 +320,9 @@ TEST(ImportClaim, OfTwoProcessesOneGetsTheFile) {
         }
         EXPECT_EQ(got, 1);
         EXPECT_FALSE(fs::exists(native));
-        for (const pid_t child : children) fs::remove(native + ".rv-test-" + std::to_string(child));
+        for (const pid_t child : children) fs::remove(native + rvfakt::claimMarker(".rv-test-") + std::to_string(child));
+        for (const auto& e : fs::directory_iterator(fs::path(native).parent_path()))
+            EXPECT_NE(e.path().filename().string().rfind("claimed.txt", 0), 0u) << "left: " << e.path();
     }
 }
 
