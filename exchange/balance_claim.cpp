@@ -58,13 +58,11 @@ ClaimClock realClock() {
 BalanceFile waitForBalanceFile(const std::string& file, const ClaimClock& clock, const std::function<bool()>& again) {
     BalanceFile out;
     const std::string path = rv::nativePath(file);
+    out.path = path;
     int32_t since = clock.now();
     for (;;) {
         int code = busy(path, clock);
-        if (code == 0) {
-            out.path = path;
-            return out;
-        }
+        if (code == 0) return out;
         code = code == kBusy ? kBusy : mapped(code, path);
         out.code = code;
         if (code == 5 || code == kBusy) {

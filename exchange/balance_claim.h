@@ -24,7 +24,7 @@ ClaimClock realClock();
 
 struct BalanceFile {
     int code = 0;       // 0 ready, 2, 3, 5, 52, or another errno
-    std::string path;   // the file as a path of this host, when ready
+    std::string path;   // the file as a path of this host
 };
 
 // Waits until `file` is free; `again` asks whether to go on after 30 busy seconds. Shows the

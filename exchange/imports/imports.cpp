@@ -430,7 +430,7 @@ void EASY_OKINFO() {
 
 void UNI_SALDI() {
     const FileImport f = importBalances(nativeOf(GLO.EXT_Filnavn.clip()), "Importerer saldi...", "Importerer saldi/midler");
-    if (f.outcome.end == ImportEnd::Missing) rv::ui::message(" Kan ikke åpne importfilen for saldi");
+    if (f.outcome.end == ImportEnd::Missing) rv::ui::message("Ingen saldi å importere (importfil finnes ikke)", "MELDING");
     else tell(f, "saldofilen");
 }
 

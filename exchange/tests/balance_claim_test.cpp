@@ -81,8 +81,9 @@ TEST(BalanceClaim, TheFileIsReadyOnceItIsFreeAndTheQuestionComesEveryThirtySecon
         EXPECT_EQ(got.code, c.code);
         EXPECT_EQ(asked, c.questions);
         EXPECT_EQ(told, *c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{});
-        if (c.code == 0) EXPECT_EQ(got.path, file);
-        else EXPECT_TRUE(got.path.empty());
+        if (c.file != Case::NoFolder) {
+            EXPECT_EQ(got.path, file);
+        }
         if (c.file != Case::Missing && c.file != Case::NoFolder) {
             EXPECT_TRUE(fs::exists(file));  // left where it was
             EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);

@@ -341,9 +341,11 @@ TEST_F(Imports, AnExpenseFileKilledInItsImportIsImportedOnceBesideANewOne) {
 
         EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);
         EXPECT_EQ(rv::storage::pendingFileSteps(""), 0);
-        for (const auto& e : fs::directory_iterator("ut"))
-            if (e.path().filename() != fs::path(otherHost).filename())
+        for (const auto& e : fs::directory_iterator("ut")) {
+            if (e.path().filename() != fs::path(otherHost).filename()) {
                 EXPECT_NE(e.path().filename().string().rfind("Utl12.txt", 0), 0u) << "left: " << e.path();
+            }
+        }
         rv::storage::closeThreadStorage();
         std::string problem;
         EXPECT_EQ(rv::storage::checkDatabaseFile(rv::storage::kDatabaseFile, problem), 0) << problem;
@@ -526,7 +528,9 @@ TEST_F(Imports, RveasysBalanceStepKilledAtAnyStepLeavesNoClaimBehind) {
             rv::storage::testing::Child child([&](rv::storage::testing::Child&) { startBalances(contents(killed), point); });
             EXPECT_EQ(child.wait(), -1) << "killed";
             EXPECT_EQ(balance(), committed ? std::to_string(killed) + ".00" : before) << "whole or nothing";
-            if (byStart) EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);
+            if (byStart) {
+                EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);
+            }
             EXPECT_EQ(startBalances(contents(next)), std::vector<std::string>{});
             EXPECT_EQ(balance(), std::to_string(next) + ".00");
             for (const auto& e : fs::directory_iterator("ut"))
@@ -538,6 +542,91 @@ TEST_F(Imports, RveasysBalanceStepKilledAtAnyStepLeavesNoClaimBehind) {
             EXPECT_EQ(rv::storage::checkDatabaseFile(rv::storage::kDatabaseFile, problem), 0) << problem;
         }
     }
+}
+
+// RVUNI started as from RV-FAKT, no export, its expenses and balances ticked, "&Start" pressed
+// once and "&Fortsett" answered to the wait for UNI's program (in `folder`): the other messages.
+std::vector<std::string> startUni(const std::string& folder) {
+    {
+        rv::ui::Robot setUp;
+        setUp.start([] { rvhandover::handOverStart(programDecl(Program::Uni).section, rvhandover::StartGrant{12, false, 2}); });
+        setUp.settle();
+    }
+    rv::putIni("OKO", "UniMExecute", folder + "/UniM", GLO.SystemINI.clip());
+    rv::RecordingLauncher launcher;
+    rv::setOutsideLauncher(&launcher);
+    rv::ui::Robot r;
+    std::atomic<bool> ended = false;
+    r.start([&] {
+        startProgram(Program::Uni);
+        ended = true;
+    });
+    std::vector<std::string> told;
+    auto w = r.window(programDecl(Program::Uni).title);
+    EXPECT_TRUE(w.ok()) << r.lastError();
+    if (w.ok()) {
+        w.tick(EXCHANGE.OVKUN, false).tick(EXCHANGE.OVOPPDR, false).tick(EXCHANGE.FAKTINFO, false);
+        w.tick(EXCHANGE.VELGUTLEGG, true).tick(EXCHANGE.VELGOKINFO, true);
+        w.press("&Start");
+        for (int i = 0; i < 300; ++i) {
+            while (r.messagePending()) {
+                auto m = r.nextMessage();
+                if (m.text().rfind("Fortsett", 0) == 0) {
+                    m.answer(1);
+                    continue;
+                }
+                told.push_back(m.text());
+                m.answer(rv::ui::button::Ok);
+            }
+            r.advanceClock(10);
+        }
+        w.press(programDecl(Program::Uni).closeText);
+    }
+    r.settle();
+    EXPECT_TRUE(ended);
+    rv::setOutsideLauncher(nullptr);
+    return told;
+}
+
+// The files UNI's program leaves are imported where they lie, each claimed by its import and
+// removed with its rows; a Start killed after the claim of the expenses, before they were read,
+// leaves that claim, and the next Start takes it back and imports it although UNI left no new
+// file. Nothing is left in UNI's folder.
+TEST_F(Imports, UnisFilesAreClaimedByTheirImportsWhereUnisProgramLeavesThem) {
+    const std::string uni = fs::absolute("uni").string();
+    fs::create_directories(uni);
+    auto put = [&](const char* name, const std::vector<std::string>& lines) {
+        std::ofstream out(uni + "/" + name, std::ios::binary);
+        for (const std::string& l : lines) out << l << "\r\n";
+    };
+    auto balance = [] {
+        rvint::TableUse use{KUNKART};
+        KUNKART.clearRecord();
+        KUN.KUNDENUMMER = 1001;
+        EXPECT_EQ(KUNKART.table().get(KUNKART_Fields::KUNDENR_KEY), 0);
+        return shown(KUN.KUNKLISAL);
+    };
+    put("UTLFFF.TXT", {uniLine("20240315", "99.90", "5001", "Porto", "U7")});
+    put("OKIFFF.TXT", {"  1001        250.00          0.00"});
+    EXPECT_EQ(startUni(uni), std::vector<std::string>{});
+    EXPECT_EQ(lines(), (std::vector<std::string>{"5001/12/1001/90/3/1.00/99.90/Porto|Bilagsnummer: U7"}));
+    EXPECT_EQ(balance(), "250.00");
+    EXPECT_TRUE(fs::is_empty(uni));
+
+    put("UTLFFF.TXT", {uniLine("20240316", "10.00", "5001", "Kopi", "U8")});
+    rv::storage::closeThreadStorage();
+    rv::storage::testing::Child child([&](rv::storage::testing::Child&) {
+        rv::setFault("import.read", rv::FaultAction::Kill);
+        startUni(uni);
+    });
+    EXPECT_EQ(child.wait(), -1) << "killed";
+    EXPECT_EQ(lines().size(), 1u);
+    EXPECT_EQ(startUni(uni), std::vector<std::string>{"Ingen saldi å importere (importfil finnes ikke)"});
+    EXPECT_EQ(lines(), (std::vector<std::string>{"5001/12/1001/90/3/1.00/99.90/Porto|Bilagsnummer: U7",
+                                                  "5001/12/1001/90/3/1.00/10.00/Kopi|Bilagsnummer: U8"}));
+    EXPECT_TRUE(fs::is_empty(uni));
+    EXPECT_EQ(startUni(uni), (std::vector<std::string>{"Ingen utlegg å importere (importfil finnes ikke)",
+                                                        "Ingen saldi å importere (importfil finnes ikke)"}));
 }
 
 // The internal transactions of kf/KFT1201.TXT and 02: priced time lines per voucher and activity;
