@@ -347,8 +347,10 @@ TEST_F(Imports, AnExpenseFileKilledInItsImportIsImportedOnceBesideANewOne) {
             }
         }
         rv::storage::closeThreadStorage();
-        std::string problem;
-        EXPECT_EQ(rv::storage::checkDatabaseFile(rv::storage::kDatabaseFile, problem), 0) << problem;
+        if (!rv::storage::testing::onPostgres()) {
+            std::string problem;
+            EXPECT_EQ(rv::storage::checkDatabaseFile(rv::storage::kDatabaseFile, problem), 0) << problem;
+        }
     }
     EXPECT_EQ(readFile(otherHost), easyLine("20240301", "1.00", "5001", "Annen", "X1", "0") + "\r\n");
 }
@@ -538,8 +540,10 @@ TEST_F(Imports, RveasysBalanceStepKilledAtAnyStepLeavesNoClaimBehind) {
             EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);
             EXPECT_EQ(rv::storage::pendingFileSteps(""), 0);
             rv::storage::closeThreadStorage();
-            std::string problem;
-            EXPECT_EQ(rv::storage::checkDatabaseFile(rv::storage::kDatabaseFile, problem), 0) << problem;
+            if (!rv::storage::testing::onPostgres()) {
+                std::string problem;
+                EXPECT_EQ(rv::storage::checkDatabaseFile(rv::storage::kDatabaseFile, problem), 0) << problem;
+            }
         }
     }
 }

@@ -165,8 +165,10 @@ TEST_F(Balances, AnImportKilledAtAnyStepIsDoneByTheNextRun) {
             EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);  // the next start finds nothing to do
             EXPECT_EQ(rv::storage::pendingFileSteps(""), 0);
             rv::storage::closeThreadStorage();
-            std::string problem;
-            EXPECT_EQ(rv::storage::checkDatabaseFile(rv::storage::kDatabaseFile, problem), 0) << problem;
+            if (!rv::storage::testing::onPostgres()) {
+                std::string problem;
+                EXPECT_EQ(rv::storage::checkDatabaseFile(rv::storage::kDatabaseFile, problem), 0) << problem;
+            }
         }
     }
     // A claim left behind while a new file has come: the new one is imported, the old claim goes.

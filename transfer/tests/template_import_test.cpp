@@ -325,8 +325,10 @@ TEST_F(TemplateImports, AnImportKilledAtAnyStepCopiesAndRegistersAllOrNothing) {
                 EXPECT_EQ(e.path().filename().string().find(".~"), std::string::npos) << "left: " << e.path();
             EXPECT_EQ(rv::storage::pendingFileSteps(""), 0);
             rv::storage::closeThreadStorage();
-            std::string problem;
-            EXPECT_EQ(rv::storage::checkDatabaseFile(rv::storage::kDatabaseFile, problem), 0) << problem;
+            if (!rv::storage::testing::onPostgres()) {
+                std::string problem;
+                EXPECT_EQ(rv::storage::checkDatabaseFile(rv::storage::kDatabaseFile, problem), 0) << problem;
+            }
         }
     }
 }
