@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "runtime/base/dates.h"
-#include "runtime/base/disk.h"
 #include "runtime/base/paths.h"
 #include "runtime/ui/backend.h"
 
@@ -20,7 +19,7 @@ namespace {
 
 constexpr int kBusy = 52;
 
-// 0, or why the file cannot be taken now: kBusy (held or still written), or a rename code.
+// 0, or why the file cannot be taken now: kBusy (held or still written), or an errno of the file.
 int busy(const std::string& path, const ClaimClock& clock) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno;
@@ -56,26 +55,14 @@ ClaimClock realClock() {
             [](int hundredths) { std::this_thread::sleep_for(std::chrono::milliseconds(hundredths * 10)); }};
 }
 
-BalanceClaim claimBalanceFile(const std::string& file, const ClaimClock& clock, const std::function<bool()>& again) {
-    BalanceClaim out;
+BalanceFile waitForBalanceFile(const std::string& file, const ClaimClock& clock, const std::function<bool()>& again) {
+    BalanceFile out;
     const std::string path = rv::nativePath(file);
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    out.path = path;
     int32_t since = clock.now();
     for (;;) {
         int code = busy(path, clock);
-        if (code == 0) {
-            const std::string to = folder + "OkInfo" + std::to_string(clock.now()) + ".txt";
-            code = rv::disk::renameWithoutReplacing(path, to);
-            if (code == 0) {
-                out.claimed = to;
-                return out;
-            }
-            if (code == EEXIST) {
-                clock.wait(1);
-                continue;
-            }
-        }
+        if (code == 0) return out;
         code = code == kBusy ? kBusy : mapped(code, path);
         out.code = code;
         if (code == 5 || code == kBusy) {

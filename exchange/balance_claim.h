@@ -1,11 +1,13 @@
 #pragma once
-// RVEASY's claim of the balance program's file (RevSaldo.exe leaves "Oki" + firm + ".txt" in the
-// export folder): renamed to "OkInfo" + the clock + ".txt" without ever replacing a file, tried
-// again while the file is busy, with the question after each 30 seconds.
+// RVEASY's wait for the balance program's file (RevSaldo.exe leaves "Oki" + firm + ".txt" in the
+// export folder): looked at again while the file is busy, with the question after each 30 seconds,
+// until the balance program has let go of it. The import claims it then, as every import claims its
+// file (invoicing/journal/import_path.h): one claim, which a process that ends before its import
+// leaves for the next import to take back.
 //
 // Linux has no "file already open" (52): a file counts as busy when a non-blocking flock on it
-// fails or when its size or modification time changes within 2 seconds. The rename's errno is
-// mapped to 2 (no file), 3 (no folder) or 5 (access denied); EEXIST takes another clock value.
+// fails or when its size or modification time changes within 2 seconds. An errno of the file is
+// mapped to 2 (no file), 3 (no folder) or 5 (access denied).
 
 #include <cstdint>
 #include <functional>
@@ -20,13 +22,13 @@ struct ClaimClock {
 // The real clock and waits.
 ClaimClock realClock();
 
-struct BalanceClaim {
-    int code = 0;           // 0 claimed, 2, 3, 5, 52, or another errno
-    std::string claimed;    // the new name when claimed
+struct BalanceFile {
+    int code = 0;       // 0 ready, 2, 3, 5, 52, or another errno
+    std::string path;   // the file as a path of this host
 };
 
-// Claims `file` into its folder; `again` asks whether to go on after 30 busy seconds. Shows the
+// Waits until `file` is free; `again` asks whether to go on after 30 busy seconds. Shows the
 // messages of a missing file or another error.
-BalanceClaim claimBalanceFile(const std::string& file, const ClaimClock& clock, const std::function<bool()>& again);
+BalanceFile waitForBalanceFile(const std::string& file, const ClaimClock& clock, const std::function<bool()>& again);
 
 }  // namespace rvexchange

@@ -1,7 +1,6 @@
 #include "exchange/frame.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,6 @@
 #include "exchange/values.h"
 #include "invoicing/journal/journal.h"
 #include "runtime/base/dates.h"
-#include "runtime/base/disk.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/launcher.h"
 #include "runtime/base/paths.h"
@@ -186,25 +184,17 @@ void startUni() {
         rv::ui::message("Overføring avbrutt. Overføring fra UNI til Revikon er ikke utført.", "MELDING");
         return;
     }
-    struct Move {
+    // Each import claims UNI's file where UNI's program left it, as every import claims its file
+    // (invoicing/journal/import_path.h): moved first under a name of its own, a file whose import
+    // was cut short stayed there, and no later run took it (the move never goes over a file).
+    struct Import {
         bool wanted;
-        const char *from, *to, *none, *failed, *import;
+        const char *file, *import;
     };
-    const Move moves[] = {
-        {v.VELGUTLEGG == 1, "UTLFFF.TXT", "utlegg_tmp.txt", "Ingen utlegg å importere (importfil finnes ikke)",
-         "Feil ved import av utlegg. Utleggsfil ikke tilgjengelig |(tidligere import kan ha gått feil, sjekk dette)", "UNI_UTLEGG"},
-        {v.VELGOKINFO == 1, "OKIFFF.TXT", "oki_tmp.txt", "Ingen saldi å importere (importfil finnes ikke)",
-         "Feil ved import av saldi. Fil ikke tilgjengelig |(tidligere import kan ha gått feil, sjekk dette)", "UNI_SALDI"},
-    };
-    for (const Move& m : moves) {
+    const Import imports[] = {{v.VELGUTLEGG == 1, "UTLFFF.TXT", "UNI_UTLEGG"}, {v.VELGOKINFO == 1, "OKIFFF.TXT", "UNI_SALDI"}};
+    for (const Import& m : imports) {
         if (!m.wanted) continue;
-        const std::string to = v.PATHNAVN + m.to;
-        const int rc = moveUniFile(v.UNIMAPPE + m.from, to);
-        if (rc != 0) {
-            rv::ui::message(rc == 2 ? m.none : m.failed, "MELDING");
-            continue;
-        }
-        GLO.EXT_Filnavn = to.substr(0, 150);
+        GLO.EXT_Filnavn = (v.UNIMAPPE + m.file).substr(0, 150);
         if (rv::Procedure f = rvint::procedureOrTell(m.import)) f();
     }
 }
@@ -257,15 +247,17 @@ bool start(rv::ui::Window& w) {
                 rv::ui::message("Feil ved Start av RevSaldo (i InfoEasy)", "ADVARSEL");
                 continue;
             }
-            GLO.OpenFileName = "";  // EASY_OKINFO reads only a file claimed now
+            // EASY_OKINFO imports only a file the balance program has let go of now, or, when it left
+            // none, what an import cut short left claimed.
+            GLO.OpenFileName = "";
             const ClaimClock clock = claimClock();
             clock.wait(500);
-            const BalanceClaim claim = claimBalanceFile(
+            const BalanceFile ready = waitForBalanceFile(
                 v.PATHNAVN + "Oki" + std::to_string(v.EASYFIRMA) + ".txt", clock, [] {
                     return rv::ui::message("Problemer med å lese fil, vil du prøve igjen ?", "Melding", rv::ui::Icon::Question,
                                            {"&Ja", "&Nei"}, 1) == 1;
                 });
-            if (claim.code == 0) GLO.OpenFileName = claim.claimed;
+            if (ready.code == 0 || ready.code == 2) GLO.OpenFileName = ready.path;
         }
         for (const char* p : s.procedures)
             if (rv::Procedure f = rvint::procedureOrTell(p)) f();
@@ -466,11 +458,6 @@ std::vector<std::string> uniArguments() {
     std::vector<std::string> args{GLO.OpenFileName.clip(), std::to_string(v.EASYFIRMA), uniAccountingYear(v.JourNr)};
     if (v.VELGUTLEGG == 1) args.push_back("U");
     return args;
-}
-
-int moveUniFile(const std::string& from, const std::string& to) {
-    const int rc = rv::disk::renameWithoutReplacing(rv::nativePath(from), rv::nativePath(to));
-    return rc == ENOENT ? 2 : rc;
 }
 
 void setClaimClock(ClaimClock (*clock)()) { clockOfClaims = clock ? clock : realClock; }

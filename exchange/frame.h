@@ -107,9 +107,6 @@ bool startOutsideProgram(const std::string& name, const std::vector<std::string>
 // number, that year, and "U" when expenses are fetched.
 std::string uniAccountingYear(long journal);
 std::vector<std::string> uniArguments();
-// RVUNI: moves a file UNI's program left (`from`) to `to`, never over a file: 0, 2 (none) or the
-// errno.
-int moveUniFile(const std::string& from, const std::string& to);
 
 // The clock RVEASY's balance step waits by (tests step it); nullptr the real one.
 struct ClaimClock;

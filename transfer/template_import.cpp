@@ -1,5 +1,5 @@
-// The template import: the archive checked and unpacked, Exmal.txt read, the files copied in and
-// the register written.
+// The template import: the archive checked and unpacked, Exmal.txt read, the files copied in with
+// the register's rows in one transaction.
 
 #include "transfer/template_import.h"
 
@@ -9,16 +9,20 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
+#include "runtime/base/errors.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
-#include "runtime/base/replacement.h"
 #include "runtime/base/text.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/storage/table.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
@@ -103,21 +107,24 @@ bool writeMember(zip_t* z, zip_uint64_t i, const std::string& path, zip_uint64_t
     return ok;
 }
 
-// Copies the file in under a temporary name beside the target and renames it over the target.
-bool copyIn(const std::string& source, const std::string& target) {
-    const int in = ::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (in < 0) return false;
-    rv::FileReplacement out;
-    bool ok = out.begin(target, nullptr, rv::kOfficeFileMode) == 0;
+// The bytes of a file the archive held, or nullopt when it cannot be read.
+std::optional<std::string> unpackedBytes(const std::string& path) {
+    const int in = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0) return std::nullopt;
+    std::string bytes;
     char buffer[1 << 16];
-    while (ok) {
+    for (;;) {
         const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        if (::write(out.fd(), buffer, static_cast<size_t>(n)) != n) ok = false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(in);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
     }
     ::close(in);
-    return ok && out.commit() == 0;
+    return bytes;
 }
 
 // A file name of the list: a bare name, nothing that reaches another folder.
@@ -236,8 +243,10 @@ void Proc_mal() {
         result.problems.push_back("Malregisteret kan ikke åpnes");
         return;
     }
-    // What each line does, and its file copied in first.
-    std::vector<Row*> toWrite;
+    // What each line does, by what the register holds now.
+    std::vector<Row*> toCopy;
+    std::set<std::string> listed;
+    std::vector<std::string> notCopied;  // told once the transaction has ended, never while it waits
     for (Row& r : rows) {
         if (!bareName(r.file)) {
             result.problems.push_back("Ugyldig filnavn i Exmal.txt: " + r.file);
@@ -255,26 +264,45 @@ void Proc_mal() {
             copy = true;
             r.write = true;
         }
-        const std::string source = rv::joinPath(workFolder, r.file);
-        if (copy) {
-            if (copyIn(source, rv::joinPath(destinationFolder, r.file))) {
-                ++result.copied;
-                if (r.write) toWrite.push_back(&r);
-            } else {
-                rv::ui::message("Feil ved angivelse av et filnavn. Kopiering av " + r.file + " ikke utført.", "Advarsel",
-                                Icon::Exclamation);
-                result.problems.push_back("Kopiering av " + r.file + " ikke utført");
-            }
+        if (!copy) continue;
+        // A file listed twice is copied once, by its first line.
+        if (listed.insert(r.file).second) toCopy.push_back(&r);
+        else notCopied.push_back(r.file);
+    }
+    auto tellNotCopied = [&] {
+        for (const std::string& file : notCopied) {
+            rv::ui::message("Feil ved angivelse av et filnavn. Kopiering av " + file + " ikke utført.", "Advarsel",
+                            Icon::Exclamation);
+            result.problems.push_back("Kopiering av " + file + " ikke utført");
         }
-        ::unlink(source.c_str());
-    }
-    if (toWrite.empty()) return;
-    std::vector<rv::storage::Table*> tables{&MALFIL.table()};
-    if (rv::storage::beginTransaction(tables) != 0) {
+    };
+    if (toCopy.empty()) return tellNotCopied();
+
+    // The copies and the register's rows are one transaction: the templates are put in place after
+    // its commit (or by the next start when the process ends first), all of them or none.
+    rv::storage::FileSteps files;
+    if (files.join(MALFIL.table()) != 0 || rv::storage::beginTransaction({&MALFIL.table(), files.table()}) != 0) {
+        rv::clearError();
         result.problems.push_back("Malregisteret er opptatt: ingen maler registrert");
-        return;
+        return tellNotCopied();
     }
-    for (Row* r : toWrite) {
+    auto fail = [&](const std::string& problem) {
+        rv::storage::rollbackTransaction();
+        files.abandon();
+        result.problems.push_back(problem);
+        tellNotCopied();
+    };
+    std::vector<Row*> copied;
+    for (Row* r : toCopy) {
+        const std::optional<std::string> bytes = unpackedBytes(rv::joinPath(workFolder, r->file));
+        if (!bytes) {
+            notCopied.push_back(r->file);
+            continue;
+        }
+        if (files.write(rv::joinPath(destinationFolder, r->file), rv::storage::WriteMode::Replace, *bytes) != 0)
+            return fail(files.failure() + " Ingen maler er importert.");
+        copied.push_back(r);
+        if (!r->write) continue;
         MALFIL.clearRecord();
         MAL.FILNAVN = r->file;
         const bool found = MALFIL.get(MAL.KeyFilnavn) == 0;
@@ -289,17 +317,18 @@ void Proc_mal() {
         MAL.MALTYPE = "";
         MAL.KAT_NR = "";
         MAL.EKSTERN = "1";
-        if ((found ? MALFIL.put() : MALFIL.add()) != 0) {
-            rv::storage::rollbackTransaction();
-            result.problems.push_back("Malregisteret kunne ikke oppdateres (" + r->file + "): ingen maler registrert");
-            return;
-        }
+        if ((found ? MALFIL.put() : MALFIL.add()) != 0)
+            return fail("Malregisteret kunne ikke oppdateres (" + r->file + "): ingen maler registrert");
     }
-    if (rv::storage::commitTransaction() != 0) {
-        result.problems.push_back("Malregisteret kunne ikke oppdateres: ingen maler registrert");
-        return;
+    int rc = rv::faultAt("templates.commit");
+    if (rc == 0) rc = rv::storage::commitTransaction();
+    if (rc != 0) return fail("Malregisteret kunne ikke oppdateres: ingen maler registrert");
+    if (files.finish() != 0) result.problems.push_back(files.failure());
+    for (Row* r : copied) {
+        ++result.copied;
+        if (r->write) ++(r->found ? result.rewritten : result.added);
     }
-    for (Row* r : toWrite) ++(r->found ? result.rewritten : result.added);
+    tellNotCopied();
 }
 
 TemplateImport importTemplates(const std::string& archive, const std::string& destination, char kind) {

@@ -3,9 +3,12 @@
 // into a fresh private folder of its own, only after every member has been checked to stay inside
 // it (no "..", no absolute path or drive letter, no link or device, at most kMaxMembers members
 // and kMaxBytes unpacked); the list Exmal.txt is read through the line file EXTFil; each listed
-// template (a bare file name only) is copied into the folder for outside templates under a
-// temporary name and renamed, and the register MALFIL is written after the copies in one short
-// transaction. The work folder is removed at the end.
+// template (a bare file name only) is copied into the folder for outside templates and its row of
+// the register MALFIL written, all in one transaction (runtime/storage/exportunit.h, FileSteps):
+// the copies are staged in it and put in place after its commit, so that a failure or a process
+// ended at any moment leaves the templates and the register both as they were or both imported.
+// A file listed twice is copied once. The work folder is removed at the end. Fault point
+// "templates.commit" (before the commit), besides those of the file steps.
 
 #include <string>
 #include <vector>

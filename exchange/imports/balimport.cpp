@@ -80,6 +80,7 @@ struct CaseAmount {
 void importBalances(const std::string& file, bool funds, ConcordeRun& run) {
     std::vector<CaseAmount> lines, found;
     ImportSteps steps;
+    steps.values = true;
     steps.parse = eachLine(true, [&](const std::string& l, int) -> std::string {
         const auto assignment = rvfakt::strictWhole(field(l, 10, 10));
         const auto amount = rvfakt::strictAmount(field(l, 20, 15));

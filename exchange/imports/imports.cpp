@@ -291,6 +291,7 @@ FileImport importBalances(const std::string& native, const char* caption, const 
     std::vector<BalanceLine> lines;
     std::vector<long> chosen;
     ImportSteps steps;
+    steps.values = true;
     steps.parse = eachLine(true, [&](const std::string& line, int no) {
         BalanceLine b;
         b.line = no;
@@ -429,7 +430,7 @@ void EASY_OKINFO() {
 
 void UNI_SALDI() {
     const FileImport f = importBalances(nativeOf(GLO.EXT_Filnavn.clip()), "Importerer saldi...", "Importerer saldi/midler");
-    if (f.outcome.end == ImportEnd::Missing) rv::ui::message(" Kan ikke åpne importfilen for saldi");
+    if (f.outcome.end == ImportEnd::Missing) rv::ui::message("Ingen saldi å importere (importfil finnes ikke)", "MELDING");
     else tell(f, "saldofilen");
 }
 

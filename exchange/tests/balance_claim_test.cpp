@@ -1,5 +1,5 @@
-// RVEASY's claim of the balance file against a held file, a file still growing, a missing one, on a
-// clock the test steps.
+// RVEASY's wait for the balance file against a held file, a file still growing, a missing one, on a
+// clock the test steps: the file stays where it is (the import claims it).
 
 #include "exchange/balance_claim.h"
 
@@ -31,7 +31,7 @@ struct Case {
     const char* told;  // "" none
 };
 
-TEST(BalanceClaim, TheFileIsClaimedOnceItIsFreeAndTheQuestionComesEveryThirtySeconds) {
+TEST(BalanceClaim, TheFileIsReadyOnceItIsFreeAndTheQuestionComesEveryThirtySeconds) {
     const Case cases[] = {
         {"a free file", Case::Free, {}, 0, 0, ""},
         {"a held file, given up", Case::Held, {false}, 52, 1, ""},
@@ -57,13 +57,13 @@ TEST(BalanceClaim, TheFileIsClaimedOnceItIsFreeAndTheQuestionComesEveryThirtySec
                          }};
         int asked = 0;
         size_t answer = 0;
-        BalanceClaim got;
+        BalanceFile got;
         std::vector<std::string> told;
         {
             rv::ui::Robot r;
             std::atomic<bool> ended = false;
             r.start([&] {
-                got = claimBalanceFile(c.file == Case::NoFolder ? folder.path() + "/nei/Oki12.txt" : file, clock, [&] {
+                got = waitForBalanceFile(c.file == Case::NoFolder ? folder.path() + "/nei/Oki12.txt" : file, clock, [&] {
                     ++asked;
                     return answer < c.answers.size() && c.answers[answer++];
                 });
@@ -81,12 +81,12 @@ TEST(BalanceClaim, TheFileIsClaimedOnceItIsFreeAndTheQuestionComesEveryThirtySec
         EXPECT_EQ(got.code, c.code);
         EXPECT_EQ(asked, c.questions);
         EXPECT_EQ(told, *c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{});
-        if (c.code == 0) {
-            EXPECT_FALSE(fs::exists(file));
-            EXPECT_TRUE(fs::exists(got.claimed));
-            EXPECT_EQ(fs::path(got.claimed).filename().string().rfind("OkInfo", 0), 0u);
-        } else if (c.file == Case::Held || c.file == Case::Growing) {
+        if (c.file != Case::NoFolder) {
+            EXPECT_EQ(got.path, file);
+        }
+        if (c.file != Case::Missing && c.file != Case::NoFolder) {
             EXPECT_TRUE(fs::exists(file));  // left where it was
+            EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
         }
     }
 }

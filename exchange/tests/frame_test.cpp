@@ -216,19 +216,6 @@ TEST_F(Exchange, UnisArgumentsCarryTheJournalsOwnYear) {
     }
 }
 
-// A file UNI's program leaves is moved, never over a file an earlier import left.
-TEST_F(Exchange, UnisFilesMoveWithoutReplacing) {
-    std::ofstream("ut/UTLFFF.TXT") << "1\n";
-    EXPECT_EQ(moveUniFile("ut/OKIFFF.TXT", "ut/oki_tmp.txt"), 2);
-    std::ofstream("ut/utlegg_tmp.txt") << "left\n";
-    EXPECT_EQ(moveUniFile("ut/UTLFFF.TXT", "ut/utlegg_tmp.txt"), EEXIST);
-    EXPECT_EQ(readFile("ut/utlegg_tmp.txt"), "left\n");
-    fs::remove("ut/utlegg_tmp.txt");
-    EXPECT_EQ(moveUniFile("ut/UTLFFF.TXT", "ut/utlegg_tmp.txt"), 0);
-    EXPECT_EQ(readFile("ut/utlegg_tmp.txt"), "1\n");
-    EXPECT_FALSE(fs::exists("ut/UTLFFF.TXT"));
-}
-
 }  // namespace
 }  // namespace rvexchange::testing
 

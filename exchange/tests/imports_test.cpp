@@ -7,10 +7,19 @@
 #include <unistd.h>
 
 #include "core/assignments/rules/line_store.h"
+#include "core/handover/start_token.h"
+#include "exchange/balance_claim.h"
 #include "exchange/imports/imports.h"
 #include "exchange/tests/exchange_office.h"
 #include "invoicing/journal/import_path.h"
+#include "runtime/base/ini.h"
+#include "runtime/base/launcher.h"
+#include "runtime/base/paths.h"
 #include "runtime/base/picture.h"
+#include "runtime/base/runtime_lock.h"
+#include "runtime/storage/exportunit.h"
+#include "runtime/storage/folderfile.h"
+#include "runtime/storage/tests/test_tables.h"
 
 namespace rvexchange::testing {
 namespace {
@@ -290,6 +299,62 @@ TEST_F(Imports, NothingIsWrittenUnlessTheWholeFileCommits) {
     EXPECT_EQ(run(UNI_UTLEGG), (std::vector<std::string>{"Ingen utlegg å importere (importfil finnes ikke)"}));
 }
 
+// An expense file whose import was killed, before or after its commit, with a new file under its
+// name before the next run (the accounting system found the name free): the lines of both are
+// written, each once, the killed one's claim never superseded by the new file (its lines add, they
+// are in no other file); the next run without a new file finds nothing. No claimed file and no
+// pending step is left, and the database is sound. A claim of another host's process is left to
+// that host, untouched.
+TEST_F(Imports, AnExpenseFileKilledInItsImportIsImportedOnceBesideANewOne) {
+    const std::string otherHost = file("Utl12.txt") + ".rv-utlegg-annen-maskin." + std::to_string(999999);
+    std::ofstream(otherHost, std::ios::binary) << easyLine("20240301", "1.00", "5001", "Annen", "X1", "0") << "\r\n";
+    const struct Case {
+        const char* point;
+        bool committed;
+    } cases[] = {{"import.read", false}, {"import.rows", false}, {"import.commit", false},
+                 {"storage.committed", true}, {"import.committed", true}, {"steps.remove", true}};
+    std::vector<std::string> written;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.point);
+        const std::string amount = std::to_string(100 + ++n) + ".00", voucher = "V" + std::to_string(n);
+        write("Utl12.txt", {easyLine("20240315", amount.c_str(), "5001", "Killed", voucher.c_str(), "0")});
+        rv::storage::closeThreadStorage();
+        rv::storage::testing::Child child([&](rv::storage::testing::Child&) {
+            rv::setFault(c.point, rv::FaultAction::Kill);
+            expenses("Utl12.txt", ExpenseLayout::Easy);
+        });
+        EXPECT_EQ(child.wait(), -1) << "killed";
+        if (c.committed) written.push_back("5001/12/1001/90/3/1.00/" + amount + "/Killed|Bilagsnummer : " + voucher);
+        EXPECT_EQ(lines(), written) << "whole or nothing";
+
+        write("Utl12.txt", {easyLine("20240316", amount.c_str(), "5001", "New", voucher.c_str(), "0")});
+        EXPECT_EQ(expenses("Utl12.txt", ExpenseLayout::Easy).outcome.end, ImportEnd::Imported);
+        written.push_back("5001/12/1001/90/3/1.00/" + amount + "/New|Bilagsnummer : " + voucher);
+        EXPECT_EQ(lines(), written);
+        // The killed import's claim waited for the name to be free: the next run brings it.
+        const FileImport next = expenses("Utl12.txt", ExpenseLayout::Easy);
+        EXPECT_EQ(next.outcome.end, c.committed ? ImportEnd::Missing : ImportEnd::Imported);
+        if (!c.committed) written.push_back("5001/12/1001/90/3/1.00/" + amount + "/Killed|Bilagsnummer : " + voucher);
+        EXPECT_EQ(lines(), written);
+        EXPECT_EQ(expenses("Utl12.txt", ExpenseLayout::Easy).outcome.end, ImportEnd::Missing);
+
+        EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);
+        EXPECT_EQ(rv::storage::pendingFileSteps(""), 0);
+        for (const auto& e : fs::directory_iterator("ut")) {
+            if (e.path().filename() != fs::path(otherHost).filename()) {
+                EXPECT_NE(e.path().filename().string().rfind("Utl12.txt", 0), 0u) << "left: " << e.path();
+            }
+        }
+        rv::storage::closeThreadStorage();
+        if (!rv::storage::testing::onPostgres()) {
+            std::string problem;
+            EXPECT_EQ(rv::storage::checkDatabaseFile(rv::storage::kDatabaseFile, problem), 0) << problem;
+        }
+    }
+    EXPECT_EQ(readFile(otherHost), easyLine("20240301", "1.00", "5001", "Annen", "X1", "0") + "\r\n");
+}
+
 // Two processes claim one file at once: exactly one gets it.
 TEST(ImportClaim, OfTwoProcessesOneGetsTheFile) {
     const std::string native = fs::absolute("claimed.txt").string();
@@ -320,7 +385,9 @@ TEST(ImportClaim, OfTwoProcessesOneGetsTheFile) {
         }
         EXPECT_EQ(got, 1);
         EXPECT_FALSE(fs::exists(native));
-        for (const pid_t child : children) fs::remove(native + ".rv-test-" + std::to_string(child));
+        for (const pid_t child : children) fs::remove(native + rvfakt::claimMarker(".rv-test-") + std::to_string(child));
+        for (const auto& e : fs::directory_iterator(fs::path(native).parent_path()))
+            EXPECT_NE(e.path().filename().string().rfind("claimed.txt", 0), 0u) << "left: " << e.path();
     }
 }
 
@@ -364,6 +431,206 @@ TEST_F(Imports, BalancesReachTheChosenPersonsCustomers) {
     EXPECT_EQ(balances(), "1001:1500.00/-20.50/i dag 1002:700.00/30.00/i dag ");
     GLO.OpenFileName = "";
     EXPECT_EQ(run(EASY_OKINFO), (std::vector<std::string>{" Finner ikke importfilen for klientmidler  "}));
+}
+
+// RevSaldo.exe as the tests start it: it leaves `contents` as the firm's balance file; with `kill`,
+// the import that follows is killed at that fault point (armed only now: the Start commits before).
+struct BalanceProgram : rv::Launcher {
+    std::string contents;
+    const char* kill = nullptr;
+    rv::RunResult run(const std::string&, const std::vector<std::string>& args, bool) override {
+        std::ofstream(Imports::file("Oki" + args.at(0) + ".txt"), std::ios::binary) << contents;
+        if (kill) rv::setFault(kill, rv::FaultAction::Kill);
+        return {};
+    }
+};
+
+std::atomic<int32_t> claimClockNow{1};
+ClaimClock steppedClaimClock() {
+    return {[] { return claimClockNow.load(); }, [](int hundredths) { claimClockNow += hundredths; }};
+}
+
+// RVEASY started as from RV-FAKT, only "Hent inn øk.info" on and "&Start" pressed once: the
+// balance program leaves `contents`, the frame waits for it to let go of the file, and EASY_OKINFO
+// imports it. The messages shown.
+std::vector<std::string> startBalances(const std::string& contents, const char* kill = nullptr) {
+    {
+        rv::ui::Robot setUp;
+        setUp.start([] { rvhandover::handOverStart(programDecl(Program::Easy).section, rvhandover::StartGrant{12, false, 2}); });
+        setUp.settle();
+    }
+    rv::putIni("Programs", "RevSaldo.exe", "/opt/easy/RevSaldo", rv::joinPath(rv::windowsFolder(), "programs.ini"));
+    BalanceProgram program;
+    program.contents = contents;
+    program.kill = kill;
+    rv::setOutsideLauncher(&program);
+    setClaimClock(steppedClaimClock);
+    rv::ui::Robot r;
+    std::atomic<bool> ended = false;
+    r.start([&] {
+        startProgram(Program::Easy);
+        ended = true;
+    });
+    std::vector<std::string> told;
+    auto w = r.window(programDecl(Program::Easy).title);
+    EXPECT_TRUE(w.ok()) << r.lastError();
+    if (w.ok()) {
+        w.tick(EXCHANGE.OVKUN, false).tick(EXCHANGE.OVOPPDR, false).tick(EXCHANGE.FAKTINFO, false);
+        {
+            rv::RuntimeLock::Hold lock;
+            EXCHANGE.VELGOKINFO = 1;  // RVEASY's window hides its check
+        }
+        w.press("&Start");
+        for (int i = 0; i < 300; ++i) {
+            while (r.messagePending()) {
+                auto m = r.nextMessage();
+                told.push_back(m.text());
+                m.answer(rv::ui::button::Ok);
+            }
+            r.advanceClock(10);
+        }
+        w.press(programDecl(Program::Easy).closeText);
+    }
+    r.settle();
+    EXPECT_TRUE(ended);
+    setClaimClock(nullptr);
+    rv::setOutsideLauncher(nullptr);
+    return told;
+}
+
+// RVEASY's balance step killed at each step of its import, then (or not) the start of a program,
+// and the next Start, whose balance program leaves newer balances: the balances are the killed
+// import's or as before (whole or nothing), then the newer ones; the balance program's file is
+// claimed once, by the import, so no claimed file is left, nor a pending step, and the database is
+// sound.
+TEST_F(Imports, RveasysBalanceStepKilledAtAnyStepLeavesNoClaimBehind) {
+    auto balance = [] {
+        rvint::TableUse use{KUNKART};
+        KUNKART.clearRecord();
+        KUN.KUNDENUMMER = 1001;
+        EXPECT_EQ(KUNKART.table().get(KUNKART_Fields::KUNDENR_KEY), 0);
+        return shown(KUN.KUNKLISAL);
+    };
+    auto contents = [](int amount) {
+        char line[40];
+        std::snprintf(line, sizeof line, "  1001%11d.00%14s\r\n", amount, "0.00");
+        return std::string(line);
+    };
+    const char* const points[] = {"import.claim",      "import.read",      "import.rows",  "steps.row",     "import.commit",
+                                  "storage.committed", "import.committed", "steps.remove", "export.carried"};
+    int amount = 100;
+    for (const bool byStart : {false, true}) {
+        bool committed = false;
+        for (const char* point : points) {
+            SCOPED_TRACE(std::string(point) + (byStart ? ", then the start" : ", then the next Start"));
+            committed = committed || std::string_view(point) == "storage.committed";
+            const std::string before = balance();
+            const int killed = ++amount, next = ++amount;
+            rv::storage::closeThreadStorage();
+            rv::storage::testing::Child child([&](rv::storage::testing::Child&) { startBalances(contents(killed), point); });
+            EXPECT_EQ(child.wait(), -1) << "killed";
+            EXPECT_EQ(balance(), committed ? std::to_string(killed) + ".00" : before) << "whole or nothing";
+            if (byStart) {
+                EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);
+            }
+            EXPECT_EQ(startBalances(contents(next)), std::vector<std::string>{});
+            EXPECT_EQ(balance(), std::to_string(next) + ".00");
+            for (const auto& e : fs::directory_iterator("ut"))
+                EXPECT_EQ(e.path().filename().string().rfind("Ok", 0), std::string::npos) << "left: " << e.path();
+            EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);
+            EXPECT_EQ(rv::storage::pendingFileSteps(""), 0);
+            rv::storage::closeThreadStorage();
+            if (!rv::storage::testing::onPostgres()) {
+                std::string problem;
+                EXPECT_EQ(rv::storage::checkDatabaseFile(rv::storage::kDatabaseFile, problem), 0) << problem;
+            }
+        }
+    }
+}
+
+// RVUNI started as from RV-FAKT, no export, its expenses and balances ticked, "&Start" pressed
+// once and "&Fortsett" answered to the wait for UNI's program (in `folder`): the other messages.
+std::vector<std::string> startUni(const std::string& folder) {
+    {
+        rv::ui::Robot setUp;
+        setUp.start([] { rvhandover::handOverStart(programDecl(Program::Uni).section, rvhandover::StartGrant{12, false, 2}); });
+        setUp.settle();
+    }
+    rv::putIni("OKO", "UniMExecute", folder + "/UniM", GLO.SystemINI.clip());
+    rv::RecordingLauncher launcher;
+    rv::setOutsideLauncher(&launcher);
+    rv::ui::Robot r;
+    std::atomic<bool> ended = false;
+    r.start([&] {
+        startProgram(Program::Uni);
+        ended = true;
+    });
+    std::vector<std::string> told;
+    auto w = r.window(programDecl(Program::Uni).title);
+    EXPECT_TRUE(w.ok()) << r.lastError();
+    if (w.ok()) {
+        w.tick(EXCHANGE.OVKUN, false).tick(EXCHANGE.OVOPPDR, false).tick(EXCHANGE.FAKTINFO, false);
+        w.tick(EXCHANGE.VELGUTLEGG, true).tick(EXCHANGE.VELGOKINFO, true);
+        w.press("&Start");
+        for (int i = 0; i < 300; ++i) {
+            while (r.messagePending()) {
+                auto m = r.nextMessage();
+                if (m.text().rfind("Fortsett", 0) == 0) {
+                    m.answer(1);
+                    continue;
+                }
+                told.push_back(m.text());
+                m.answer(rv::ui::button::Ok);
+            }
+            r.advanceClock(10);
+        }
+        w.press(programDecl(Program::Uni).closeText);
+    }
+    r.settle();
+    EXPECT_TRUE(ended);
+    rv::setOutsideLauncher(nullptr);
+    return told;
+}
+
+// The files UNI's program leaves are imported where they lie, each claimed by its import and
+// removed with its rows; a Start killed after the claim of the expenses, before they were read,
+// leaves that claim, and the next Start takes it back and imports it although UNI left no new
+// file. Nothing is left in UNI's folder.
+TEST_F(Imports, UnisFilesAreClaimedByTheirImportsWhereUnisProgramLeavesThem) {
+    const std::string uni = fs::absolute("uni").string();
+    fs::create_directories(uni);
+    auto put = [&](const char* name, const std::vector<std::string>& lines) {
+        std::ofstream out(uni + "/" + name, std::ios::binary);
+        for (const std::string& l : lines) out << l << "\r\n";
+    };
+    auto balance = [] {
+        rvint::TableUse use{KUNKART};
+        KUNKART.clearRecord();
+        KUN.KUNDENUMMER = 1001;
+        EXPECT_EQ(KUNKART.table().get(KUNKART_Fields::KUNDENR_KEY), 0);
+        return shown(KUN.KUNKLISAL);
+    };
+    put("UTLFFF.TXT", {uniLine("20240315", "99.90", "5001", "Porto", "U7")});
+    put("OKIFFF.TXT", {"  1001        250.00          0.00"});
+    EXPECT_EQ(startUni(uni), std::vector<std::string>{});
+    EXPECT_EQ(lines(), (std::vector<std::string>{"5001/12/1001/90/3/1.00/99.90/Porto|Bilagsnummer: U7"}));
+    EXPECT_EQ(balance(), "250.00");
+    EXPECT_TRUE(fs::is_empty(uni));
+
+    put("UTLFFF.TXT", {uniLine("20240316", "10.00", "5001", "Kopi", "U8")});
+    rv::storage::closeThreadStorage();
+    rv::storage::testing::Child child([&](rv::storage::testing::Child&) {
+        rv::setFault("import.read", rv::FaultAction::Kill);
+        startUni(uni);
+    });
+    EXPECT_EQ(child.wait(), -1) << "killed";
+    EXPECT_EQ(lines().size(), 1u);
+    EXPECT_EQ(startUni(uni), std::vector<std::string>{"Ingen saldi å importere (importfil finnes ikke)"});
+    EXPECT_EQ(lines(), (std::vector<std::string>{"5001/12/1001/90/3/1.00/99.90/Porto|Bilagsnummer: U7",
+                                                  "5001/12/1001/90/3/1.00/10.00/Kopi|Bilagsnummer: U8"}));
+    EXPECT_TRUE(fs::is_empty(uni));
+    EXPECT_EQ(startUni(uni), (std::vector<std::string>{"Ingen utlegg å importere (importfil finnes ikke)",
+                                                        "Ingen saldi å importere (importfil finnes ikke)"}));
 }
 
 // The internal transactions of kf/KFT1201.TXT and 02: priced time lines per voucher and activity;

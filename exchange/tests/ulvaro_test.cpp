@@ -296,6 +296,18 @@ TEST_F(Ulvaro, TheEconomicInformationIsImportedThroughTheImportPath) {
     EXPECT_EQ(assignment(), "12.50/0.00/1000.00/" + today);
     EXPECT_FALSE(fs::exists(file));
     EXPECT_TRUE(fs::is_empty(office_.path("inn"))) << "no claim left";
+    // Killed after its commit: the values are in and the claimed file goes by the step of that
+    // transaction, which the next run carries out; that run imports nothing again.
+    write(line("5001", "8.00", "", "", "", ""));
+    rv::storage::closeThreadStorage();
+    rv::storage::testing::Child committed([&](rv::storage::testing::Child&) {
+        rv::setFault("import.committed", rv::FaultAction::Kill);
+        OVERFORING(ulvaroDecl(Variant::Kopier), RunMode::Manual);
+    });
+    EXPECT_EQ(committed.wait(), -1) << "killed";
+    EXPECT_EQ(assignment().substr(0, 5), "8.00/") << "the values are in";
+    EXPECT_EQ(OVERFORING(ulvaroDecl(Variant::Kopier), RunMode::Manual).imported, 0) << "imported once";
+    EXPECT_TRUE(fs::is_empty(office_.path("inn"))) << "no claim left";
 }
 
 TEST_F(Ulvaro, BegynnRunsWithoutStageLinesAndTheWindowShowsItsStatus) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "runtime/base/errors.h"
 #include "runtime/base/faults.h"
 #include "runtime/base/replacement.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/storage/schema.h"
 #include "runtime/storage/table.h"
 
@@ -94,18 +96,53 @@ std::string contentHash(std::string_view bytes) {
     return hex;
 }
 
-void takeBackLeftClaims(const std::string& native, std::string_view marker) {
-    std::vector<std::string> left = rv::filesOfEndedProcesses(native, marker);
-    if (left.empty()) return;
-    std::sort(left.begin(), left.end(), [](const std::string& a, const std::string& b) {
+namespace {
+
+// This host's name as a claim carries it: what a file name may hold.
+std::string hostTag() {
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0 || !host[0]) return "localhost";
+    std::string tag = host;
+    for (char& c : tag)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.') c = '_';
+    return tag;
+}
+
+// The data folder of IMPFILER: its pending files hold the removals of the claims.
+std::string importFolder() { return st::locateTable(IMPFILER.table().diskName()).folder; }
+
+// The claims on `native` left by processes of this host that ended before their import did, oldest
+// contents first: a claim whose import committed has its removal carried out here (as the next
+// start would), and one whose pending step cannot be seen to now is left alone.
+std::vector<std::string> leftClaims(const std::string& native, std::string_view marker) {
+    std::vector<std::string> open;
+    for (const std::string& f : rv::filesOfEndedProcesses(native, claimMarker(marker)))
+        if (st::finishPendingWrites(importFolder(), f) == 0 && ::access(f.c_str(), F_OK) == 0) open.push_back(f);
+    rv::clearError();
+    std::sort(open.begin(), open.end(), [](const std::string& a, const std::string& b) {
         struct stat sa {}, sb {};
         ::stat(a.c_str(), &sa);
         ::stat(b.c_str(), &sb);
         return sa.st_mtim.tv_sec != sb.st_mtim.tv_sec ? sa.st_mtim.tv_sec < sb.st_mtim.tv_sec
                                                       : sa.st_mtim.tv_nsec < sb.st_mtim.tv_nsec;
     });
-    if (::access(native.c_str(), F_OK) != 0 && rv::disk::renameWithoutReplacing(left.back(), native) == 0) left.pop_back();
-    for (const std::string& f : left) ::unlink(f.c_str());
+    return open;
+}
+
+}  // namespace
+
+std::string claimMarker(std::string_view marker) { return std::string(marker) + hostTag() + "."; }
+
+void takeBackLeftClaims(const std::string& native, std::string_view marker, bool supersede) {
+    std::vector<std::string> left = leftClaims(native, marker);
+    if (left.empty()) return;
+    const bool free = ::access(native.c_str(), F_OK) != 0;
+    if (!supersede) {
+        if (free) (void)rv::disk::renameWithoutReplacing(left.front(), native);
+        return;
+    }
+    if (free && rv::disk::renameWithoutReplacing(left.back(), native) == 0) left.pop_back();
+    for (const std::string& f : left) (void)rv::disk::remove(f);
 }
 
 namespace {
@@ -130,39 +167,15 @@ std::string shownDate(int32_t date, int32_t clock) {
 }  // namespace
 
 int claimFile(const std::string& native, std::string_view marker, std::string& claimed) {
-    const std::string name = native + std::string(marker) + std::to_string(::getpid());
+    const std::string name = native + claimMarker(marker) + std::to_string(::getpid());
     const int rc = rv::disk::renameWithoutReplacing(native, name);
     if (rc == 0) claimed = name;
     return rc;
 }
 
-void removeCommittedClaims(const std::string& native, std::string_view marker) {
-    const std::vector<std::string> left = rv::filesOfEndedProcesses(native, marker);
-    if (left.empty()) return;
-    rvint::TableUse use{IMPFILER};
-    if (!use.ok()) {
-        rv::clearError();
-        return;
-    }
-    for (const std::string& f : left) {
-        std::ifstream in(f, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        if (!in) continue;
-        in.close();
-        IMPFILER.clearRecord();
-        IMF.HASH = contentHash(bytes.str());
-        if (IMPFILER.get(IMPFILER_Record::HashKey) == 0) ::unlink(f.c_str());
-    }
-    rv::clearError();
-}
-
 ImportOutcome importFile(const std::string& native, std::string_view marker, const ImportSteps& steps) {
     ImportOutcome out;
-    // A file imported again sets the same values once more: its claim is imported, not removed (the
-    // hash can stand for an earlier import of the same contents that later files have overridden).
-    if (!steps.again) removeCommittedClaims(native, marker);
-    takeBackLeftClaims(native, marker);
+    takeBackLeftClaims(native, marker, steps.values || steps.again);
     if (::access(native.c_str(), F_OK) != 0) return out;
     std::string claimed;
     int rc = rv::faultAt("import.claim");
@@ -179,6 +192,7 @@ ImportOutcome importFile(const std::string& native, std::string_view marker, con
         return out;
     };
 
+    if (rv::faultAt("import.read") != 0) return giveBack(ImportEnd::Unreadable);
     std::ifstream in(claimed, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
@@ -207,11 +221,20 @@ ImportOutcome importFile(const std::string& native, std::string_view marker, con
         out.code = rc;
         return giveBack(rc == kImportCancelled ? ImportEnd::Cancelled : ImportEnd::Failed);
     }
-    if ((rc = st::beginTransaction(use.tables())) != 0) {
+    // The claimed file goes as a step of the rows' transaction: once they are in, it is never
+    // offered again, whenever the process ends.
+    st::FileSteps files;
+    std::vector<st::Table*> tables = use.tables();
+    if ((rc = files.joinFolder(importFolder())) == 0) {
+        tables.push_back(files.table());
+        rc = st::beginTransaction(tables);
+    }
+    if (rc != 0) {
         out.code = rv::errorCode() ? rv::errorCode() : rc;
         return giveBack(ImportEnd::Failed);
     }
-    rc = steps.write();
+    rc = rv::faultAt("import.rows");
+    if (rc == 0) rc = steps.write();
     if (rc == 0) {
         IMPFILER.clearRecord();
         IMF.HASH = hash;
@@ -221,15 +244,19 @@ ImportOutcome importFile(const std::string& native, std::string_view marker, con
         IMF.TID = rv::clockNow();
         if (rc == 0) rc = before ? IMPFILER.put() : IMPFILER.add();
     }
+    if (rc == 0) rc = files.remove(rv::replacedFile(claimed));
     if (rc == 0) rc = rv::faultAt("import.commit");
     if (rc == 0) rc = st::commitTransaction();
     if (rc != 0) {
         st::rollbackTransaction();
+        files.abandon();
         out.code = rc;
         return giveBack(rc == kImportCancelled ? ImportEnd::Cancelled : ImportEnd::Failed);
     }
     (void)rv::faultAt("import.committed");
-    ::unlink(claimed.c_str());
+    // A removal that fails now stays pending: the next start, or the next import once this process
+    // has ended, carries it out.
+    (void)files.finish();
     out.end = ImportEnd::Imported;
     return out;
 }

@@ -2,17 +2,20 @@
 // The one path by which a file that an accounting system leaves is imported (the balances of
 // FACTS, the expenses, balances and internal transactions of the exchange programs, the Concorde
 // files of BALIMPORT):
-// - the file is claimed first: renamed to a name of this process's own, never over another file,
+// - the file is claimed first: renamed to a name of this host's process, never over another file,
 //   so that no other station reads it at the same time and a new file under the same name is never
-//   lost; claims left by a process that ended before it finished are taken back first (the newest,
-//   when several; a new file under the name supersedes them all), and those whose import had
-//   committed are removed, as that process would have done;
+//   lost. The claims that processes of this host left when they ended are seen to first: the
+//   removal of one whose import committed is a step of that transaction (runtime/storage/
+//   exportunit.h, FileSteps), carried out now if no start did it yet; the others, whose import did
+//   not commit, are taken back (a claim of another host's process waits for an import there: only
+//   that host can tell whether the process still works on it);
 // - every line is read strictly (a bad numeral or date makes a bad line): one bad line imports
 //   nothing, the file is given back and the bad lines are named;
 // - a file whose contents were imported before (by its libsodium generic hash, kept in IMPFILER
 //   with its name and time) is refused, naming the earlier import;
-// - the file's rows are written in one transaction with its IMPFILER row; the file is removed only
-//   after that committed, and given back when it did not (a cancel, a failure).
+// - the file's rows, its IMPFILER row and the removal of the claimed file are one transaction: the
+//   file goes once the rows are in (after the commit, or by the next start or import when the
+//   process ends first), and is given back when they are not (a cancel, a failure).
 
 #include <cstdint>
 #include <functional>
@@ -59,19 +62,21 @@ inline thread_local IMPFILER_Record& IMF = buffer_IMPFILER();
 // The hex generic hash (32 bytes) of `bytes`.
 std::string contentHash(std::string_view bytes);
 
-// Takes back the claims on `native` (named with `marker`) that processes left when they ended: the
-// newest gets the name back when it is free; the others, older, are superseded by it or by the new
-// file there.
-void takeBackLeftClaims(const std::string& native, std::string_view marker);
-// Removes the claims on `native` left by processes that ended after their import committed (the
-// contents' hash is in IMPFILER): the removal that their end cut short. importFile does it before
-// it takes claims back, so a file imported whole is never offered again as "imported before"
-// (not for an import `again`, whose left claim is simply imported again).
-void removeCommittedClaims(const std::string& native, std::string_view marker);
+// What names the claims of `marker` (".rv-utlegg-") that this host's processes make: the marker,
+// the host and ".", followed by the process number.
+std::string claimMarker(std::string_view marker);
 
-// Claims `native`: renames it to native + marker + this process's number, never over another file.
-// 0 with `claimed` set; ENOENT when there is no file (or another process claimed it first); or the
-// rename's errno.
+// Sees to the claims on `native` that this host's processes left when they ended: those whose
+// import committed are removed (the pending step of that import, finishPendingWrites), and the
+// others are taken back. When the file's rows set values (`supersede`), the newest gets the name
+// back when it is free and the older ones, or all of them when a new file is there, are superseded
+// and removed; otherwise each holds rows of its own and is never removed: the oldest gets the name
+// back when it is free, and the others wait for it to be free again.
+void takeBackLeftClaims(const std::string& native, std::string_view marker, bool supersede);
+
+// Claims `native`: renames it to native + claimMarker(marker) + this process's number, never over
+// another file. 0 with `claimed` set; ENOENT when there is no file (or another process claimed it
+// first); or the rename's errno.
 int claimFile(const std::string& native, std::string_view marker, std::string& claimed);
 
 // ---- the import -----------------------------------------------------------------------------------
@@ -90,9 +95,12 @@ struct ImportSteps {
     std::vector<const rv::storage::TableDef*> tables;
     // Inside the transaction: 0, kImportCancelled, or the failure's code.
     std::function<int()> write;
-    // The file's rows set values rather than add to them (the balances of an accounting system,
-    // delivered again unchanged when nothing changed): a file of contents imported before is
-    // imported again, its IMPFILER row renewed, instead of refused.
+    // The file's rows set values rather than add rows (balances): a newer file under the name
+    // holds all that an older claim left behind would set, and supersedes it.
+    bool values = false;
+    // Values delivered again unchanged when nothing changed (an accounting system's balances): a
+    // file of contents imported before is imported again, its IMPFILER row renewed, instead of
+    // refused. Implies `values`.
     bool again = false;
 };
 
@@ -107,8 +115,10 @@ struct ImportOutcome {
 
 // Imports the file `native` (a path of this host) through `steps`; `marker` names its claims
 // (".rv-utlegg-"). Nothing is shown. Fault points (runtime/base/faults.h): "import.claim" (before
-// the claim), "import.commit" (before the commit), "import.committed" (before the claimed file is
-// removed).
+// the claim), "import.read" (after it, before the file is read), "import.rows" (in the transaction,
+// before the rows are written), "import.commit" (before the commit), "import.committed" (after it,
+// before the claimed file is removed), and those of FileSteps ("steps.row" as the removal is
+// staged, "steps.remove", "export.carried").
 ImportOutcome importFile(const std::string& native, std::string_view marker, const ImportSteps& steps);
 
 // The text of an outcome that did not import, for a message ("" for Imported and Missing):

@@ -14,6 +14,8 @@
 #include "runtime/base/dates.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/faults.h"
+#include "runtime/storage/exportunit.h"
+#include "runtime/storage/folderfile.h"
 #include "runtime/storage/tests/test_tables.h"
 
 namespace rvfakt {
@@ -121,31 +123,53 @@ TEST_F(Balances, AFailedCommitLeavesFileAndBalances) {
     EXPECT_EQ(std::distance(fs::directory_iterator("ut"), fs::directory_iterator()), 1) << "a claimed file is left";
 }
 
-// Killed at any step, in a process of its own: before the commit, nothing is written and the next
-// run imports the file and removes it; after it, the balances are in and the next run finishes the
-// removal (nothing left to import). No claimed file is left. Each round's file is a new one (the
-// same contents twice would be refused as imported before).
+// Killed at any step, in a process of its own, then (or not) the start of a program: before the
+// commit nothing is written, and the next run takes the claim back, imports the file and removes
+// it; after it the balances are in, and the start or the next run carries out the removal the
+// transaction left (nothing is offered again). No claimed file is left, the next start finds no
+// step pending, and the database is sound. Each round's file is a new one (the same contents twice would be refused
+// as imported before).
 TEST_F(Balances, AnImportKilledAtAnyStepIsDoneByTheNextRun) {
     const std::vector<std::string> nothingLeft{" Finner ikke filen " + file() + ". | Sjekk om filen er eksportert fra FACTS."};
+    // In the order the import reaches them; from "storage.committed" on, the transaction is in.
+    const char* const points[] = {"import.claim",      "import.read",      "import.rows",  "steps.row",     "import.commit",
+                                  "storage.committed", "import.committed", "steps.remove", "export.carried"};
     int round = 0;
-    for (const char* point : {"import.claim", "import.commit", "import.committed"}) {
-        SCOPED_TRACE(point);
-        const bool committed = std::string_view(point) == "import.committed";
-        const std::string amount = std::to_string(100 + ++round) + ".00";
-        const std::string imported = "101:" + amount + "@2024-1-1 102:0.00@- 103:3.00@2024-1-1 104:0.00@- 7:" + amount +
-                                     "@2024-1-1 8:3.00@2024-1-1 ";
-        const std::string before = stored();
-        write({balanceLine(7, 101, amount, "01012024"), balanceLine(8, 103, "3.00", "01012024")});
-        rv::storage::closeThreadStorage();
-        rv::storage::testing::Child child([&](rv::storage::testing::Child&) {
-            rv::setFault(point, rv::FaultAction::Kill);
-            importBalanceFile();
-        });
-        EXPECT_EQ(child.wait(), -1) << "killed";
-        EXPECT_EQ(stored(), committed ? imported : before) << "whole or nothing";
-        EXPECT_EQ(runProcedure(HENTSALDI_FACTS), committed ? nothingLeft : std::vector<std::string>{});
-        EXPECT_EQ(stored(), imported);
-        EXPECT_EQ(std::distance(fs::directory_iterator("ut"), fs::directory_iterator()), 0) << "a claimed file is left";
+    for (const bool byStart : {false, true}) {
+        bool committed = false;
+        for (const char* point : points) {
+            SCOPED_TRACE(std::string(point) + (byStart ? ", then the start" : ", then the rerun"));
+            committed = committed || std::string_view(point) == "storage.committed";
+            const std::string amount = std::to_string(100 + ++round) + ".00";
+            const std::string imported = "101:" + amount + "@2024-1-1 102:0.00@- 103:3.00@2024-1-1 104:0.00@- 7:" + amount +
+                                         "@2024-1-1 8:3.00@2024-1-1 ";
+            const std::string before = stored();
+            write({balanceLine(7, 101, amount, "01012024"), balanceLine(8, 103, "3.00", "01012024")});
+            rv::storage::closeThreadStorage();
+            rv::storage::testing::Child child([&](rv::storage::testing::Child&) {
+                rv::setFault(point, rv::FaultAction::Kill);
+                importBalanceFile();
+            });
+            EXPECT_EQ(child.wait(), -1) << "killed";
+            EXPECT_EQ(stored(), committed ? imported : before) << "whole or nothing";
+            const auto inFolder = [] { return std::distance(fs::directory_iterator("ut"), fs::directory_iterator()); };
+            const bool removed = std::string_view(point) == "export.carried";  // only the step's row is left
+            EXPECT_EQ(inFolder(), removed ? 0 : 1) << "the file or its claim is there";
+            if (byStart) {
+                EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);
+                EXPECT_EQ(inFolder(), committed ? 0 : 1);
+            }
+            EXPECT_EQ(runProcedure(HENTSALDI_FACTS), committed ? nothingLeft : std::vector<std::string>{});
+            EXPECT_EQ(stored(), imported);
+            EXPECT_EQ(inFolder(), 0) << "a claimed file is left";
+            EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);  // the next start finds nothing to do
+            EXPECT_EQ(rv::storage::pendingFileSteps(""), 0);
+            rv::storage::closeThreadStorage();
+            if (!rv::storage::testing::onPostgres()) {
+                std::string problem;
+                EXPECT_EQ(rv::storage::checkDatabaseFile(rv::storage::kDatabaseFile, problem), 0) << problem;
+            }
+        }
     }
     // A claim left behind while a new file has come: the new one is imported, the old claim goes.
     write({balanceLine(7, 101, "1.00", "01012024")});

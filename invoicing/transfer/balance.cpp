@@ -6,7 +6,8 @@
 // importFile), whole or nothing:
 // - the file is claimed first, so that no other station reads it at the same time and a new export
 //   under the same name is never lost; a claim whose process ended before its commit is taken back
-//   by the next run and imported then; one whose process ended after it is removed;
+//   by the next run and imported then (or superseded by a newer export there: the balances are
+//   values); one whose process ended after it is removed by the step its transaction left;
 // - every "2" line is read strictly (the assignment a whole number, the balance digits with "." or
 //   "," and an optional "-", the date a valid DDMMYYYY); one bad line imports nothing and gives the
 //   file back, and the user is shown the bad lines;
@@ -14,8 +15,8 @@
 // - an assignment or customer that does not exist is skipped and named, never written elsewhere;
 // - the customer's total is the sum over the whole file of its assignments' lines (by the
 //   assignment's customer, not by the number the line repeats);
-// - assignments, customers and the file's IMPFILER row are written in one transaction; the file is
-//   removed only after it committed, and given back when it did not.
+// - assignments, customers, the file's IMPFILER row and the removal of the claimed file are one
+//   transaction; the file is removed only after it committed, and given back when it did not.
 
 #include <istream>
 #include <map>
@@ -191,6 +192,7 @@ BalanceImport importBalanceFile() {
         read = readBalanceLines(lines);
         return read.bad;
     };
+    steps.values = true;
     steps.tables = {&OPPDRAG.def(), &KUNKART.def()};
     steps.prepare = [&] {
         found = lookUp(read.balances, skipped);

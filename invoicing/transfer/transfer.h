@@ -114,7 +114,6 @@ struct BalanceLines {
 };
 BalanceLines readBalanceLines(std::istream& in);
 BalanceLines readBalanceLines(const std::vector<std::string>& lines);  // the file's lines, without their line ends
-// The import goes importFile (invoicing/journal/import_path.h), whose fault points it has:
-// "import.claim", "import.commit", "import.committed".
+// The import goes importFile (invoicing/journal/import_path.h), whose fault points it has.
 
 }  // namespace rvfakt

@@ -17,8 +17,13 @@
 #include "core/frame/tests/office.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
 #include "runtime/office/tests/zip_files.h"
+#include "runtime/storage/database.h"
+#include "runtime/storage/exportunit.h"
+#include "runtime/storage/folderfile.h"
+#include "runtime/storage/tests/test_tables.h"
 #include "runtime/ui/headless.h"
 #include "transfer/program.h"
 #include "transfer/template_import.h"
@@ -250,6 +255,82 @@ TEST_F(TemplateImports, TheWindowImportsTheChosenArchiveAndTellsItsEnd) {
     EXPECT_TRUE(entry("ny.doc").found);
     EXPECT_EQ(zipFileText(destination + "/ny.doc"), "ny");
     GLOP.F.EXMALMAPPE = "";
+}
+
+// An import killed at each step of its transaction, then (or not) the start of a program, and the
+// import once more: the templates and the register are both as before or both imported (a new
+// template, a registered one rewritten, an outside type copied without a row), never a copy
+// without its row nor a row without its copy; after the next import all is in once, and no
+// temporary file, no pending step is left and the database is sound. A file listed twice is
+// copied by its first line and the second named.
+TEST_F(TemplateImports, AnImportKilledAtAnyStepCopiesAndRegistersAllOrNothing) {
+    ASSERT_TRUE(rv::office::testing::writeZip(
+        archive, {{"Exmal.txt", line("ny.doc", "Ny", "DOC") + line("gammel.doc", "Ny gammel", "DOC") +
+                                    line("ute.jtp", "Ute", "JTP") + line("ny.doc", "Igjen", "DOC")},
+                  {"ny.doc", "ny"}, {"gammel.doc", "ny gammel"}, {"ute.jtp", "ute"}}));
+    auto reset = [&] {
+        for (const auto& e : fs::directory_iterator(destination)) fs::remove(e.path());
+        std::ofstream(destination + "/gammel.doc") << "gammel";
+        rv::ui::Robot r;
+        r.start([&] {
+            ThreadLayer layer;
+            rvint::TableUse use{MALFIL};
+            for (const char* f : {"ny.doc", "gammel.doc"}) {
+                MALFIL.clearRecord();
+                MAL.FILNAVN = f;
+                if (MALFIL.get(MAL.KeyFilnavn) == 0) {
+                    EXPECT_EQ(MALFIL.table().erase(), 0);
+                }
+            }
+        });
+        r.settle();
+        registered("gammel.doc", "Gammel");  // as a fresh row
+    };
+    auto files = [&] {
+        std::string out;
+        for (const char* f : {"ny.doc", "gammel.doc", "ute.jtp"})
+            out += std::string(f) + ":" + (fs::exists(destination + "/" + f) ? zipFileText(destination + "/" + f) : "-") + " ";
+        return out;
+    };
+    auto rows = [&] { return entry("ny.doc").description + "/" + entry("gammel.doc").description + "/" + entry("ute.jtp").description; };
+    const std::string filesBefore = "ny.doc:- gammel.doc:gammel ute.jtp:- ", filesAfter = "ny.doc:ny gammel.doc:ny gammel ute.jtp:ute ";
+    const std::string rowsBefore = "/Gammel/", rowsAfter = "Ny/Ny gammel/";
+    // In the order the import reaches them; from "storage.committed" on, the transaction is in.
+    const char* const points[] = {"export.write",      "export.sync",    "export.row",    "templates.commit",
+                                  "storage.committed", "export.install", "export.carried"};
+    for (const bool byStart : {false, true}) {
+        bool committed = false;
+        for (const char* point : points) {
+            SCOPED_TRACE(std::string(point) + (byStart ? ", then the start" : ", then the next import"));
+            committed = committed || std::string_view(point) == "storage.committed";
+            reset();
+            rv::storage::closeThreadStorage();
+            rv::storage::testing::Child child([&](rv::storage::testing::Child&) {
+                rv::setFault(point, rv::FaultAction::Kill);
+                run('B');
+            });
+            EXPECT_EQ(child.wait(), -1) << "killed";
+            EXPECT_EQ(rows(), committed ? rowsAfter : rowsBefore) << "whole or nothing";
+            if (byStart) {
+                EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);
+                EXPECT_EQ(files(), committed ? filesAfter : filesBefore);
+            } else if (!committed) {
+                EXPECT_EQ(files(), filesBefore);
+            }
+            const TemplateImport done = run('B');
+            EXPECT_EQ(done.problems, std::vector<std::string>{"Kopiering av ny.doc ikke utført"});
+            EXPECT_EQ(rows(), rowsAfter);
+            EXPECT_EQ(files(), filesAfter);
+            for (const auto& e : fs::directory_iterator(destination))
+                EXPECT_EQ(e.path().filename().string().find(".~"), std::string::npos) << "left: " << e.path();
+            EXPECT_EQ(rv::storage::pendingFileSteps(""), 0);
+            rv::storage::closeThreadStorage();
+            if (!rv::storage::testing::onPostgres()) {
+                std::string problem;
+                EXPECT_EQ(rv::storage::checkDatabaseFile(rv::storage::kDatabaseFile, problem), 0) << problem;
+            }
+        }
+    }
 }
 
 }  // namespace
