@@ -92,6 +92,9 @@ public:
     // Inside the transaction: 0, or an errno (a runtime error for Step::Table) with failedStep()
     // telling where.
     int stage(std::string_view bytes);
+    // The same with the bytes of the file `source` (a native path), read as they are copied: a
+    // file too large to hold in memory. Step::Read when it cannot be read.
+    int stageFile(const std::string& source);
     Step failedStep() const { return step_; }
     // After the commit: 0, or an errno; then the row stays pending and the next write to the file
     // or the next start carries it out. After a rollback: abandon() removes the temporary file.
@@ -103,6 +106,9 @@ public:
 private:
     friend class FileSteps;
     int fail(Step step, int error);
+    // Stages the new bytes that `writeNew` hands, piece by piece, to the function it is given
+    // (0 or an errno, as writeNew answers).
+    int stageWith(const std::function<int(const std::function<int(std::string_view)>& put)>& writeNew);
     std::string path_, temp_, token_;
     WriteMode mode_;
     int64_t offset_ = 0;
@@ -144,6 +150,7 @@ public:
 
     // Inside the transaction: 0, or an errno or runtime error, failure() telling it in Norwegian.
     int write(const std::string& path, WriteMode mode, std::string_view bytes);
+    int copy(const std::string& path, const std::string& source);  // `path` replaced by a copy of `source`
     int move(const std::string& from, const std::string& to);  // a file or a folder
     int remove(const std::string& path);                        // a file, or a folder with all in it
     int editIni(const std::string& file, const std::vector<IniEdit>& edits);  // file as ini.h names it
@@ -196,6 +203,10 @@ public:
     int sync();
     Table* table() { return pending_.get(); }  // to be among the registering transaction's tables
     int confirm();                            // inside that transaction
+    // A new file that no row registers (a copy the user asked for) kept as it is: its note removed
+    // with a commit of its own, no transaction open, once it is written and synced. 0 or a runtime
+    // error (then the file goes as abandon() takes it).
+    int keep();
     void abandon();
     const std::string& path() const { return path_; }
     bool made() const { return !token_.empty(); }

@@ -240,6 +240,43 @@ int readRow(Table& t, const std::string& token) {
     return t.get(0);
 }
 
+// The steps this thread staged in its open transaction. Its connection sees their rows before the
+// commit, and they are not to be carried out before it: a second write to a file in one
+// transaction follows the first.
+struct OpenStep {
+    uint64_t transaction;
+    std::string token, target;
+    char kind;
+    int64_t length;
+};
+
+std::vector<OpenStep>& openSteps() {
+    thread_local std::vector<OpenStep> steps;
+    const uint64_t now = transactionNumber();
+    std::erase_if(steps, [&](const OpenStep& s) { return s.transaction != now; });
+    return steps;
+}
+
+void noteOpenStep(const std::string& token, const std::string& target, char kind, int64_t length) {
+    if (const uint64_t now = transactionNumber()) openSteps().push_back({now, token, target, kind, length});
+}
+
+bool isOpenStep(const std::string& token) {
+    const std::vector<OpenStep>& steps = openSteps();
+    return std::any_of(steps.begin(), steps.end(), [&](const OpenStep& s) { return s.token == token; });
+}
+
+// The size the file will have once the writes staged to it in the open transaction are carried
+// out, from its size now.
+int64_t sizeAfterOpenWrites(const std::string& target, int64_t size) {
+    for (const OpenStep& s : openSteps()) {
+        if (s.target != target) continue;
+        if (s.kind == static_cast<char>(WriteMode::Replace)) size = s.length;
+        else if (s.kind == static_cast<char>(WriteMode::Extend) || s.kind == static_cast<char>(WriteMode::Append)) size += s.length;
+    }
+    return size;
+}
+
 // ---- the INI edits as a row keeps them: one edit a line, its fields separated by tabs, each with
 // '%', tab and line breaks written as %25, %09, %0A and %0D ----
 
@@ -502,6 +539,7 @@ int carryOutPending(Table& t, const std::string* target, std::vector<LostWrite>*
     int rc = t.set();
     while (rc == 0 && (rc = t.next()) == 0) {
         if (target && t.memo(kTarget) != *target) continue;
+        if (isOpenStep(pendingRecord(t).token.clip())) continue;
         tokens.push_back(pendingRecord(t).token.clip());
     }
     if (rc != 0 && rc != err::RecordNotAvailable) {
@@ -667,6 +705,27 @@ int StagedWrite::fail(Step step, int error) {
 }
 
 int StagedWrite::stage(std::string_view bytes) {
+    return stageWith([&](const std::function<int(std::string_view)>& put) { return put(bytes); });
+}
+
+int StagedWrite::stageFile(const std::string& source) {
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return fail(Step::Read, errno);
+    const int e = stageWith([&](const std::function<int(std::string_view)>& put) {
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(in, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return errno;
+            if (n == 0) return 0;
+            if (const int w = put({buffer, static_cast<size_t>(n)})) return w;
+        }
+    });
+    ::close(in);
+    return e;
+}
+
+int StagedWrite::stageWith(const std::function<int(const std::function<int(std::string_view)>&)>& writeNew) {
     abandon();
     step_ = Step::None;
     if (pending_) {
@@ -683,6 +742,8 @@ int StagedWrite::stage(std::string_view bytes) {
     const bool existed = current >= 0;
     if (existed) ::fstat(current, &old);
     offset_ = existed ? old.st_size : 0;
+    // Bytes appended after others appended in the same transaction go where those end.
+    if (mode_ == WriteMode::Append && pending_) offset_ = sizeAfterOpenWrites(path_, offset_);
     const std::string modified = existed ? modifiedOf(path_) : std::string();
     // A new file, and the bytes staged for appending (which another station of the office may carry
     // out), get the mode of a file the office makes there.
@@ -691,7 +752,13 @@ int StagedWrite::stage(std::string_view bytes) {
     if (e == 0 && existed && mode_ == WriteMode::Extend) e = copyInto(current, out.fd());
     if (existed) ::close(current);
     if (e == 0) e = faultAt("export.write");
-    if (e == 0) e = disk::write(out.fd(), bytes);
+    Fnv hash;
+    int64_t length = 0;
+    if (e == 0) e = writeNew([&](std::string_view piece) {
+        hash.add(piece);
+        length += static_cast<int64_t>(piece.size());
+        return disk::write(out.fd(), piece);
+    });
     if (e != 0) return fail(Step::Write, e);
     // The temporary file's bytes, and its name in the folder before a row names it: once the row
     // is committed, a power cut must leave the file that the row carries out.
@@ -704,15 +771,14 @@ int StagedWrite::stage(std::string_view bytes) {
     newRow(t, static_cast<char>(mode_), path_, token_);
     PendingRecord& r = pendingRecord(t);
     r.offset = Dec(offset_);
-    r.length = Dec(static_cast<int64_t>(bytes.size()));
-    Fnv hash;
-    hash.add(bytes);
+    r.length = Dec(length);
     r.hash = hash.hex();
     r.modified = modified;
     t.memo(kSource) = temp_;
     if (faultAt("export.row")) return fail(Step::Table, failWith(err::FileSystemError, kPendingTable));
     if (const int rc = t.add()) return fail(Step::Table, rc);
     staged_ = true;
+    noteOpenStep(token_, path_, static_cast<char>(mode_), length);
     return 0;
 }
 
@@ -770,6 +836,7 @@ int FileSteps::addRow(char kind, const std::string& target, const std::string& s
     if (faultAt("steps.row")) return failed("Feil i " + std::string(kPendingTable) + ".", failWith(err::FileSystemError, kPendingTable));
     if (const int rc = t.add()) return failed("Feil i " + std::string(kPendingTable) + " (feilkode " + std::to_string(rc) + ").", rc);
     tokens_.push_back(token);
+    noteOpenStep(token, target, kind, 0);
     return 0;
 }
 
@@ -779,6 +846,21 @@ int FileSteps::write(const std::string& path, WriteMode mode, std::string_view b
     w->pending_ = pending_.get();
     if (const int e = w->stage(bytes)) {
         return failed((w->failedStep() == StagedWrite::Step::Table ? "Feil i " + std::string(kPendingTable)
+                                                                    : "Filen " + w->path() + " kan ikke skrives: " + norwegianReason(e)) + ".",
+                      e);
+    }
+    tokens_.push_back(w->token_);
+    writes_.push_back(std::move(w));
+    return 0;
+}
+
+int FileSteps::copy(const std::string& path, const std::string& source) {
+    if (!pending_) return failed("Filendringene er ikke knyttet til dataene.", failWith(err::FileNotOpen, kPendingTable));
+    auto w = std::make_unique<StagedWrite>(path, WriteMode::Replace);
+    w->pending_ = pending_.get();
+    if (const int e = w->stageFile(nativePath(source))) {
+        return failed((w->failedStep() == StagedWrite::Step::Table ? "Feil i " + std::string(kPendingTable)
+                       : w->failedStep() == StagedWrite::Step::Read ? "Filen " + source + " kan ikke leses: " + norwegianReason(e)
                                                                     : "Filen " + w->path() + " kan ikke skrives: " + norwegianReason(e)) + ".",
                       e);
     }
@@ -914,6 +996,16 @@ int NewFile::confirm() {
     if (faultAt("newfile.confirm")) return failWith(err::FileSystemError, kPendingTable);
     if (const int rc = readRow(*pending_, token_)) return rc;
     return pending_->erase();
+}
+
+int NewFile::keep() {
+    if (token_.empty() || !pending_) return failWith(err::FileNotOpen, kPendingTable);
+    if (inTransaction()) return failWith(err::TransactionActive, path_);
+    closeFile();
+    if (const int rc = readRow(*pending_, token_)) return rc;
+    if (const int rc = pending_->erase()) return rc;
+    token_.clear();
+    return 0;
 }
 
 void NewFile::dropNote() {

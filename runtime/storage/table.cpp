@@ -171,6 +171,9 @@ ThreadTables& threadTables() {
     return t;
 }
 
+// The transactions the thread has begun: what tells one of its transactions from the next.
+thread_local uint64_t transactionsBegun = 0;
+
 struct ThreadTransaction {
     std::vector<Database*> databases;
     // The version each table's current record had before its first write in the transaction: a
@@ -1823,6 +1826,7 @@ int beginTransaction(std::span<Table* const> tables, int waitMs) {
     if (!db) return succeeded();  // no table: nothing to frame
     if (!db->begin(waitMs, names)) return errorCode();
     tx.databases = {db};
+    ++transactionsBegun;
     return succeeded();
 }
 
@@ -1833,6 +1837,7 @@ int beginFolderTransaction(const std::string& folder, int waitMs) {
     if (!db) return errorCode();
     if (!db->begin(waitMs)) return errorCode();
     tx.databases = {db};
+    ++transactionsBegun;
     return succeeded();
 }
 
@@ -1887,6 +1892,8 @@ void Table::restoreVersion(int64_t row, int64_t version) {
 }
 
 bool inTransaction() { return !threadTransaction().databases.empty(); }
+
+uint64_t transactionNumber() { return inTransaction() ? transactionsBegun : 0; }
 
 namespace {
 

@@ -446,5 +446,8 @@ int beginFolderTransaction(const std::string& folder, int waitMs = 2000);
 int commitTransaction();
 int rollbackTransaction();
 bool inTransaction();
+// A number of the thread's open transaction, another for each transaction the thread begins; 0
+// outside one.
+uint64_t transactionNumber();
 
 }  // namespace rv::storage

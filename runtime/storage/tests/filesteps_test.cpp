@@ -83,10 +83,13 @@ void makeOffice() {
     std::ofstream("U30/notat.txt") << "notat";
     std::ofstream("slett.txt") << "borte";
     std::ofstream("liste.txt", std::ios::binary) << kOldList;
+    std::ofstream("mal.txt", std::ios::binary) << "gammel mal";
+    std::ofstream("kilde.txt", std::ios::binary) << "ny mal";
 }
 
 // The unit: every customer marked, the section [30] renamed [31], RV30.INI and U30 moved to the new
-// number, slett.txt removed and a line added to liste.txt. 0 when it committed.
+// number, slett.txt removed, a line added to liste.txt and mal.txt replaced by a copy of kilde.txt.
+// 0 when it committed.
 int moveNumber() {
     Table& t = customerTable();
     FileSteps files;
@@ -99,7 +102,8 @@ int moveNumber() {
     }
     const std::vector<IniEdit> edits{{IniEdit::Put, "31", "Navn", "Kari"}, {IniEdit::Put, "31", "Kode", "7"}, {IniEdit::DeleteSection, "30", "", ""}};
     if (files.editIni(kIni, edits) != 0 || files.move("RV30.INI", "RV31.INI") != 0 || files.move("U30", "U31") != 0 ||
-        files.remove("slett.txt") != 0 || files.write("liste.txt", WriteMode::Extend, "ny\r\n") != 0) {
+        files.remove("slett.txt") != 0 || files.write("liste.txt", WriteMode::Extend, "ny\r\n") != 0 ||
+        files.copy("mal.txt", "kilde.txt") != 0) {
         rollbackTransaction();
         files.abandon();
         return 4;
@@ -129,6 +133,7 @@ void expectWholeOrNothing(bool& done) {
     EXPECT_FALSE(fs::exists(done ? "U30" : "U31"));
     EXPECT_EQ(fs::exists("slett.txt"), !done);
     EXPECT_EQ(contentsOf("liste.txt"), std::string(kOldList) + (done ? "ny\r\n" : ""));
+    EXPECT_EQ(contentsOf("mal.txt"), done ? "ny mal" : "gammel mal");
 }
 
 TEST(FileStepsKill, AUnitOfRowsAndFileStepsIsWholeAfterAKillAnywhere) {
@@ -136,9 +141,9 @@ TEST(FileStepsKill, AUnitOfRowsAndFileStepsIsWholeAfterAKillAnywhere) {
         const char* name;
         int hits;
     };
-    const Point points[] = {{"steps.row", 4}, {"export.write", 1}, {"export.sync", 1}, {"export.row", 1},
+    const Point points[] = {{"steps.row", 4}, {"export.write", 2}, {"export.sync", 2}, {"export.row", 2},
                             {"export.commit", 1}, {"steps.ini", 1}, {"steps.move", 2}, {"steps.remove", 1},
-                            {"export.install", 1}, {"export.carried", 5}};
+                            {"export.install", 2}, {"export.carried", 6}};
     for (const Point& p : points) {
         for (int hit = 1; hit <= p.hits; ++hit) {
             for (const bool byStart : {true, false}) {
@@ -194,6 +199,46 @@ TEST(FileSteps, AMoveWaitsWhileItsTargetIsTaken) {
     EXPECT_EQ(finishPendingWrites(""), 0);
     EXPECT_EQ(contentsOf("til.txt"), "fra");
     EXPECT_EQ(pendingFileSteps(""), 0);
+}
+
+// Two writes to one file in one transaction follow each other, whether the commit's own run or the
+// next start carries them out; none is carried out before the commit.
+TEST(FileSteps, TwoWritesToOneFileInOneTransactionFollowEachOther) {
+    struct Case {
+        WriteMode mode;
+        const char* after;
+    };
+    const Case cases[] = {{WriteMode::Extend, "gammel\r\nen\r\nto\r\n"},
+                          {WriteMode::Append, "gammel\r\nen\r\nto\r\n"},
+                          {WriteMode::Replace, "to\r\n"}};
+    for (const Case& c : cases) {
+        for (const bool killed : {false, true}) {
+            SCOPED_TRACE(std::string(1, static_cast<char>(c.mode)) + (killed ? ", killed after the commit" : ""));
+            DataFolder folder;
+            std::ofstream("fil.txt", std::ios::binary) << kOldList;
+            customerTable();
+            const auto run = [&] {
+                Table& t = customerTable();
+                FileSteps files;
+                ASSERT_EQ(files.join(t), 0);
+                ASSERT_EQ(beginTransaction({&t, files.table()}), 0);
+                ASSERT_EQ(files.write("fil.txt", c.mode, "en\r\n"), 0);
+                ASSERT_EQ(files.write("fil.txt", c.mode, "to\r\n"), 0);
+                EXPECT_EQ(contentsOf("fil.txt"), kOldList) << "nothing before the commit";
+                ASSERT_EQ(commitTransaction(), 0);
+                EXPECT_EQ(files.finish(), 0);
+            };
+            if (killed) {
+                EXPECT_TRUE(killedAt("export.install", 1, run));
+                EXPECT_EQ(finishPendingWrites(""), 0);
+            } else {
+                run();
+            }
+            EXPECT_EQ(contentsOf("fil.txt"), c.after);
+            EXPECT_EQ(pendingFileSteps(""), 0);
+            expectNoTemporaryFiles();
+        }
+    }
 }
 
 // ---- a new file and the row that registers it ----
@@ -264,8 +309,9 @@ TEST(NewFileKill, ANewFileIsRegisteredOrGoneAfterAKillAnywhere) {
     }
 }
 
-// A failure before the registration commits removes the file; the name of a file that is there is
-// never taken; a start leaves the new file of a process still at work alone.
+// A failure before the registration commits removes the file; a file kept without a row stays; the
+// name of a file that is there is never taken; a start leaves the new file of a process still at
+// work alone.
 TEST(NewFile, TheFileGoesWithAFailedRegistrationAndALivingProcessKeepsItsFile) {
     DataFolder folder;
     Table& t = documents();
@@ -280,6 +326,15 @@ TEST(NewFile, TheFileGoesWithAFailedRegistrationAndALivingProcessKeepsItsFile) {
         ASSERT_EQ(rollbackTransaction(), 0);
     }
     EXPECT_FALSE(fs::exists("utkast.txt"));
+    EXPECT_EQ(pendingFileSteps(""), 0);
+    {
+        NewFile copy;  // one that no row registers
+        ASSERT_EQ(copy.make(t, "kopi.txt"), 0);
+        ASSERT_EQ(copy.write("kopi"), 0);
+        ASSERT_EQ(copy.sync(), 0);
+        ASSERT_EQ(copy.keep(), 0);
+    }
+    EXPECT_EQ(contentsOf("kopi.txt"), "kopi");
     EXPECT_EQ(pendingFileSteps(""), 0);
     std::ofstream("tatt.txt") << "annen";
     NewFile taken;
