@@ -332,9 +332,6 @@ const std::vector<Allowed> kWritesToMove = {
     {"mail/store/store.cpp", "the store's attachments reserved and removed"},
     {"transfer/outside.cpp", "the outside register's hand-back file"},
     {"transfer/template_import.cpp", "the template import's files and work folder"},
-    {"docsearch/folders/area.cpp", "a registered folder's tree copied, and the files fetched into an area"},
-    {"docsearch/folders/ddowin.cpp", "a file of an area removed with its journal links"},
-    {"docsearch/folders/links.cpp", "a file's copy recorded by a journal entry and its link"},
 };
 
 bool allowedPlace(const std::string& path, const char* place) {
