@@ -387,6 +387,9 @@ bool holdsWord(const std::string& code, size_t from, size_t to, const std::regex
 }
 
 // A direct write found at a place of the code: what it is, or "" when the name there writes nothing.
+// Not looked for: write(2) on a descriptor (a file's descriptor comes from an open that is found; a
+// pipe's or a socket's is no file), folders made or an empty one removed (rmdir), the INI layer's
+// calls (a settings change is its own), and reading.
 struct WriteFinder {
     const std::string& code;  // comments and literals blanked, same positions as text
     const std::string& text;
@@ -482,8 +485,9 @@ struct WriteFinder {
             // The POSIX calls by their number of arguments, so that a function of the same name
             // (a window's unlink()) is not taken for one.
             static const std::map<std::string, size_t> posix = {
-                {"rename", 2}, {"renameat", 4}, {"renameat2", 5}, {"unlink", 1}, {"unlinkat", 3}, {"truncate", 2}, {"creat", 2}, {"symlink", 2}, {"symlinkat", 3}, {"mkstemp", 1}, {"mkstemps", 2},
-                {"mkostemp", 2}, {"mkostemps", 3}, {"link", 2}, {"linkat", 5}};
+                {"rename", 2},   {"renameat", 4},  {"renameat2", 5}, {"unlink", 1},   {"unlinkat", 3},
+                {"truncate", 2}, {"creat", 2},     {"symlink", 2},   {"symlinkat", 3}, {"mkstemp", 1},
+                {"mkstemps", 2}, {"mkostemp", 2},  {"mkostemps", 3}, {"link", 2},      {"linkat", 5}};
             if (const auto p = posix.find(name); p != posix.end() && args().size() == p->second)
                 return (name == "link" || name == "linkat") && q != "::" ? "" : shown;  // a bare link() is too common a name
             // remove(path); the algorithm takes a range and a value, a member initializer its member.
@@ -526,8 +530,8 @@ struct WriteFinder {
 std::vector<std::pair<size_t, std::string>> directWrites(const std::string& code, const std::string& text) {
     static const std::unordered_set<std::string_view> names = {
         "ofstream", "wofstream", "basic_ofstream", "fstream", "wfstream", "fopen", "freopen", "rename", "renameat", "renameat2",
-        "unlink", "unlinkat", "truncate", "creat", "symlink", "symlinkat", "link", "linkat", "remove", "open", "openat", "posix_spawn_file_actions_addopen",
-        "mkstemp", "mkstemps", "mkostemp", "mkostemps", "openOrMake", "reserveUniqueFile", "write", "writeAt",
+        "unlink", "unlinkat", "truncate", "creat", "symlink", "symlinkat", "link", "linkat", "remove", "open", "openat",
+        "posix_spawn_file_actions_addopen", "mkstemp", "mkstemps", "mkostemp", "mkostemps", "openOrMake", "reserveUniqueFile", "write", "writeAt",
         "renameWithoutReplacing", "writeFile", "copyFile", "reserveFile", "remove_all", "copy", "copy_file", "copy_symlink",
         "create_symlink", "create_directory_symlink", "create_hard_link", "resize_file", "FileReplacement", "QSaveFile",
         "QPdfWriter", "setOutputFileName", "removeRecursively", "workbook_new", "workbook_new_opt", "zip_open"};
