@@ -71,8 +71,9 @@ bool assignmentFitsParty(const rv::Dec& assignment);
 // copied to a file of the user's choice, by default the user's folder under OPL:USER_KAT of the
 // firm. The window takes SEND_FRA when it opens and sets SEND_TIL to its default target, and works
 // on its own copies of both: another window's document never changes it. A copy replaces an
-// existing target through a temporary file in the target's folder renamed over it, so a failed
-// copy leaves no half file; a target that is the document itself is refused. A target in a folder
+// existing target through a temporary file in the target's folder renamed over it (a StagedWrite
+// that no row joins), so a failed or killed copy leaves no half file; a target that is the
+// document itself is refused. A target in a folder
 // that is not there, or that cannot be written (rvint::fileUsable), is told and the window stays on it.
 inline rv::String<255> SEND_FRA, SEND_TIL;
 void WIN_SENDTIL();

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "core/assignments/assignments.h"
-#include "core/assignments/file_folder.h"
 #include "core/frame/session.h"
 #include "data/forms/shared.h"
 #include "data/integrity/user_files.h"
 #include "rvdb/globals.h"
 #include "runtime/base/paths.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/event.h"
 #include "runtime/ui/window.h"
@@ -49,23 +49,23 @@ int copyReplacing(const std::string& from, const std::string& to) {
         ::close(in);
         return EINVAL;  // copied over itself it would be emptied
     }
-    std::string folder = rv::folderOf(target);
-    if (folder.empty()) folder = ".";
-    std::string temp = rv::joinPath(folder, ".rvcopy-XXXXXX");
-    const int out = ::mkstemp(temp.data());
-    if (out < 0) {
-        const int e = errno;
-        ::close(in);
-        return e;
+    std::string bytes;
+    int failed = 0;
+    for (char buffer[65536];;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n > 0) bytes.append(buffer, static_cast<size_t>(n));
+        else if (n == 0 || errno != EINTR) {
+            failed = n == 0 ? 0 : errno;
+            break;
+        }
     }
-    ::fchmod(out, src.st_mode & 0777);
-    int failed = copyContents(in, out);
-    if (!failed && ::fsync(out) != 0) failed = errno;
-    if (::close(out) != 0 && !failed) failed = errno;
     ::close(in);
-    if (!failed && ::rename(temp.c_str(), target.c_str()) != 0) failed = errno;
-    if (failed) ::unlink(temp.c_str());
-    return failed;
+    if (failed) return failed;
+    // A file of the user's own choosing, written whole: a write that no row joins is a temporary
+    // file beside the target renamed over it, so a copy cut short leaves the target as it was.
+    rv::storage::StagedWrite copy(target, rv::storage::WriteMode::Replace);
+    if (const int e = copy.stage(bytes)) return e;
+    return copy.finish();
 }
 
 void WIN_SENDTIL() {

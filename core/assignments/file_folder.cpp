@@ -1,6 +1,5 @@
 #include "core/assignments/file_folder.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 
 #include "core/assignments/neighbours.h"
 #include "core/lookups/files.h"
+#include "data/integrity/new_files.h"
 #include "rvdb/globals.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/text.h"
@@ -27,50 +27,6 @@ bool ensureAssignmentFolders(const std::string& root, const rv::Dec& assignment)
     return rv::folderExists(f.inmail);
 }
 
-int copyContents(int in, int out) {
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(in, buf, sizeof buf);
-        if (n == 0) return 0;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                return errno;
-            }
-            done += w;
-        }
-    }
-}
-
-namespace {
-
-// Copies `from` into a new file `to` made exclusively; the errno of a failure (EEXIST: the name is
-// taken), the half-written file removed.
-int copyExclusive(const std::string& from, const std::string& to) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return errno;
-    struct stat st {};
-    ::fstat(in, &st);
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, (st.st_mode & 0777) | S_IWUSR);
-    if (out < 0) {
-        const int e = errno;
-        ::close(in);
-        return e;
-    }
-    int failed = copyContents(in, out);
-    if (::close(out) != 0 && !failed) failed = errno;
-    ::close(in);
-    if (failed) ::unlink(to.c_str());
-    return failed;
-}
-
-}  // namespace
-
 std::optional<std::string> copyFile(const std::string& folder, const FileRow& row, bool& allTaken) {
     allTaken = false;
     const std::string source = rv::nativePath(filePath(folder, row));
@@ -79,7 +35,7 @@ std::optional<std::string> copyFile(const std::string& folder, const FileRow& ro
         const std::string name = k == 0 ? row.name + " (Kopi)" : row.name + "(Kopi " + std::to_string(k) + ")";
         const std::string target = folder + name + type;
         if (rv::fileExists(target)) continue;  // taken in another letter case too
-        const int e = copyExclusive(source, rv::joinPath(rv::nativePath(folder), name + type));
+        const int e = rvint::copyToNewFile(source, rv::joinPath(rv::nativePath(folder), name + type));
         if (e == 0) return name;
         if (e != EEXIST) return std::nullopt;
     }
@@ -99,7 +55,7 @@ bool removeFile(const std::string& path) {
     struct stat st {};
     if (::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     if (!rvlookup::writableByUser(path)) return false;  // read-only: never removed (for root neither)
-    return ::unlink(p.c_str()) == 0;
+    return ::unlink(p.c_str()) == 0;  // direct write: the user's removal of a file that no row names
 }
 
 }  // namespace rvassignments

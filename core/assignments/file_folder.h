@@ -23,12 +23,10 @@ bool ensureAssignmentFolders(const std::string& root, const rv::Dec& assignment)
 
 // The copy of a row's file beside it under the first free name of " (Kopi)", "(Kopi 1)" ...
 // "(Kopi 100)" after its name, the target made exclusively (two stations copying at once never
-// overwrite each other, nor any file). The copy's name without type, or nothing when it failed;
-// `allTaken` says every name was taken.
+// overwrite each other, nor any file) and whole or not at all (rvint::copyToNewFile: a copy cut
+// short by a kill goes with the next start). The copy's name without type, or nothing when it
+// failed; `allTaken` says every name was taken.
 std::optional<std::string> copyFile(const std::string& folder, const FileRow& row, bool& allTaken);
-
-// The rest of the open file `in` written to `out`: 0, or the errno of the failure.
-int copyContents(int in, int out);
 
 // "&Beskytt": every write permission taken away. False when it could not be done.
 bool protectFile(const std::string& path);

@@ -189,6 +189,7 @@ struct EmployeeBrowse {
         m.mailLibrary = rvlookup::keyValue(rvlookup::syskey::MAIL_UseExtendedMail) == "1";
         rvhandover::startNewMail(m);
         // Without the mail editor the hand-over written for it is not left behind.
+        // direct write: the hand-over INI is the user's temporary file
         if (m.mailLibrary && !rv::findProcedure("EDITMAILWIN")) std::remove(GLO.UserTmpINI.clip().c_str());
         rereadRow();
         return m.mailLibrary;

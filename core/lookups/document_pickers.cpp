@@ -45,7 +45,7 @@ DocumentContext takeSelectDok() {
     c.employee = iniNumber(rv::getIni("SelectDOK", "ActiveANS", "", file));
     c.customer = iniNumber(rv::getIni("SelectDOK", "ActiveKUN", "", file));
     c.assignment = iniNumber(rv::getIni("SelectDOK", "ActiveOPP", "", file));
-    std::remove(rv::iniPath(file).c_str());
+    std::remove(rv::iniPath(file).c_str());  // direct write: the hand-over INI is the user's temporary file
     return c;
 }
 

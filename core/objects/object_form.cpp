@@ -508,6 +508,7 @@ void ObjectForm::startFetch() {
         char name[40];
         std::snprintf(name, sizeof name, "%08x%08x.DBO", random(), random());
         const std::string path = rv::joinPath(folder, name);
+        // direct write: the hand-back file is the user's temporary file, read by the transfer program
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, rv::kPrivateFileMode);
         if (fd >= 0) {
             ::close(fd);
@@ -572,7 +573,7 @@ void ObjectForm::fetched() {
     memberType_ = cutTo(key("MType"), 1);
     memberNo2_ = cutTo(key("MNr2"), 20);
     OBJ.NR = number("Nr");
-    ::unlink(handBack_.c_str());
+    ::unlink(handBack_.c_str());  // direct write: the user's temporary hand-back file, read
     handBack_.clear();
     fw_->window().setTimer(0);
     placeOf_ = OBJ.POSTNR.clip();

@@ -419,10 +419,11 @@ KeyRead readKey(const std::string& path, Key& key) {
 }
 
 // Writes a new key beside the final name and links it into place, so that a reader never sees a
-// partial key and two processes creating it at once agree on the one that was linked first.
+// partial key and two processes creating it at once agree on the one that was linked first. (The
+// key is the workstation's own settings file, like its INI files: its direct writes are marked.)
 bool createKey(const std::string& path) {
     std::string temp = path + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // mode 0600
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // mode 0600; direct write: the secret key
     if (fd < 0) {
         rv::setSystemError(errno, path);
         return false;
@@ -439,11 +440,12 @@ bool createKey(const std::string& path) {
     ok = ok && ::fsync(fd) == 0;
     int error = ok ? 0 : errno;
     ::close(fd);
+    // direct write: the secret key takes its name only while it is free
     if (ok && ::link(temp.c_str(), path.c_str()) != 0 && errno != EEXIST) {
         ok = false;
         error = errno;
     }
-    ::unlink(temp.c_str());
+    ::unlink(temp.c_str());  // direct write: the secret key's temporary name
     if (!ok) {
         rv::setSystemError(error ? error : EIO, path);
         return false;

@@ -1,12 +1,10 @@
 // The file search FindFileWin and "Til kladd".
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "core/lookups/ini_keys.h"
 #include "data/integrity/helpers.h"
+#include "data/integrity/new_files.h"
 #include "docsearch/find/program.h"
 #include "docsearch/find/search.h"
 #include "docsearch/find/windows.h"
@@ -21,37 +19,6 @@ namespace rvfind {
 using rv::ui::EventKind;
 using rv::ui::Icon;
 
-namespace {
-
-// Copies the bytes of `source` into `target`, which must not exist (O_EXCL). 0, EEXIST or the errno
-// of what failed; a copy that fails leaves no target behind.
-int copyExclusive(const std::string& source, const std::string& target) {
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return errno;
-    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (out < 0) {
-        const int rc = errno;
-        ::close(in);
-        return rc;
-    }
-    int rc = 0;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0 || ::write(out, buffer, static_cast<size_t>(n)) != n) {
-            rc = errno ? errno : EIO;
-            break;
-        }
-    }
-    if (::close(out) != 0 && rc == 0) rc = errno;
-    ::close(in);
-    if (rc != 0) ::unlink(target.c_str());
-    return rc;
-}
-
-}  // namespace
-
 void copyToDraft(const std::string& source) {
     const std::string folder = rv::clipped(rvlookup::keyValueFor(rvlookup::empkey::Dokimp_Folder, start().user));
     if (folder.empty() || !rv::folderExists(folder)) {
@@ -59,7 +26,8 @@ void copyToDraft(const std::string& source) {
         return;
     }
     const std::string name = source.substr(source.find_last_of('/') + 1);
-    const int rc = copyExclusive(source, rv::joinPath(rv::nativePath(folder), name));
+    // A new file beside the other drafts, never over one, whole or gone after the next start.
+    const int rc = rvint::copyToNewFile(source, rv::joinPath(rv::nativePath(folder), name));
     if (rc == 0) rv::ui::message(" Fil kopiert til mappe for importkladd dokumenter.", "MELDING", Icon::Information);
     else if (rc == EEXIST) rv::ui::message(" Filen finnes allerede i mappe for importkladd dokumenter.", "MELDING", Icon::Exclamation);
     else rv::ui::message(" Kunne ikke kopiere filen", "MELDING", Icon::Exclamation);

@@ -11,12 +11,12 @@
 #include <map>
 #include <system_error>
 
+#include "data/integrity/new_files.h"
 #include "rvdb/globals.h"
 #include "runtime/base/collation.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/text.h"
-#include "runtime/office/files.h"
 
 namespace rvfolders {
 
@@ -81,15 +81,21 @@ Claim claimFolder(const rv::Dec& n, int highest) {
 }
 
 bool removeTree(const std::string& path) {
-    std::error_code ec;
     const std::filesystem::path p(rv::nativePath(path));
-    std::filesystem::remove_all(p, ec);  // removes links themselves, never what they point to
-    return !ec && !std::filesystem::exists(std::filesystem::symlink_status(p, ec));
+    std::vector<std::string> folders{p.string()};
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(p, ec); !ec && it != std::filesystem::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_directory(ec) && !it->is_symlink(ec)) folders.push_back(it->path().string());
+    // The deepest first: each is empty once those below it are gone.
+    std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    for (const std::string& f : folders) ::rmdir(f.c_str());
+    return !std::filesystem::exists(std::filesystem::symlink_status(p, ec));
 }
 
 namespace {
 
-int plainCopy(const std::string& from, const std::string& to) { return rv::office::copyFile(from, to); }
+int plainCopy(const std::string& from, rv::storage::NewFile& to) { return to.copyFrom(from); }
 std::atomic<TreeFileCopy> treeFileCopy{plainCopy};
 
 }  // namespace
@@ -127,32 +133,38 @@ CopyResult copyTree(const std::string& source, const std::string& target, const 
                     const std::function<void(const std::string&)>& progress) {
     const std::string s = source.ends_with('\\') ? source : source + "\\";
     rvlookup::TreeListing l = rvlookup::listTree(s, cancel);
-    if (l.stopped) return {CopyResult::Cancelled, {}, 0};
-    if (!l.readable) return {CopyResult::Failed, source, ENOENT};
+    if (l.stopped) return {CopyResult::Cancelled, {}, 0, {}};
+    if (!l.readable) return {CopyResult::Failed, source, ENOENT, {}};
     if (const auto clashes = caseClashes(l.entries, s); !clashes.empty()) {
         std::string what;
         for (const std::string& c : clashes) what += (what.empty() ? "" : ", ") + c;
-        return {CopyResult::NameClash, what, 0};
+        return {CopyResult::NameClash, what, 0, {}};
     }
     rvlookup::sortByFullName(l.entries);
     const std::string d = target.ends_with('\\') ? target : target + "\\";
+    CopyResult copied;
     // The folders first, every parent before its children (so that empty ones are made too).
     for (const TreeEntry& e : l.entries) {
         const std::string rel = rv::upperText(relativeFolder(e, s));
         if (rel.empty()) continue;
         std::error_code ec;
         std::filesystem::create_directories(rv::nativePath(d + rel), ec);
-        if (ec) return {CopyResult::Failed, d + rel, ec.value()};
+        if (ec) return {CopyResult::Failed, d + rel, ec.value(), {}};
     }
     for (auto it = l.entries.rbegin(); it != l.entries.rend(); ++it) {
         if (it->isFolder()) continue;
-        if (cancel && cancel()) return {CopyResult::Cancelled, {}, 0};
+        if (cancel && cancel()) return {CopyResult::Cancelled, {}, 0, {}};
         if (progress) progress(it->full);
         const std::string to = d + rv::upperText(relativeFolder(*it, s) + it->name);
-        if (const int e = treeFileCopy.load()(rv::nativePath(it->full), rv::nativePath(to)); e != 0)
-            return {CopyResult::Failed, it->full, e};
+        rv::storage::NewFile file;
+        int e = file.makeIn("", rv::nativePath(to));
+        if (e == 0) e = treeFileCopy.load()(rv::nativePath(it->full), file);
+        if (e == 0) e = file.sync();
+        if (e != 0) return {CopyResult::Failed, it->full, e, {}};  // the copies so far go with `copied`
+        file.closeFile();  // a tree of many files keeps no descriptor of each
+        copied.files.push_back(std::move(file));
     }
-    return {};
+    return copied;
 }
 
 std::string AreaFile::linkValue() const {
@@ -233,7 +245,11 @@ std::vector<FetchFailure> fetchFiles(const std::string& source, const std::strin
         if (it->isFolder()) continue;
         const std::string to = area + rv::upperText(it->name);
         // Taken in any letter case counts: the area's names are the upper-case ones.
-        const int e = rv::fileExists(to) ? EEXIST : treeFileCopy.load()(rv::nativePath(it->full), rv::nativePath(to));
+        int e = rv::fileExists(to) ? EEXIST : 0;
+        rv::storage::NewFile file;
+        if (e == 0) e = file.makeIn("", rv::nativePath(to));
+        if (e == 0) e = treeFileCopy.load()(rv::nativePath(it->full), file);
+        if (e == 0) e = rvint::keepNewFile(file);
         if (e != 0) failures.push_back({to, fetchReason(e)});
     }
     return failures;

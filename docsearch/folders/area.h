@@ -11,6 +11,7 @@
 
 #include "core/lookups/files.h"
 #include "runtime/base/decimal.h"
+#include "runtime/storage/exportunit.h"
 
 namespace rvfolders {
 
@@ -40,7 +41,8 @@ struct Claim {
 };
 Claim claimFolder(const rv::Dec& n, int highest = 10000);
 
-// Removes a folder and everything below it (links removed, never followed); true when it is gone.
+// Removes a claimed folder whose copies have gone (CopyResult below): its folders, empty by then,
+// from the bottom up; true when it is gone. A file that is still there keeps its folder.
 bool removeTree(const std::string& path);
 
 // The copy of a folder tree into a claimed folder with upper-case names.
@@ -48,18 +50,22 @@ struct CopyResult {
     enum Kind { Copied, Cancelled, Failed, NameClash } kind = Copied;
     std::string what;  // the entry that failed, or the names that meet in one target
     int error = 0;
+    // The copies, each a new file noted among the data folder's pending files (rv::storage::NewFile)
+    // until the record that registers the folder confirms it (addFolderRecord, links.h). Unless so
+    // registered they go with the result, and after a kill with the next start.
+    std::vector<rv::storage::NewFile> files;
 };
 // Lists `source` (stopped when `cancel` says so), finds names that differ only in case and would
 // meet in one upper-case target (told before anything is copied), then makes every folder of the
 // tree (empty ones too) and copies every file to target + its relative folder and name, upper-cased.
 // `progress` is told each entry's full name before it is copied. Nothing is left half: on any
-// failure or cancel the caller removes the target.
+// failure or cancel the copies go, and the caller removes the target's folders (removeTree).
 CopyResult copyTree(const std::string& source, const std::string& target, const std::function<bool()>& cancel = {},
                     const std::function<void(const std::string&)>& progress = {});
 
-// What copies one file of the tree or of the fetch (from, to: native paths; 0 or the errno): rv::office::copyFile,
-// unless a test puts another in its place (nullptr: back to it).
-using TreeFileCopy = int (*)(const std::string& from, const std::string& to);
+// What writes one file of the tree or of the fetch onto its new file (from: a native path; 0 or the
+// errno): NewFile::copyFrom, unless a test puts another in its place (nullptr: back to it).
+using TreeFileCopy = int (*)(const std::string& from, rv::storage::NewFile& to);
 void setTreeFileCopy(TreeFileCopy copy);
 
 // The upper-cased targets (relative to `source`) that two or more entries of the listing would meet
@@ -95,7 +101,8 @@ std::vector<FolderFile> folderFiles(const std::string& folder);
 const char* bareNameRefusal(const std::string& name);
 
 // The fetch of every file below a folder into the file area, flat and without overwriting: one
-// failure per file that was not fetched, with its reason in the office's words; the rest fetched.
+// failure per file that was not fetched, with its reason in the office's words; the rest fetched,
+// each a new file whole or gone after the next start (no row registers them: rvint::keepNewFile).
 struct FetchFailure {
     std::string target;
     std::string reason;

@@ -326,6 +326,7 @@ void DDOWIN() {
                 return false;
             }
             if (!ask("Vil du slette filen?", "MELDING")) return false;
+            // direct write: a file of the folder that no row names, removed in one step at the user's word
             if (::unlink(rv::nativePath(f->full).c_str()) != 0) tell(" Kan ikke slette filen", "Melding");
             s.fillContents(folders.rows());
             return false;
@@ -376,14 +377,20 @@ void DDOWIN() {
                 return false;
             }
             if (!ask(" Vil du slette denne filen?", "Advarsel")) return false;
-            const std::string link = f->linkValue();
-            if (::unlink(rv::nativePath(s.filePath(*f)).c_str()) != 0) {
+            // The file goes with its journal links: both or neither. One that cannot be removed (its
+            // folder closed to the user) is refused before anything is deleted.
+            const std::string file = rv::nativePath(s.filePath(*f));
+            if (::access(rv::folderOf(file).c_str(), W_OK | X_OK) != 0 || ::access(file.c_str(), F_OK) != 0) {
                 tell(" Kan ikke slette filen", "Melding");
                 return false;
             }
             journal.pause();
-            if (const int rc = deleteLinks(s.opp, link); rc != 0)
-                tell(" Filen er slettet, men koblingene til journalen ble ikke slettet (feil " + std::to_string(rc) + ").");
+            std::string unfinished;
+            if (deleteLinks(s.opp, f->linkValue(), file, &unfinished) != 0) {
+                tell(" Kan ikke slette filen", "Melding");
+                return false;
+            }
+            if (!unfinished.empty()) tell(" " + unfinished);
             s.fillFiles();
             return true;
         }

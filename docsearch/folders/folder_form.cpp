@@ -21,6 +21,7 @@
 #include "runtime/base/dates.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/procedures.h"
+#include "runtime/base/runtime_lock.h"
 #include "runtime/base/text.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
@@ -72,10 +73,11 @@ struct CopyRun {
     std::atomic<bool> cancel{false}, done{false};
     std::mutex m;
     std::string current;
-    CopyResult result;
+    RegisteredCopy result;
     std::thread worker;
     ~CopyRun() {
         cancel = true;
+        rv::RuntimeLock::Yield waiting;  // a copy that is registering its record takes the lock
         if (worker.joinable()) worker.join();
     }
 };
@@ -159,18 +161,13 @@ void FRMDDO() {
             if (!run.done) continue;
             w.setTimer(0);
             run.worker.join();
-            const CopyResult res = run.result;
-            int rc = 0;
-            if (res.kind == CopyResult::Copied) {
-                rc = addFolderRecord({r.customer, r.assignment, r.responsible, r.date, r.description, r.mainFile}, claim.reference,
-                                     claim.folder);
-                if (rc == 0) {
-                    w.close();
-                    continue;
-                }
+            if (run.result.registered()) {
+                w.close();
+                continue;
             }
-            // Nothing is registered: the claimed folder goes again.
-            removeTree(claim.full);
+            // Nothing is registered: the copies and the claimed folder are gone again.
+            const CopyResult& res = run.result.copy;
+            const int rc = run.result.error;
             if (res.kind == CopyResult::Cancelled) tell(" Kopieringen ble avbrutt. Ingenting er registrert.");
             else if (res.kind == CopyResult::NameClash)
                 tell(" Mappen har navn som bare skiller seg i store og små bokstaver: " + res.what + ". Ingenting er kopiert.");
@@ -265,10 +262,11 @@ void FRMDDO() {
         }
         run.cancel = false;
         run.done = false;
-        const std::string from = rvforms::withBackslash(clipped(r.source)), to = claim.full;
-        run.worker = std::thread([&run, from, to] {
-            run.result = copyTree(
-                from, to, [&run] { return run.cancel.load(); },
+        const std::string from = rvforms::withBackslash(clipped(r.source));
+        const FolderValues values{r.customer, r.assignment, r.responsible, r.date, r.description, r.mainFile};
+        run.worker = std::thread([&run, from, values, claim] {
+            run.result = registerFolderCopy(
+                values, claim, from, [&run] { return run.cancel.load(); },
                 [&run](const std::string& name) {
                     std::lock_guard lk(run.m);
                     run.current = name;

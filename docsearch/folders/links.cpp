@@ -1,8 +1,5 @@
 #include "docsearch/folders/links.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "data/forms/shared.h"
@@ -11,8 +8,10 @@
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
-#include "runtime/office/files.h"
+#include "runtime/base/runtime_lock.h"
+#include "runtime/storage/exportunit.h"
 
 namespace rvfolders {
 
@@ -28,11 +27,17 @@ int addLink(const rv::Dec& assignment, const std::string& linkValue, const rv::D
     return rvint::addWithFreshId(JouFil.table(), JouFil_Record::JFI_ID_Key, [] { JFI.ID = rvforms::newGuid(); });
 }
 
-int deleteLinks(const rv::Dec& assignment, const std::string& linkValue) {
+int deleteLinks(const rv::Dec& assignment, const std::string& linkValue, const std::string& file, std::string* unfinished) {
     rvint::TableUse use{JouFil};
     if (!use.ok()) return 37;
     rv::storage::Table& t = JouFil.table();
-    if (const int rc = rv::storage::beginTransaction({&t}); rc != 0) return rc;
+    rv::storage::FileSteps files;
+    std::vector<rv::storage::Table*> tables{&t};
+    if (!file.empty()) {
+        if (const int rc = files.join(t)) return rc;
+        tables.push_back(files.table());
+    }
+    if (const int rc = rv::storage::beginTransaction(tables); rc != 0) return rc;
     t.clearRecord();
     JFI.OPPDRAGNR = assignment;
     JFI.FIL = linkValue;
@@ -43,16 +48,26 @@ int deleteLinks(const rv::Dec& assignment, const std::string& linkValue) {
         if (rv::Dec(JFI.OPPDRAGNR) != assignment || !rv::sameNameIgnoringCase(JFI.FIL.clip(), linkValue)) break;
         rc = t.erase();
     }
+    if (rc == 0 && !file.empty()) rc = files.remove(file);
+    if (rc == 0) rc = rv::faultAt("folders.commit");
+    if (rc == 0) rc = rv::storage::commitTransaction();
     if (rc != 0) {
         rv::storage::rollbackTransaction();
+        files.abandon();
         return rc;
     }
-    return rv::storage::commitTransaction();
+    if (files.finish() != 0 && unfinished) *unfinished = files.failure();
+    return 0;
 }
 
-int addFolderRecord(const FolderValues& v, const std::string& reference, const std::string& folder) {
+int addFolderRecord(const FolderValues& v, const std::string& reference, const std::string& folder,
+                    std::vector<rv::storage::NewFile>& copies) {
     rvint::TableUse use{DIRDOC};
     if (!use.ok()) return 37;
+    std::vector<rv::storage::Table*> tables{&DIRDOC.table()};
+    for (rv::storage::NewFile& f : copies)
+        if (f.table()) tables.push_back(f.table());
+    if (const int rc = rv::storage::beginTransaction(tables)) return rc;
     DIRDOC.table().clearRecord();
     DDO.REFNR = reference;
     DDO.DATO = v.date;
@@ -64,7 +79,28 @@ int addFolderRecord(const FolderValues& v, const std::string& reference, const s
     DDO.FIL = v.mainFile;
     DDO.REG_AV = GLO.LogAns;
     DDO.REG_DATO = rv::today();
-    return rvint::addWithFreshId(DIRDOC.table(), DIRDOC_Record::DDO_IDKey, [] { DDO.ID = rvforms::newGuid(); });
+    int rc = rvint::addWithFreshId(DIRDOC.table(), DIRDOC_Record::DDO_IDKey, [] { DDO.ID = rvforms::newGuid(); });
+    for (rv::storage::NewFile& f : copies)
+        if (rc == 0) rc = f.confirm();
+    if (rc == 0) rc = rv::faultAt("folders.commit");
+    if (rc == 0) rc = rv::storage::commitTransaction();
+    if (rc != 0) rv::storage::rollbackTransaction();
+    return rc;
+}
+
+RegisteredCopy registerFolderCopy(const FolderValues& v, const Claim& claim, const std::string& source,
+                                  const std::function<bool()>& cancel, const std::function<void(const std::string&)>& progress) {
+    RegisteredCopy out;
+    out.copy = copyTree(source, claim.full, cancel, progress);
+    if (out.copy.kind == CopyResult::Copied) {
+        rv::RuntimeLock::Hold registering;  // the record reads the session's globals
+        out.error = addFolderRecord(v, claim.reference, claim.folder, out.copy.files);
+    }
+    // On this thread, which opened their notes: registered, the copies are the record's; else they
+    // go, and then their folders.
+    out.copy.files.clear();
+    if (!out.registered()) removeTree(claim.full);
+    return out;
 }
 
 namespace {
@@ -83,23 +119,18 @@ FileCopy copyWithEntry(const std::string& source, const std::string& target, con
     FileCopy out;
     const std::string to = rv::nativePath(target);
     if (rv::fileExists(target)) return {FileCopy::Exists, EEXIST, {}};
-    if (const int e = rv::office::reserveFile(to); e != 0) return {e == EEXIST ? FileCopy::Exists : FileCopy::CopyFailed, e, {}};
-    if (const int e = rv::office::copyFile(rv::nativePath(source), to, true); e != 0) {
-        ::unlink(to.c_str());
-        return {FileCopy::CopyFailed, e, {}};
-    }
-    // The copy of a protected file is not protected.
-    rv::setMode(to, rv::kOfficeFileMode);
-
     rvint::TableUse use{Journal, JouFil, Kun_oppslag};
-    int rc = use.ok() ? 0 : 37;
+    if (!use.ok()) return {FileCopy::WriteFailed, 37, {}};
+    rv::storage::NewFile copy;
+    if (const int e = copy.make(JouFil.table(), to); e != 0) return {e == EEXIST ? FileCopy::Exists : FileCopy::CopyFailed, e, {}};
+    if (int e = copy.copyFrom(rv::nativePath(source)); e != 0 || (e = copy.sync()) != 0) return {FileCopy::CopyFailed, e, {}};
+    copy.closeFile();
+
     long object = 0;
-    if (rc == 0) {
-        KUN1.KUNDENUMMER = customer;
-        if (Kun_oppslag.table().get(Kun_oppslag_Record::KUNDENR_KEY) == 0) object = static_cast<long>(rv::Dec(KUN1.OBJ_ID).toInt());
-    }
+    KUN1.KUNDENUMMER = customer;
+    if (Kun_oppslag.table().get(Kun_oppslag_Record::KUNDENR_KEY) == 0) object = static_cast<long>(rv::Dec(KUN1.OBJ_ID).toInt());
     rv::storage::Table& journal = Journal.table();
-    if (rc == 0) rc = rv::storage::beginTransaction({&journal, &JouFil.table()});
+    int rc = rv::storage::beginTransaction({&journal, &JouFil.table(), copy.table()});
     if (rc == 0) {
         const rv::Dec id = nextEntryId(journal);
         journal.clearRecord();
@@ -121,13 +152,12 @@ FileCopy copyWithEntry(const std::string& source, const std::string& target, con
             out.entry = id;
             rc = addLink(assignment, linkValue, id);
         }
+        if (rc == 0) rc = copy.confirm();
+        if (rc == 0) rc = rv::faultAt("folders.commit");
         if (rc == 0) rc = rv::storage::commitTransaction();
-        else rv::storage::rollbackTransaction();
+        if (rc != 0) rv::storage::rollbackTransaction();
     }
-    if (rc != 0) {
-        ::unlink(to.c_str());
-        return {FileCopy::WriteFailed, rc, {}};
-    }
+    if (rc != 0) return {FileCopy::WriteFailed, rc, {}};  // the copy goes with its NewFile
     return out;
 }
 

@@ -224,7 +224,7 @@ std::vector<BasisPtr> liveBases() {
 void removeLeftBases() {
     for (const BasisPtr& b : liveBases()) {
         std::error_code ec;
-        std::filesystem::remove_all(b->folder(), ec);
+        std::filesystem::remove_all(b->folder(), ec);  // direct write: a run's own scratch folder
     }
 }
 

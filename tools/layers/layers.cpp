@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <set>
+#include <string_view>
+#include <unordered_set>
 #include <sstream>
 
 namespace rvlayers {
@@ -255,6 +259,320 @@ const std::regex& sqlStatement() {
     return r;
 }
 
+// Direct file writes. A file the office writes beside its tables is written through the storage
+// layer (runtime/storage/exportunit.h: staged with the rows it belongs to, or whole by a rename),
+// so that a process killed at any moment leaves all or nothing; the steps themselves lie in
+// runtime/base (disk.h, replacement.h, the INI files). Elsewhere only the places below write,
+// rename or remove a file directly, each for its reason; a single line may carry the marker
+// `// direct write: <reason>` (on it or on the line above) instead of its whole file being listed.
+struct Allowed {
+    const char* place;  // a file, a folder ("…/"), or "*/tests/": every tests folder
+    const char* reason;
+};
+constexpr Allowed kWritesAllowed[] = {
+    // The program's own log.
+    {"apps/start/ui_log.cpp", "the log of what the windows showed and answered (REVIKON_UI_LOG), appended line by line"},
+    // Generated test data and the tests' harness.
+    {"*/tests/", "the tests make, damage and remove their own files"},
+    {"cmake/test_main/", "the tests' main: their scratch folders and the throwaway server's files"},
+    {"fuzz/", "the fuzz targets' scratch files and the regressions they replay"},
+    {"bench/", "the benchmarks' data folders and files, made and removed around each run"},
+    {"runtime/net/testing/", "the network tests' mail and HTTP servers: their folders, mailboxes and logs"},
+    // Build-time generators.
+    {"data/dictionary/generator/", "writes the dictionary's generated sources at build time"},
+    // The screenshot tool and the demo office: files made afresh for each run, no user's data.
+    {"apps/rv-shots/", "the screenshot tool's pictures, its screens file and its work folder"},
+    {"core/frame/demo/", "the demo office's generated files (documents, mails, folders of a new office)"},
+    // The runtime peers whose job is files for outside programs.
+    {"runtime/office/", "the documents, copies, mails, workbooks and zip files for the outside programs: made new or written whole"},
+    {"runtime/report/", "the reports' PDF files and page pictures for the viewer and the printer, and the preview's own folder"},
+};
+
+// Files that still write directly what belongs with rows, until they are moved onto the staged
+// writes (runtime/storage/exportunit.h). Each entry goes as its file is moved; none is added.
+// (A vector, so that the list may become empty.)
+const std::vector<Allowed> kWritesToMove = {
+    {"admin/recalc_hours.cpp", "the recalculation's log, and its removal"},
+    {"admin/renumber.cpp", "the user's INI file and temporary folder renamed to the new number"},
+    {"admin/vat_fix.cpp", "the VAT correction's log"},
+    {"convert/backup.cpp", "the backup archive of the data folder, its snapshot and check folders"},
+    {"convert/run.cpp", "the conversion's log"},
+    {"core/documents/new_document.cpp", "a new document's file copied onto its reserved name"},
+    {"core/handover/mail_handoff.cpp", "the mail hand-over INI removed before it is written"},
+    {"core/lookups/files.cpp", "the file rename window's rename"},
+    {"core/lookups/filing.cpp", "a filed document's copy, and the source removed"},
+    {"core/lookups/naming.cpp", "a document's reserved name and its file"},
+    {"core/templates/copy_document.cpp", "the copy of a document onto its reserved name"},
+    {"core/templates/copy_template.cpp", "the copy of a template, removed on a failed add"},
+    {"core/templates/draft_list.cpp", "a draft's file removed with its row"},
+    {"core/templates/drafts.cpp", "a draft's file copied onto its reserved name"},
+    {"core/templates/fetch.cpp", "scanned files moved into the import folder"},
+    {"core/templates/file_fetch.cpp", "fetched files moved or copied into the import folder"},
+    {"core/templates/mail_fetch.cpp", "fetched mails and attachments written into the import folder"},
+    {"exchange/balance_claim.cpp", "the balance file claimed by its rename"},
+    {"exchange/frame.cpp", "the accounting file moved for the outside program"},
+    {"invoicing/journal/import_path.cpp", "the import files claimed, kept and removed with IMPFILER"},
+    {"journal/entry.cpp", "the document picker's hand-over INI removed before it is written"},
+    {"mail/client/attachments.cpp", "attachments copied into the store, renamed and removed"},
+    {"mail/client/desktop_filing.cpp", "the saved parts of a filed desktop mail"},
+    {"mail/client/desktop_filing_window.cpp", "the view file of a desktop mail removed"},
+    {"mail/client/documents.cpp", "documents from stored mail written onto reserved names"},
+    {"mail/client/file_message.cpp", "a stored mail's EML copied onto a filed document"},
+    {"mail/client/html_editor_window.cpp", "the HTML editor's file saved where the user chose"},
+    {"mail/client/mailbox.cpp", "the mailbox's hand-over file removed"},
+    {"mail/client/request.cpp", "the compose request's file removed"},
+    {"mail/programs/attachment_register.cpp", "registered attachments renamed into place"},
+    {"mail/programs/mapi/inbox_window.cpp", "a received file moved or copied, and removed"},
+    {"mail/programs/mapi/mapi.cpp", "a MAPI attachment written, and removed"},
+    {"mail/programs/mapi/simple_mapi.cpp", "the files of a Simple MAPI message written, and removed"},
+    {"mail/programs/outlook_receive.cpp", "the user's MSG copy of a received mail removed"},
+    {"mail/programs/receive_run.cpp", "a received mail's EML and attachments"},
+    {"mail/programs/send_run.cpp", "the EML of a mail sent"},
+    {"mail/store/purge.cpp", "the purged mails' files removed"},
+    {"mail/store/store.cpp", "the store's attachments reserved and removed"},
+    {"transfer/outside.cpp", "the outside register's hand-back file"},
+    {"transfer/template_import.cpp", "the template import's files and work folder"},
+};
+
+bool allowedPlace(const std::string& path, const char* place) {
+    const std::string p = place;
+    if (p == "*/tests/") return path.rfind("tests/", 0) == 0 || path.find("/tests/") != std::string::npos;
+    if (p.back() == '/') return path.rfind(p, 0) == 0;
+    return path == p;
+}
+
+bool writesAllowed(const std::string& path) {
+    if (startsWithFolder(path, "runtime/storage") || startsWithFolder(path, "runtime/base")) return true;
+    return std::any_of(std::begin(kWritesAllowed), std::end(kWritesAllowed), [&](const Allowed& a) { return allowedPlace(path, a.place); }) ||
+           std::any_of(kWritesToMove.begin(), kWritesToMove.end(), [&](const Allowed& a) { return allowedPlace(path, a.place); });
+}
+
+bool identChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+size_t skipBlanksBack(const std::string& code, size_t at) {  // the index after the last non-blank before `at`
+    while (at > 0 && std::isspace(static_cast<unsigned char>(code[at - 1]))) --at;
+    return at;
+}
+
+size_t skipBlanks(const std::string& code, size_t at) {
+    while (at < code.size() && std::isspace(static_cast<unsigned char>(code[at]))) ++at;
+    return at;
+}
+
+// The top-level arguments of the call whose '(' is at `open`, as ranges of the code; empty for "()".
+std::vector<std::pair<size_t, size_t>> callArguments(const std::string& code, size_t open) {
+    std::vector<std::pair<size_t, size_t>> args;
+    int depth = 0;
+    size_t start = open + 1;
+    for (size_t i = open; i < code.size(); ++i) {
+        const char c = code[i];
+        if (c == '(' || c == '[' || c == '{') ++depth;
+        else if (c == ')' || c == ']' || c == '}') {
+            if (--depth == 0) {
+                if (skipBlanks(code, start) < i || !args.empty()) args.push_back({start, i});
+                return args;
+            }
+        } else if (c == ',' && depth == 1) {
+            args.push_back({start, i});
+            start = i + 1;
+        } else if (c == ';') {
+            break;
+        }
+    }
+    return args;
+}
+
+bool holdsWord(const std::string& code, size_t from, size_t to, const std::regex& word) {
+    return std::regex_search(code.begin() + static_cast<long>(from), code.begin() + static_cast<long>(to), word);
+}
+
+// A direct write found at a place of the code: what it is, or "" when the name there writes nothing.
+// Not looked for: write(2) on a descriptor (a file's descriptor comes from an open that is found; a
+// pipe's or a socket's is no file), folders made or an empty one removed (rmdir), the INI layer's
+// calls (a settings change is its own), and reading.
+struct WriteFinder {
+    const std::string& code;  // comments and literals blanked, same positions as text
+    const std::string& text;
+    std::set<std::string> filesystemAliases;  // "fs::", for namespace fs = std::filesystem
+
+    // The qualification before the name at `at` ("std::filesystem::", "::", ""), and whether the
+    // name is a member (after '.' or "->").
+    std::string qualifier(size_t at, bool* member) const {
+        std::string q;
+        size_t i = skipBlanksBack(code, at);
+        *member = false;
+        while (i >= 2 && code[i - 1] == ':' && code[i - 2] == ':') {
+            size_t j = skipBlanksBack(code, i - 2), k = j;
+            while (k > 0 && identChar(code[k - 1])) --k;
+            q = code.substr(k, j - k) + "::" + q;
+            i = skipBlanksBack(code, k);
+            if (k == j) break;  // a leading "::"
+        }
+        if (q.empty() && i > 0 && (code[i - 1] == '.' || (i > 1 && code[i - 1] == '>' && code[i - 2] == '-'))) *member = true;
+        return q;
+    }
+    // Whether the name at `at` is declared there rather than called: a type name before it.
+    bool declared(size_t at) const {
+        size_t i = skipBlanksBack(code, at), k = i;
+        while (k > 0 && identChar(code[k - 1])) --k;
+        if (k == i) return false;
+        static const std::set<std::string> notTypes = {"return", "else", "do", "case", "throw", "co_return", "co_await", "not", "and", "or"};
+        return !notTypes.count(code.substr(k, i - k));
+    }
+    // Whether the name at `at`, its call's '(' at `open`, initializes a member: "…) : remove(x), …" or "… {".
+    bool memberInitializer(size_t at, size_t open) const {
+        const size_t before = skipBlanksBack(code, at);
+        if (before == 0 || !(code[before - 1] == ',' || (code[before - 1] == ':' && (before < 2 || code[before - 2] != ':')))) return false;
+        const auto a = callArguments(code, open);
+        const size_t end = skipBlanks(code, a.empty() ? open + 2 : a.back().second + 1);
+        return end < code.size() && (code[end] == '{' || code[end] == ',');
+    }
+    // The literal text of an argument, when it is one string literal (blank in the code).
+    std::string literal(std::pair<size_t, size_t> arg) const {
+        const size_t b = skipBlanks(text, arg.first), e = skipBlanksBack(text, arg.second);
+        if (e < b + 2 || text[b] != '"' || text[e - 1] != '"' || code.find_first_not_of(' ', b) < e) return {};
+        return text.substr(b + 1, e - b - 2);
+    }
+
+    std::string at(size_t pos, const std::string& name) const {
+        bool member = false;
+        const std::string q = qualifier(pos, &member);
+        const size_t after = skipBlanks(code, pos + name.size());
+        const bool call = after < code.size() && code[after] == '(';
+        const auto args = [&] { return callArguments(code, after); };
+        const bool plain = !member && (q.empty() || q == "::" || q == "std::");  // the C and POSIX names
+        static const std::regex openFlags(R"(\bO_(CREAT|WRONLY|RDWR|TRUNC|APPEND)\b)");
+        static const std::regex streamOut(R"(\b(out|app|trunc)\b)");
+        static const std::regex zipCreate(R"(\bZIP_(CREATE|TRUNCATE)\b)");
+        static const std::regex qtWrite(R"(\b(WriteOnly|ReadWrite|Append|Truncate)\b)");
+        static const std::set<std::string> filesystemWrites = {"remove", "remove_all", "rename", "copy", "copy_file", "copy_symlink",
+                                                               "create_symlink", "create_directory_symlink", "create_hard_link", "resize_file"};
+        const std::string shown = q + name;
+        if (name == "ofstream" || name == "wofstream" || name == "basic_ofstream") {
+            if (member || !(q.empty() || q == "std::")) return {};
+            const char next = after < code.size() ? code[after] : ' ';
+            return next == '&' || next == '*' ? "" : "std::" + name;  // a stream handed over is opened elsewhere
+        }
+        if (name == "fstream" || name == "wfstream") {
+            if (member || !(q.empty() || q == "std::")) return {};
+            // Opened for reading only when its mode says in and nothing that writes.
+            size_t open = after;
+            if (open < code.size() && identChar(code[open])) {
+                while (open < code.size() && identChar(code[open])) ++open;
+                open = skipBlanks(code, open);
+            }
+            if (open < code.size() && (code[open] == '(' || code[open] == '{')) {
+                const auto a = callArguments(code, open);
+                if (a.size() >= 2 && !holdsWord(code, a[1].first, a[1].second, streamOut)) return {};
+            } else if (open < code.size() && (code[open] == '&' || code[open] == '*')) {
+                return {};
+            }
+            return "std::" + name + " opened for writing";
+        }
+        if (name == "FileReplacement" || name == "QSaveFile" || name == "QPdfWriter") {
+            if (member || !(q.empty() || q == "rv::" || q == "::rv::")) return {};
+            const char next = after < code.size() ? code[after] : ' ';
+            return next == '&' || next == '*' ? "" : (name == "FileReplacement" ? "rv::" : "") + name;
+        }
+        if (!call) return {};
+        if (plain && !declared(pos)) {
+            if (name == "fopen" || name == "freopen") {
+                const auto a = args();
+                const std::string mode = a.size() >= 2 ? literal(a[1]) : "";
+                const bool reading = !mode.empty() && mode[0] == 'r' && mode.find('+') == std::string::npos;
+                return reading ? "" : name + " for writing";
+            }
+            // The POSIX calls by their number of arguments, so that a function of the same name
+            // (a window's unlink()) is not taken for one.
+            static const std::map<std::string, size_t> posix = {
+                {"rename", 2},   {"renameat", 4},  {"renameat2", 5}, {"unlink", 1},   {"unlinkat", 3},
+                {"truncate", 2}, {"creat", 2},     {"symlink", 2},   {"symlinkat", 3}, {"mkstemp", 1},
+                {"mkstemps", 2}, {"mkostemp", 2},  {"mkostemps", 3}, {"link", 2},      {"linkat", 5}};
+            if (const auto p = posix.find(name); p != posix.end() && args().size() == p->second)
+                return (name == "link" || name == "linkat") && q != "::" ? "" : shown;  // a bare link() is too common a name
+            // remove(path); the algorithm takes a range and a value, a member initializer its member.
+            if (name == "remove" && args().size() == 1 && !memberInitializer(pos, after)) return shown;
+            if (name == "open" || name == "openat" || name == "posix_spawn_file_actions_addopen") {
+                const auto a = args();
+                if (!a.empty() && holdsWord(code, a.front().first, a.back().second, openFlags)) return shown + " for writing";
+            }
+        }
+        if (member) {
+            if (name == "setOutputFileName" || name == "removeRecursively") return "Qt's " + name;
+            if (name == "open") {
+                const auto a = args();
+                if (a.size() == 1 && holdsWord(code, a[0].first, a[0].second, qtWrite)) return "QFile::open for writing";
+            }
+            return {};
+        }
+        if ((name == "openOrMake" || name == "reserveUniqueFile") && (q.empty() || q == "rv::" || q == "::rv::") && !declared(pos))
+            return "rv::" + name;
+        if (q == "disk::" || q == "rv::disk::" || q == "::rv::disk::") {
+            static const std::set<std::string> steps = {"write", "writeAt", "rename", "renameWithoutReplacing", "remove", "open"};
+            return steps.count(name) ? "rv::disk::" + name : "";
+        }
+        if (q == "office::" || q == "rv::office::" || q == "::rv::office::")
+            return name == "writeFile" || name == "copyFile" || name == "reserveFile" ? "rv::office::" + name : "";
+        if ((q == "std::filesystem::" || q == "filesystem::" || q == "::std::filesystem::" || filesystemAliases.count(q)) &&
+            filesystemWrites.count(name))
+            return "std::filesystem::" + name;
+        if (q == "QFile::" && (name == "remove" || name == "rename" || name == "copy" || name == "link")) return shown;
+        if (q.empty() && (name == "workbook_new" || name == "workbook_new_opt")) return name;
+        if (q.empty() && name == "zip_open") {
+            const auto a = args();
+            if (!a.empty() && holdsWord(code, a.front().first, a.back().second, zipCreate)) return "zip_open for writing";
+        }
+        return {};
+    }
+};
+
+// The direct writes of a file's code: (position, what).
+std::vector<std::pair<size_t, std::string>> directWrites(const std::string& code, const std::string& text) {
+    static const std::unordered_set<std::string_view> names = {
+        "ofstream", "wofstream", "basic_ofstream", "fstream", "wfstream", "fopen", "freopen", "rename", "renameat", "renameat2",
+        "unlink", "unlinkat", "truncate", "creat", "symlink", "symlinkat", "link", "linkat", "remove", "open", "openat",
+        "posix_spawn_file_actions_addopen", "mkstemp", "mkstemps", "mkostemp", "mkostemps", "openOrMake", "reserveUniqueFile", "write", "writeAt",
+        "renameWithoutReplacing", "writeFile", "copyFile", "reserveFile", "remove_all", "copy", "copy_file", "copy_symlink",
+        "create_symlink", "create_directory_symlink", "create_hard_link", "resize_file", "FileReplacement", "QSaveFile",
+        "QPdfWriter", "setOutputFileName", "removeRecursively", "workbook_new", "workbook_new_opt", "zip_open"};
+    WriteFinder finder{code, text, {"fs::"}};
+    static const std::regex alias(R"(^namespace\s+(\w+)\s*=\s*(::)?std\s*::\s*filesystem\s*;)");
+    for (size_t at = code.find("namespace"); at != std::string::npos; at = code.find("namespace", at + 1)) {
+        std::smatch m;
+        const std::string statement = code.substr(at, code.find(';', at) - at + 1);
+        if (std::regex_search(statement, m, alias)) finder.filesystemAliases.insert(m[1].str() + "::");
+    }
+    std::vector<std::pair<size_t, std::string>> found;
+    for (size_t i = 0; i < code.size();) {
+        if (code[i] == '#' && code.compare(skipBlanks(code, i + 1), 7, "include") == 0) {  // <fstream> is no stream
+            i = code.find('\n', i);
+            continue;
+        }
+        if (!identChar(code[i]) || (i > 0 && identChar(code[i - 1]))) {
+            ++i;
+            continue;
+        }
+        size_t e = i;
+        while (e < code.size() && identChar(code[e])) ++e;
+        const std::string_view name(code.data() + i, e - i);
+        if (names.count(name)) {
+            std::string what = finder.at(i, std::string(name));
+            if (!what.empty()) found.push_back({i, std::move(what)});
+        }
+        i = e;
+    }
+    return found;
+}
+
+// Whether the line (or the one above it) carries the marker that allows a direct write, with its
+// reason.
+bool markedLine(const std::vector<std::string>& lines, int n) {
+    static const std::regex marker(R"(//.*\bdirect write:\s*\S)");
+    for (int k : {n, n - 1})
+        if (k >= 1 && k <= static_cast<int>(lines.size()) && std::regex_search(lines[k - 1], marker)) return true;
+    return false;
+}
+
 std::string shortened(std::string s) {
     if (s.size() > 60) s = s.substr(0, 57) + "...";
     return s;
@@ -330,6 +648,20 @@ std::vector<Violation> checkFile(const std::string& path, const std::string& tex
             out.push_back({path, n, "a call of the SQLite API (" + m.str().substr(0, m.str().find('(')) + ") outside runtime/storage"});
         if (exactOnly && std::regex_search(code, m, binaryFloat))
             out.push_back({path, n, "binary floating point (" + m.str() + ") under " + exactFolder + "/: amounts are rv::Dec"});
+    }
+    if (!writesAllowed(path)) {
+        std::vector<std::string> textLines;
+        std::istringstream all(text);
+        for (std::string t; std::getline(all, t);) textLines.push_back(t);
+        const std::vector<std::pair<size_t, std::string>> writes = directWrites(s.code, text);
+        size_t counted = 0;
+        int line = 1;
+        for (const auto& [pos, what] : writes) {
+            line += static_cast<int>(std::count(s.code.begin() + static_cast<long>(counted), s.code.begin() + static_cast<long>(pos), '\n'));
+            counted = pos;
+            if (!markedLine(textLines, line))
+                out.push_back({path, line, "a direct file write (" + what + "): stage it with its rows (runtime/storage/exportunit.h), or allow it in tools/layers/layers.cpp"});
+        }
     }
     if (!rawSql)
         for (const auto& [at, lit] : s.literals)

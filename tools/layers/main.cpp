@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
     }
     const auto found = rvlayers::checkTree(argv[1]);
     for (const auto& v : found) std::printf("%s:%d: %s\n", v.file.c_str(), v.line, v.what.c_str());
-    if (found.empty()) std::printf("layers: every include goes down, no SQL is outside runtime/storage, no double under invoicing/ or time/\n");
+    if (found.empty())
+        std::printf("layers: every include goes down, no SQL is outside runtime/storage, no file is written directly outside "
+                    "the storage layer and the allowed places, no double under invoicing/ or time/\n");
     return found.empty() ? 0 : 1;
 }

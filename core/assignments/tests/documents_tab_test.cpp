@@ -16,6 +16,7 @@
 #include "core/assignments/tests/tabs_office.h"
 #include "core/handover/handover.h"
 #include "data/integrity/helpers.h"
+#include "data/integrity/tests/killed.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
 #include "runtime/ui/record_toolbar.h"
@@ -317,6 +318,24 @@ TEST_F(CopyOut, ABlankTargetAndTheDocumentItselfAreRefused) {
     expectMessage(r, "Dokumentet kan ikke kopieres til seg selv. Kopiering ikke utført.", "Advarsel");
     r.settle();
     EXPECT_EQ(textOfDocumentsTab(source), "dokumentet") << "not emptied";
+}
+
+// A copy killed at every step of its write leaves the target as it was, never a part of the copy;
+// the copy made again replaces it whole and no temporary file stays.
+TEST_F(CopyOut, ACopyKilledAnywhereLeavesTheTargetAsItWas) {
+    const std::string content(200000, 'n'), old = "an older and much longer text";
+    std::ofstream(source, std::ios::binary) << content;
+    rv::makeFolder(base);
+    rv::makeFolder(base + "/12");
+    for (const char* point : {"export.write", "export.sync", "export.install"}) {
+        SCOPED_TRACE(point);
+        std::ofstream(target()) << old;
+        EXPECT_TRUE(rvint::testing::killedAt(point, 1, [&] { copyReplacing(source, target()); }));
+        EXPECT_EQ(textOfDocumentsTab(target()), old);
+        EXPECT_EQ(copyReplacing(source, target()), 0);  // the user copies again
+        EXPECT_EQ(textOfDocumentsTab(target()), content);
+        rvint::testing::expectNoTemporaryFiles(base);
+    }
 }
 
 // A target in a folder that is not there is told and the window stays on it; a good one is copied.

@@ -19,6 +19,7 @@
 #include "core/assignments/tests/tabs_office.h"
 #include "core/lookups/files.h"
 #include "data/integrity/helpers.h"
+#include "data/integrity/tests/killed.h"
 #include "runtime/base/paths.h"
 
 namespace rvassignments::testing {
@@ -138,7 +139,8 @@ TEST_F(FileTab, CopiesAreNamedInTheirSequenceAndNeverReplace) {
 
 // The copy names run out after a hundred: refused, told, nothing replaced.
 TEST(FileFolder, ACopyWithEveryNameTakenIsRefused) {
-    const std::string folder = ::testing::TempDir() + "copies" + std::to_string(::getpid());
+    rv::storage::testing::DataFolder data;  // removed at the end
+    const std::string folder = data.path() + "/copies";
     rv::makeFolder(folder);
     makeFile(folder, "a.txt", 0, 0644, "a");
     makeFile(folder, "a (Kopi).txt", 0, 0644, "k");
@@ -151,6 +153,33 @@ TEST(FileFolder, ACopyWithEveryNameTakenIsRefused) {
     EXPECT_FALSE(copyFile(folder + "/", row, allTaken));
     EXPECT_TRUE(allTaken);
     EXPECT_EQ(textOf(folder + "/a(Kopi 100).txt"), "k");
+}
+
+// A copy killed at every step of its making: after the next start the copy is whole or not there,
+// and the copy made again is made once, under the first name.
+TEST(FileFolderKill, ACopyKilledAnywhereIsWholeOrGoneAfterTheNextStart) {
+    const std::string content(200000, 'a');
+    for (const char* point : {"newfile.note", "newfile.make", "newfile.write", "newfile.sync", "newfile.confirm", "storage.committed"}) {
+        SCOPED_TRACE(point);
+        rv::storage::testing::DataFolder data;
+        const std::string folder = data.path() + "/";
+        makeFile(data.path(), "a.txt", 0, 0644, content);
+        FileRow row;
+        row.name = "a";
+        row.diskType = "txt";
+        row.hasDot = true;
+        bool allTaken = false;
+        EXPECT_TRUE(rvint::testing::killedAt(point, 1, [&] { copyFile(folder, row, allTaken); }));
+        rvint::testing::startAgain();
+        const bool done = rv::fileExists(folder + "a (Kopi).txt");
+        EXPECT_EQ(done, std::string(point) == "storage.committed");
+        if (!done) {
+            EXPECT_EQ(copyFile(folder, row, allTaken), "a (Kopi)");
+        }
+        EXPECT_EQ(textOf(folder + "a (Kopi).txt"), content);
+        EXPECT_FALSE(rv::fileExists(folder + "a(Kopi 1).txt")) << "copied once";
+        rvint::testing::expectSoundDatabase();
+    }
 }
 
 // "&Beskytt" takes the write permissions away; a protected file is never deleted; a read-only file
@@ -290,7 +319,8 @@ TEST_F(FileTab, AFileBecomesADocument) {
 
 // One level with attributes, dates and sizes; links are neither listed nor followed.
 TEST(DirFiles1, OneLevelWithAttributes) {
-    const std::string folder = ::testing::TempDir() + "level" + std::to_string(::getpid());
+    rv::storage::testing::DataFolder data;  // removed at the end
+    const std::string folder = data.path() + "/level";
     rv::makeFolder(folder);
     rv::makeFolder(folder + "/under");
     makeFile(folder, "a.txt", 0, 0644, "12345");

@@ -12,6 +12,7 @@
 #include "core/frame/demo_office.h"
 #include "core/frame/tests/office.h"
 #include "core/lookups/ini_keys.h"
+#include "data/integrity/tests/killed.h"
 #include "docsearch/find/program.h"
 #include "docsearch/find/register.h"
 #include "docsearch/find/windows.h"
@@ -299,6 +300,31 @@ TEST_F(FindWindows, ToDraftCopiesNeverOverAFile) {
     expectMessage(" Filen finnes allerede i mappe for importkladd dokumenter.", Icon::Exclamation);
     std::ifstream kept(drafts + "/brev.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "eldre");
+}
+
+// "Til kladd" killed at every step of the copy: after the next start the draft is whole or not
+// there, and the copy made again is told done once.
+TEST_F(FindWindows, ToDraftKilledAnywhereIsWholeOrGoneAfterTheNextStart) {
+    const std::string content(200000, 'k'), source = root_ + "/a/brev.txt", drafts = office_.path("kladd");
+    writeFound(source, content);
+    fs::create_directories(drafts);
+    rvlookup::writeKeyFor(rvlookup::empkey::Dokimp_Folder, 12, drafts);
+    for (const char* point : {"newfile.note", "newfile.make", "newfile.write", "newfile.sync", "newfile.confirm", "storage.committed"}) {
+        SCOPED_TRACE(point);
+        fs::remove(drafts + "/brev.txt");
+        EXPECT_TRUE(rvint::testing::killedAt(point, 1, [&] { copyToDraft(source); }));
+        rvint::testing::startAgain();
+        const bool done = fs::exists(drafts + "/brev.txt");
+        EXPECT_EQ(done, std::string(point) == "storage.committed");
+        if (!done) {
+            r.start([source] { copyToDraft(source); });
+            expectMessage(" Fil kopiert til mappe for importkladd dokumenter.", Icon::Information);
+        }
+        std::ifstream copied(drafts + "/brev.txt");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), content);
+        EXPECT_EQ(std::distance(fs::directory_iterator(drafts), fs::directory_iterator()), 1) << "one draft";
+        rvint::testing::expectSoundDatabase();
+    }
 }
 
 // The demo office: its archive folder in the firm's record, its letter found by a word in it.

@@ -17,7 +17,8 @@
 #include "docsearch/folders/tests/disk.h"
 #include "rvdb/globals.h"
 #include "runtime/base/errors.h"
-#include "runtime/office/files.h"
+#include "data/integrity/tests/killed.h"
+#include "runtime/storage/exportunit.h"
 
 namespace rvfolders {
 namespace {
@@ -179,8 +180,8 @@ TEST_F(Area, ACancelledOrFailedCopyIsToldAndItsFolderRemoved) {
     EXPECT_TRUE(removeTree(c.full));
     EXPECT_FALSE(fs::exists(base / "root" / "5" / "5_1"));
     // A file that cannot be copied fails the copy.
-    setTreeFileCopy([](const std::string& from, const std::string& to) {
-        return from.find("f2.txt") != std::string::npos ? EIO : rv::office::copyFile(from, to);
+    setTreeFileCopy([](const std::string& from, rv::storage::NewFile& to) {
+        return from.find("f2.txt") != std::string::npos ? EIO : to.copyFrom(from);
     });
     c = claimFolder(rv::Dec(5));
     r = copyTree(s.string(), c.full);
@@ -217,7 +218,7 @@ TEST_F(Area, TheFetchIsFlatNeverOverwritesAndTellsEachFileItsReason) {
     EXPECT_EQ(f.size(), 3u);
     // A file that cannot be copied gives its own reason; the others are still tried.
     write(s / "c.txt");
-    setTreeFileCopy([](const std::string&, const std::string&) { return EIO; });
+    setTreeFileCopy([](const std::string&, rv::storage::NewFile&) { return EIO; });
     f = fetchFiles(s.string(), area);
     setTreeFileCopy(nullptr);
     ASSERT_EQ(f.size(), 4u);
@@ -259,6 +260,156 @@ TEST_F(Area, TheCopyOfAFileWritesItsEntryAndLinkAfterTheCopy) {
     EXPECT_EQ(deleteLinks(rv::Dec(1010), "kopi av report.doc"), 0);
     EXPECT_EQ(rvframe::testing::records<std::string>(JouFil, JouFil_Record::JFI_ID_Key, [] { return JFI.FIL.clip(); }),
               std::vector<std::string>{"ANNEN.DOC"});
+}
+
+// ---- under SIGKILL: each write killed at every fault point, in a process of its own; after the
+// next start its files and rows agree (all or nothing), and done again it is done once ----
+
+// Each arrival of each point, in order.
+std::vector<std::pair<const char*, int>> arrivals(std::initializer_list<std::pair<const char*, int>> points) {
+    std::vector<std::pair<const char*, int>> out;
+    for (const auto& [point, hits] : points)
+        for (int hit = 1; hit <= hits; ++hit) out.push_back({point, hit});
+    return out;
+}
+
+// The regular files below a folder, relative to it, sorted.
+std::vector<std::string> filesBelow(const fs::path& folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file()) out.push_back(fs::relative(it->path(), folder).string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+int count(const rv::storage::TableRef& table) {
+    rvint::TableUse use{table};
+    return table.table().records();
+}
+
+TEST_F(Area, ARegistrationKilledAnywhereLeavesItsRecordWithEveryCopyOrNoCopy) {
+    const fs::path s = base / "src";
+    const std::string big(200000, 'a');
+    write(s / "A.doc", big);
+    write(s / "sub" / "B.doc", "b");
+    const FolderValues values{7, rv::Dec(5), 12, 80000, "Bilag", ""};
+    auto registered = [&] {
+        std::vector<std::string> folders;
+        rvframe::testing::eachRecord(DIRDOC, DIRDOC_Record::DDO_RefNrKey, [&] { folders.push_back(DDO.MAPPE.clip()); });
+        return folders;
+    };
+    for (const auto& [point, hit] : arrivals({{"newfile.note", 2}, {"newfile.make", 2}, {"newfile.write", 2}, {"newfile.sync", 2},
+                                              {"newfile.confirm", 2}, {"folders.commit", 1}, {"storage.committed", 1}})) {
+        SCOPED_TRACE(std::string(point) + " #" + std::to_string(hit));
+        fs::remove_all(base / "root" / "5");
+        { rvint::TableUse use{DIRDOC}; DIRDOC.table().empty(); }
+        EXPECT_TRUE(rvint::testing::killedAt(point, hit, [&] { registerFolderCopy(values, claimFolder(rv::Dec(5)), s.string()); }));
+        rvint::testing::startAgain();
+        std::vector<std::string> folders = registered();
+        EXPECT_EQ(folders.size(), std::string(point) == "storage.committed" ? 1u : 0u);
+        if (folders.empty()) {
+            EXPECT_TRUE(filesBelow(base / "root" / "5").empty()) << "no copy without its record";
+            ASSERT_TRUE(registerFolderCopy(values, claimFolder(rv::Dec(5)), s.string()).registered());
+            folders = registered();
+        }
+        ASSERT_EQ(folders.size(), 1u) << "registered once";
+        const fs::path d = base / "root" / rv::nativePath(folders[0]);
+        EXPECT_EQ(read(d / "A.DOC"), big);
+        EXPECT_EQ(read(d / "SUB" / "B.DOC"), "b");
+        std::vector<std::string> all = filesBelow(base / "root" / "5");
+        EXPECT_EQ(all.size(), 2u) << "every copy is the record's";
+        rvint::testing::expectSoundDatabase();
+    }
+}
+
+TEST_F(Area, ACopyWithItsEntryKilledAnywhereLeavesAllOfItOrNone) {
+    ASSERT_EQ(makeAssignmentFolders(rv::Dec(1010)), 0);
+    const fs::path area = base / "root" / "1010" / "files";
+    const std::string big(200000, 'r');
+    write(area / "REPORT.DOC", big);
+    const std::string source = fileArea(rv::Dec(1010)) + "REPORT.DOC", target = fileArea(rv::Dec(1010)) + "KOPI.DOC";
+    auto copy = [&] { return copyWithEntry(source, target, "KOPI.DOC", "KOPI.DOC", 7, rv::Dec(1010), "").result; };
+    for (const auto& [point, hit] : arrivals({{"newfile.note", 1}, {"newfile.make", 1}, {"newfile.write", 1}, {"newfile.sync", 1},
+                                              {"newfile.confirm", 1}, {"folders.commit", 1}, {"storage.committed", 1}})) {
+        SCOPED_TRACE(point);
+        fs::remove(area / "KOPI.DOC");
+        {
+            rvint::TableUse use{Journal, JouFil};
+            Journal.table().empty();
+            JouFil.table().empty();
+        }
+        EXPECT_TRUE(rvint::testing::killedAt(point, hit, copy));
+        rvint::testing::startAgain();
+        const bool done = fs::exists(area / "KOPI.DOC");
+        EXPECT_EQ(done, std::string(point) == "storage.committed");
+        EXPECT_EQ(count(Journal), done ? 1 : 0);
+        EXPECT_EQ(count(JouFil), done ? 1 : 0);
+        if (!done) {
+            EXPECT_EQ(copy(), FileCopy::Done);
+        }
+        EXPECT_EQ(read(area / "KOPI.DOC"), big);
+        EXPECT_EQ(count(Journal), 1);
+        EXPECT_EQ(count(JouFil), 1);
+        EXPECT_EQ(filesBelow(area), (std::vector<std::string>{"KOPI.DOC", "REPORT.DOC"}));
+        rvint::testing::expectSoundDatabase();
+    }
+}
+
+TEST_F(Area, ARemovalWithItsLinksKilledAnywhereLeavesBothOrNeither) {
+    ASSERT_EQ(makeAssignmentFolders(rv::Dec(1010)), 0);
+    const fs::path area = base / "root" / "1010" / "files";
+    const std::string file = (area / "REPORT.DOC").string();
+    auto remove = [&] { return deleteLinks(rv::Dec(1010), "report.doc", file); };
+    for (const auto& [point, hit] : arrivals({{"steps.row", 1}, {"folders.commit", 1}, {"storage.committed", 1}, {"steps.remove", 1},
+                                              {"export.carried", 1}})) {
+        SCOPED_TRACE(point);
+        write(area / "REPORT.DOC", "report");
+        write(area / "ANNEN.DOC", "annen");
+        {
+            rvint::TableUse use{JouFil};
+            JouFil.table().empty();
+        }
+        for (const char* link : {"REPORT.DOC", "REPORT.DOC", "ANNEN.DOC"}) ASSERT_EQ(addLink(rv::Dec(1010), link, rv::Dec(1)), 0);
+        EXPECT_TRUE(rvint::testing::killedAt(point, hit, remove));
+        rvint::testing::startAgain();
+        const bool done = !fs::exists(file);
+        EXPECT_EQ(done, std::string(point) != "steps.row" && std::string(point) != "folders.commit");
+        EXPECT_EQ(count(JouFil), done ? 1 : 3);
+        if (!done) {
+            EXPECT_EQ(remove(), 0);
+        }
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(read(area / "ANNEN.DOC"), "annen");
+        EXPECT_EQ(count(JouFil), 1) << "the other file's link stays";
+        rvint::testing::expectSoundDatabase();
+    }
+}
+
+TEST_F(Area, AFetchKilledAnywhereLeavesEachFileWholeOrGone) {
+    const fs::path s = base / "src";
+    const std::string big(200000, 'f');
+    write(s / "a.txt", big);
+    write(s / "b.txt", "b");
+    ASSERT_EQ(makeAssignmentFolders(rv::Dec(9)), 0);
+    const std::string area = fileArea(rv::Dec(9));
+    const fs::path folder = base / "root" / "9" / "files";
+    for (const auto& [point, hit] : arrivals({{"newfile.note", 2}, {"newfile.make", 2}, {"newfile.write", 2}, {"newfile.sync", 2},
+                                              {"newfile.confirm", 2}, {"storage.committed", 2}})) {
+        SCOPED_TRACE(std::string(point) + " #" + std::to_string(hit));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        EXPECT_TRUE(rvint::testing::killedAt(point, hit, [&] { fetchFiles(s.string(), area); }));
+        rvint::testing::startAgain();
+        const std::vector<std::string> before = filesBelow(folder);
+        for (const std::string& f : before) EXPECT_EQ(read(folder / f), f == "A.TXT" ? big : "b") << f;
+        const std::vector<FetchFailure> again = fetchFiles(s.string(), area);
+        EXPECT_EQ(again.size(), before.size()) << "what was fetched is there already";
+        EXPECT_EQ(filesBelow(folder), (std::vector<std::string>{"A.TXT", "B.TXT"}));
+        EXPECT_EQ(read(folder / "A.TXT"), big);
+        EXPECT_EQ(read(folder / "B.TXT"), "b");
+        rvint::testing::expectSoundDatabase();
+    }
 }
 
 }  // namespace

@@ -25,7 +25,7 @@
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/procedures.h"
-#include "runtime/office/files.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/ui/headless.h"
 
 namespace rvfolders {
@@ -492,13 +492,11 @@ TEST_F(FolderOffice, TheRegistrationCopiesTheTreeAndAddsItsRecord) {
 // The copy of the tree's files: the second fails, or each waits until the test lets it go.
 std::atomic<int> copies{0};
 std::atomic<bool> copyMayGo{false};
-int secondFails(const std::string& from, const std::string& to) {
-    return ++copies == 2 ? EIO : rv::office::copyFile(from, to);
-}
-int waitsForTheTest(const std::string& from, const std::string& to) {
+int secondFails(const std::string& from, rv::storage::NewFile& to) { return ++copies == 2 ? EIO : to.copyFrom(from); }
+int waitsForTheTest(const std::string& from, rv::storage::NewFile& to) {
     ++copies;
     while (!copyMayGo) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return rv::office::copyFile(from, to);
+    return to.copyFrom(from);
 }
 
 TEST_F(FolderOffice, ACancelledOrFailedCopyIsToldRegistersNothingAndLeavesNoFolder) {
@@ -562,10 +560,9 @@ TEST_F(FolderOffice, TwoProcessesRegisteringAtOnceGetTwoFoldersAndTwoRecords) {
         self.signalParent('p');
         self.waitForParent();
         const Claim c = claimFolder(rv::Dec(1010));
-        const bool copied = c.k != 0 && copyTree(source.string(), c.full).kind == CopyResult::Copied;
-        const int rc = copied ? addFolderRecord({7, rv::Dec(1010), 12, 80000, "Samtidig", ""}, c.reference, c.folder) : -1;
+        const bool registered = c.k != 0 && registerFolderCopy({7, rv::Dec(1010), 12, 80000, "Samtidig", ""}, c, source.string()).registered();
         rv::storage::closeThreadStorage();
-        self.signalParent(rc == 0 ? static_cast<char>('0' + c.k) : 'f');
+        self.signalParent(registered ? static_cast<char>('0' + c.k) : 'f');
     };
     rv::storage::testing::Child one(station), two(station);
     ASSERT_EQ(one.waitForChild(), 'p');

@@ -142,6 +142,93 @@ TEST(Layers, InvoicingAndTimeCodeHasNoBinaryFloatingPoint) {
     }
 }
 
+// Files are written, renamed and removed directly only by the storage layer, runtime/base and the
+// allowed places; elsewhere every way of doing it is found, and what only looks like one is not.
+TEST(Layers, FilesAreWrittenDirectlyOnlyWhereAllowed) {
+    const struct Case {
+        const char* file;
+        const char* text;
+        const char* found;  // what the violation names, "" for none
+    } cases[] = {
+        {"core/customers/a.cpp", "std::ofstream out(path);", "std::ofstream"},
+        {"core/customers/a.cpp", "std::ofstream(path, std::ios::app) << line;", "std::ofstream"},
+        {"core/customers/a.cpp", "std::fstream f(path, std::ios::in | std::ios::out);", "std::fstream opened for writing"},
+        {"core/customers/a.cpp", "std::fstream f(path);", "std::fstream opened for writing"},
+        {"core/customers/a.cpp", "FILE* f = fopen(path, \"wb\");", "fopen for writing"},
+        {"core/customers/a.cpp", "FILE* f = std::fopen(path.c_str(), mode);", "fopen for writing"},
+        {"core/customers/a.cpp", "freopen(\"log.txt\", \"a\", stderr);", "freopen for writing"},
+        {"core/customers/a.cpp", "if (::rename(from.c_str(), to.c_str()) != 0) return errno;", "::rename"},
+        {"core/customers/a.cpp", "std::rename(from.c_str(), to.c_str());", "std::rename"},
+        {"core/customers/a.cpp", "return rename(from.c_str(), to.c_str());", "rename"},
+        {"core/customers/a.cpp", "::unlink(path.c_str());", "::unlink"},
+        {"core/customers/a.cpp", "(void)unlink(path.c_str());", "unlink"},
+        {"core/customers/a.cpp", "std::remove(path.c_str());", "std::remove"},
+        {"core/customers/a.cpp", "::remove(path.c_str());", "::remove"},
+        {"core/customers/a.cpp", "std::filesystem::remove_all(folder, ec);", "std::filesystem::remove_all"},
+        {"core/customers/a.cpp", "std::filesystem::remove(path);", "std::filesystem::remove"},
+        {"core/customers/a.cpp", "fs::copy_file(from, to);", "std::filesystem::copy_file"},
+        {"core/customers/a.cpp", "namespace stdfs = std::filesystem;\nvoid f() { stdfs::rename(a, b); }", "std::filesystem::rename"},
+        {"core/customers/a.cpp", "std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);", "std::filesystem::copy"},
+        {"core/customers/a.cpp", "rv::disk::write(fd, bytes);", "rv::disk::write"},
+        {"core/customers/a.cpp", "return disk::renameWithoutReplacing(from, to);", "rv::disk::renameWithoutReplacing"},
+        {"core/customers/a.cpp", "rv::disk::remove(path);", "rv::disk::remove"},
+        {"core/customers/a.cpp", "const int fd = rv::disk::open(path, O_WRONLY | O_CREAT, 0600);", "rv::disk::open"},
+        {"core/customers/a.cpp", "rv::office::writeFile(bytes, to, true);", "rv::office::writeFile"},
+        {"core/customers/a.cpp", "if (rv::office::copyFile(from, to) != 0) return;", "rv::office::copyFile"},
+        {"core/customers/a.cpp", "rv::office::reserveFile(path);", "rv::office::reserveFile"},
+        {"core/customers/a.cpp", "rv::FileReplacement out;", "rv::FileReplacement"},
+        {"core/customers/a.cpp", "const int fd = ::open(path.c_str(),\n    O_WRONLY | O_CREAT | O_EXCL, 0600);", "::open for writing"},
+        {"core/customers/a.cpp", "const int fd = rv::openOrMake(path, O_WRONLY, mode);", "rv::openOrMake"},
+        {"core/customers/a.cpp", "::link(temp.c_str(), path.c_str());", "::link"},
+        {"core/customers/a.cpp", "symlink(target.c_str(), path.c_str());", "symlink"},
+        {"core/customers/a.cpp", "const int fd = ::mkstemp(temp.data());", "::mkstemp"},
+        {"core/customers/a.cpp", "auto made = rv::reserveUniqueFile(folder, name);", "rv::reserveUniqueFile"},
+        // The algorithm std::remove, reading, folders made, the INI layer, and the same names used
+        // otherwise (members, declarations, another class's, comments and texts).
+        {"core/customers/a.cpp", "v.erase(std::remove(v.begin(), v.end(), x), v.end());", ""},
+        {"core/customers/a.cpp", "std::ifstream in(path, std::ios::binary);", ""},
+        {"core/customers/a.cpp", "std::fstream f(path, std::ios::in | std::ios::binary);", ""},
+        {"core/customers/a.cpp", "FILE* f = fopen(path, \"rb\");", ""},
+        {"core/customers/a.cpp", "const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);", ""},
+        {"core/customers/a.cpp", "std::filesystem::create_directories(folder); rv::makeFolder(folder);", ""},
+        {"core/customers/a.cpp", "::rmdir(emptyFolder.c_str());", ""},
+        {"core/customers/a.cpp", "rv::putIni(\"Bruker\", \"Navn\", name, file); rv::editIni(edits, file);", ""},
+        {"core/customers/a.cpp", "// std::remove(path.c_str());\nmessage(\"unlink(path) feilet\");", ""},
+        {"core/customers/a.cpp", "if (e.accepted(*unlink_)) unlink(), done();", ""},
+        {"core/customers/a.cpp", "t.remove(); list.remove(x); q->rename(a, b); w.open();", ""},
+        {"core/customers/a.cpp", "bool rename(const std::string& from, const std::string& to);", ""},
+        {"core/customers/a.cpp", "int Folder::rename(const std::string& from, const std::string& to) {", ""},
+        {"core/customers/a.cpp", "Hooks(const Decl& d) : update(d.update), remove(d.remove) {}", ""},
+        {"core/customers/a.cpp", "void writeTo(std::ofstream& out);", ""},
+        {"core/customers/a.cpp", "#include <fstream>\n#include \"runtime/base/replacement.h\"", ""},
+        // A line allowed by its marker, on it or on the line above.
+        {"core/customers/a.cpp", "std::remove(path.c_str());  // direct write: the user's temporary file", ""},
+        {"core/customers/a.cpp", "// direct write: the hand-back file is the user's temporary file\n::unlink(path.c_str());", ""},
+        {"core/customers/a.cpp", "// direct write:\n::unlink(path.c_str());", "::unlink"},  // a marker without its reason
+        // The layers whose job is files, and the allowed places.
+        {"runtime/storage/a.cpp", "rv::disk::rename(temp, path);", ""},
+        {"runtime/base/a.cpp", "::unlink(path.c_str());", ""},
+        {"runtime/office/a.cpp", "rv::FileReplacement out;", ""},
+        {"core/customers/tests/a_test.cpp", "std::ofstream(path) << \"x\";", ""},
+        {"apps/rv-shots/a.cpp", "std::ofstream out(file);", ""},
+        {"core/frame/demo/a.cpp", "rv::office::writeFile(bytes, to);", ""},
+        {"core/frame/a.cpp", "rv::office::writeFile(bytes, to);", "rv::office::writeFile"},
+        {"bench/a_bench.cpp", "std::filesystem::remove_all(folder);", ""},
+        {"runtime/ui/a.cpp", "std::ofstream out(file);", "std::ofstream"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.text);
+        const auto found = checkFile(c.file, c.text);
+        if (*c.found == '\0') {
+            EXPECT_TRUE(found.empty()) << found.front().what;
+        } else {
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_NE(found[0].what.find("a direct file write (" + std::string(c.found) + ")"), std::string::npos) << found[0].what;
+            EXPECT_EQ(found[0].line, std::string(c.text).find('\n') == std::string::npos || std::string(c.text).find("O_WRONLY") != std::string::npos ? 1 : 2);
+        }
+    }
+}
+
 // The walk over a tree: every source file found and checked, build folders passed over.
 TEST(Layers, TheTreeIsWalkedWithoutItsBuildFolders) {
     char templ[] = "/tmp/rv-layers-XXXXXX";
@@ -154,13 +241,16 @@ TEST(Layers, TheTreeIsWalkedWithoutItsBuildFolders) {
     write("runtime/base/wrong.h", "#pragma once\n" + include("data/dictionary/support.h"));
     write("core/customers/register.cpp", "void f() { run(\"SELECT * FROM KUNKART\"); }\n");
     write("core/customers/notes.txt", "SELECT * FROM KUNKART\n");
+    write("core/customers/export.cpp", "void f() {\n    std::ofstream(\"liste.txt\") << \"x\";\n}\n");
     write("build/debug/generated.cpp", include("apps/revikon/launcher.h"));
     write(".git/hook.cpp", include("apps/revikon/launcher.h"));
     const auto found = checkTree(root);
     std::filesystem::remove_all(root);
-    ASSERT_EQ(found.size(), 2u);
-    EXPECT_EQ(found[0].file, "core/customers/register.cpp");
-    EXPECT_EQ(found[1], (Violation{"runtime/base/wrong.h", 2, "\"data/dictionary/support.h\": runtime/base includes the higher layer data/dictionary"}));
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].file, "core/customers/export.cpp");
+    EXPECT_EQ(found[0].line, 2);
+    EXPECT_EQ(found[1].file, "core/customers/register.cpp");
+    EXPECT_EQ(found[2], (Violation{"runtime/base/wrong.h", 2, "\"data/dictionary/support.h\": runtime/base includes the higher layer data/dictionary"}));
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#include "data/integrity/new_files.h"
+
+#include <cerrno>
+
+#include "runtime/base/errors.h"
+#include "runtime/storage/exportunit.h"
+#include "runtime/storage/table.h"
+
+namespace rvint {
+
+int keepNewFile(rv::storage::NewFile& file) {
+    if (const int e = file.sync()) return e;
+    file.closeFile();
+    rv::storage::Table* note = file.table();
+    if (!note || rv::storage::beginTransaction({note}) != 0) return EIO;
+    if (file.confirm() != 0 || rv::storage::commitTransaction() != 0) {
+        rv::storage::rollbackTransaction();
+        rv::clearError();
+        return EIO;
+    }
+    return 0;
+}
+
+int copyToNewFile(const std::string& from, const std::string& to) {
+    rv::storage::NewFile file;
+    int e = file.makeIn("", to);
+    if (e == 0) e = file.copyFrom(from);
+    if (e == 0) e = keepNewFile(file);
+    return e;
+}
+
+}  // namespace rvint
