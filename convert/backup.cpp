@@ -49,11 +49,13 @@ class ScratchFolder {
 public:
     explicit ScratchFolder(std::string path) : path_(std::move(path)) {
         std::error_code ec;
+        // direct write: the run's own scratch folder, made empty for its step and removed with it
         fs::remove_all(path_, ec);
         made_ = rv::makeFolder(path_, rv::kOfficeFolderMode);
     }
     ~ScratchFolder() {
         std::error_code ec;
+        // direct write: the run's own scratch folder, made empty for its step and removed with it
         fs::remove_all(path_, ec);
     }
     ScratchFolder(const ScratchFolder&) = delete;
@@ -143,6 +145,7 @@ ZipPtr openChecked(const std::string& archive, const std::string& snapshot, std:
         std::string reason;
         bool ok = false;
         if (i == db) {
+            // direct write: the archive's database unpacked into the run's own scratch folder
             std::ofstream out(snapshot, std::ios::binary | std::ios::trunc);
             auto write = [&](std::string_view piece) {
                 return static_cast<bool>(out.write(piece.data(), static_cast<std::streamsize>(piece.size())));
@@ -170,7 +173,7 @@ ZipPtr openChecked(const std::string& archive, const std::string& snapshot, std:
 
 // A file's bytes on the disk: 0 or an errno.
 int syncFile(const std::string& path) {
-    const int fd = rv::disk::open(path, O_RDONLY, 0);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno;
     const int e = rv::disk::sync(fd);
     ::close(fd);
@@ -281,6 +284,7 @@ int makeBackup(const std::string& folder, std::string& archive, std::string& why
     if (rv::storage::snapshotDatabase(folder, snapshot) != 0)
         return fail(rv::errorCode(), why, "Databasen kan ikke kopieres: " + rv::fileErrorText());
     int error = 0;
+    // direct write: the backup archive made in the run's own scratch folder
     zip_t* z = zip_open(packed.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
     if (!z) return fail(rv::err::AccessDenied, why, "Sikkerhetskopien " + archive + " kan ikke lages");
     std::vector<std::pair<std::string, std::string>> files = {{kSnapshotEntry, snapshot}};
@@ -316,6 +320,7 @@ int makeBackup(const std::string& folder, std::string& archive, std::string& why
     }
     int e = syncFile(packed);
     if (e == 0) e = rv::faultAt("convert.archive");
+    // direct write: the backup archive, whole and synced, moved into the data folder under its own name, never over another; no row names it
     if (e == 0) e = rv::disk::renameWithoutReplacing(packed, archive);
     if (e == 0) e = rv::disk::syncFolderOf(archive);
     if (e != 0)
@@ -389,6 +394,7 @@ void removeLeftovers(const std::string& folder) {
     std::error_code ec;
     for (const char* kind : kScratchKinds)
         for (const std::string& left : rv::filesOfEndedProcesses(rv::joinPath(home, kScratchPrefix + std::string(kind)), "-"))
+            // direct write: the scratch folders of dataconv3 runs that ended on the way
             fs::remove_all(left, ec);
     // A temporary file that a pending step names is that step's: only with none pending are the
     // temporary files of ended processes left over.

@@ -205,6 +205,7 @@ struct NewEntryForm {
 
     void pickDocument(FormWindow& fw) {
         const std::string ini = GLO.UserTmpINI.clip();
+        // direct write: the user's own hand-over INI, written anew for the procedure it is handed to; no row goes with it
         rv::disk::remove(ini);
         rv::putIni("SelectDOK", "ActiveANS", std::to_string(GLO.LogAns), ini);
         rv::putIni("SelectDOK", "ActiveKUN", std::to_string(ties.customer), ini);

@@ -267,6 +267,7 @@ bool writeHandBack(const std::string& path, const std::string& folder, const Dbo
         std::replace_if(v.begin(), v.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
         content += key + "=" + v + "\r\n";
     }
+    // direct write: the hand-back file for the object form in the user's own folder, replaced whole; no row goes with it
     rv::FileReplacement out;
     if (out.begin(path, nullptr, rv::kPrivateFileMode) != 0) return false;
     size_t done = 0;

@@ -75,6 +75,7 @@ bool writeMember(zip_t* z, zip_uint64_t i, const std::string& path, zip_uint64_t
         why = zip_strerror(z);
         return false;
     }
+    // direct write: the archive unpacked into the import's own work folder, which goes when the import ends; the templates are staged with their rows
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, rv::kPrivateFileMode);
     if (fd < 0) {
         why = "kan ikke lages";
@@ -349,6 +350,7 @@ TemplateImport importTemplates(const std::string& archive, const std::string& de
     }
     running = nullptr;
     std::error_code ec;
+    // direct write: the import's own work folder, removed when the import ends
     fs::remove_all(workFolder, ec);
     workFolder.clear();
     return result;

@@ -310,7 +310,7 @@ TEST(RenumberKill, AKillAnywhereLeavesTheOldNumberOrTheNewOneEverywhere) {
     } points[] = {{"job:ANSKART", 1, false},   {"job:TRAKART", 1, false}, {"job:MQ", 1, false},
                   {"job:AQ", 1, false},        {"job:MerkSjekk", 1, false}, {"job:INI", 1, false},
                   {"steps.row", 3, false},     {"job:RVINI", 1, false},   {"job:FOLDER", 1, false},
-                  {"job:SAVE", 1, false},      {"storage.committed", 4, true}, {"steps.ini", 1, true},
+                  {"job:SAVE", 1, false},      {"storage.committed", 2, true}, {"steps.ini", 1, true},
                   {"steps.move", 2, true},     {"export.carried", 3, true}};
     for (const Point& p : points) {
         for (int hit = 1; hit <= p.hits; ++hit) {

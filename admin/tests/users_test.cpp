@@ -339,7 +339,7 @@ TEST(AdminUsersKill, ASaveKilledAnywhereLeavesTheRowsAndTheIniKeysTogether) {
         int hits;
         bool committed;  // whether the kill comes after the commit
     } points[] = {{"save:TIME", 1, false},        {"save:CCFPASS", 1, false}, {"save:INI", 1, false},
-                  {"steps.row", 2, false},        {"storage.committed", 3, true}, {"steps.ini", 2, true},
+                  {"steps.row", 2, false},        {"storage.committed", 2, true}, {"steps.ini", 2, true},
                   {"export.carried", 2, true}};
     auto save = [] {
         Robot r;

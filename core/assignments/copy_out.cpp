@@ -49,22 +49,11 @@ int copyReplacing(const std::string& from, const std::string& to) {
         ::close(in);
         return EINVAL;  // copied over itself it would be emptied
     }
-    std::string bytes;
-    int failed = 0;
-    for (char buffer[65536];;) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n > 0) bytes.append(buffer, static_cast<size_t>(n));
-        else if (n == 0 || errno != EINTR) {
-            failed = n == 0 ? 0 : errno;
-            break;
-        }
-    }
     ::close(in);
-    if (failed) return failed;
     // A file of the user's own choosing, written whole: a write that no row joins is a temporary
     // file beside the target renamed over it, so a copy cut short leaves the target as it was.
     rv::storage::StagedWrite copy(target, rv::storage::WriteMode::Replace);
-    if (const int e = copy.stage(bytes)) return e;
+    if (const int e = copy.stageFile(source)) return e;
     return copy.finish();
 }
 

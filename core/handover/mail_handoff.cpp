@@ -36,6 +36,7 @@ void startNewMail(const NewMail& mail) {
     if (mail.mailLibrary) {
         // A one-shot file: the callee finds only the section of this mail.
         const std::string file = GLO.UserTmpINI.clip();
+        // direct write: the user's own hand-over INI, written anew for the procedure it is handed to; no row goes with it
         std::remove(file.c_str());
         bool written = rv::putIni("CreateMail", "Action", "New", file) &&
                        rv::putIni("CreateMail", "To_OBJID", mail.recipient.toString(), file);

@@ -4,17 +4,12 @@
 
 #include "runtime/base/errors.h"
 #include "runtime/storage/exportunit.h"
-#include "runtime/storage/table.h"
 
 namespace rvint {
 
 int keepNewFile(rv::storage::NewFile& file) {
     if (const int e = file.sync()) return e;
-    file.closeFile();
-    rv::storage::Table* note = file.table();
-    if (!note || rv::storage::beginTransaction({note}) != 0) return EIO;
-    if (file.confirm() != 0 || rv::storage::commitTransaction() != 0) {
-        rv::storage::rollbackTransaction();
+    if (file.keep() != 0) {
         rv::clearError();
         return EIO;
     }

@@ -138,10 +138,13 @@ void takeBackLeftClaims(const std::string& native, std::string_view marker, bool
     if (left.empty()) return;
     const bool free = ::access(native.c_str(), F_OK) != 0;
     if (!supersede) {
+        // direct write: a claim an ended process left, given back under the outside system's name before any row is read
         if (free) (void)rv::disk::renameWithoutReplacing(left.front(), native);
         return;
     }
+    // direct write: the newest claim an ended process left, given back under the outside system's name
     if (free && rv::disk::renameWithoutReplacing(left.back(), native) == 0) left.pop_back();
+    // direct write: the older claims of values, which the newest (or the new file) supersedes
     for (const std::string& f : left) (void)rv::disk::remove(f);
 }
 
@@ -168,6 +171,7 @@ std::string shownDate(int32_t date, int32_t clock) {
 
 int claimFile(const std::string& native, std::string_view marker, std::string& claimed) {
     const std::string name = native + claimMarker(marker) + std::to_string(::getpid());
+    // direct write: the claim: the outside system's file renamed to a name of this process's own before any row is read, never over another
     const int rc = rv::disk::renameWithoutReplacing(native, name);
     if (rc == 0) claimed = name;
     return rc;
@@ -188,6 +192,7 @@ ImportOutcome importFile(const std::string& native, std::string_view marker, con
     }
     auto giveBack = [&](ImportEnd end) {
         out.end = end;
+        // direct write: a claim given back when nothing of it was imported
         if (rv::disk::renameWithoutReplacing(claimed, native) != 0) out.keptAs = claimed;
         return out;
     };

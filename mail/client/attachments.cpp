@@ -252,6 +252,7 @@ private:
     void addDocuments() {
         if (!readyToAdd(host_)) return;
         const std::string ini = GLO.UserTmpINI.clip();
+        // direct write: the user's own hand-over INI, written anew for the procedure it is handed to; no row goes with it
         rv::disk::remove(rv::nativePath(ini));
         rv::putIni("SelectDOK", "ActiveANS", std::to_string(static_cast<long>(GLO.LogAns)), ini);
         rv::putIni("SelectDOK", "ActiveKUN", std::to_string(host_.requestCustomer()), ini);

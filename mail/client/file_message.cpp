@@ -8,6 +8,7 @@
 #include "data/forms/form.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/helpers.h"
+#include "data/integrity/new_files.h"
 #include "data/integrity/tableuse.h"
 #include "mail/client/desktop_filing.h"
 #include "mail/client/document_info.h"
@@ -167,7 +168,9 @@ bool saveMessageFile(const std::string& root, const rv::Dec& assignment) {
         rv::ui::message("E-post er allerede lagret på " + rv::shownTerm(GLO.Beoppdrag), "MELDING", rv::ui::Icon::Information);
         return true;
     }
-    return rv::office::copyFile(rv::nativePath(emlPath(MQ.GUID)), rv::nativePath(target)) == 0;
+    // Whole or not at all, never over a file saved meanwhile.
+    const int e = rvint::copyToNewFile(rv::nativePath(emlPath(MQ.GUID)), rv::nativePath(target));
+    return e == 0 || e == EEXIST;
 }
 
 void MQDOKWIN(const std::string& id, long receivedOpp) {

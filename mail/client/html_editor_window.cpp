@@ -9,6 +9,7 @@
 #include "rvdb/globals.h"
 #include "runtime/base/paths.h"
 #include "runtime/report/printer.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/html_editor.h"
 #include "runtime/ui/window.h"
@@ -112,9 +113,10 @@ void HtmlEditorWindow::save() {
         if (!chosen) return;
         location = *chosen;
     }
-    std::ofstream out(rv::nativePath(location), std::ios::binary | std::ios::trunc);
-    out << editor_->save();
-    if (!out.flush()) rv::ui::message("Filen kan ikke skrives: " + location, "MELDING", rv::ui::Icon::Exclamation);
+    // Written whole by a rename: a save that fails or is cut short leaves the file as it was.
+    rv::storage::StagedWrite out(rv::nativePath(location), rv::storage::WriteMode::Replace);
+    if (out.stage(editor_->save()) != 0 || out.finish() != 0)
+        rv::ui::message("Filen kan ikke skrives: " + location, "MELDING", rv::ui::Icon::Exclamation);
 }
 
 void HtmlEditorWindow::print() {

@@ -73,6 +73,7 @@ bool selectedMessage() {
 // window on `messageId`.
 void compose(const char* action, const std::string& messageId) {
     const std::string file = GLO.UserTmpINI.clip();
+    // direct write: the user's own hand-over INI, written anew for the procedure it is handed to; no row goes with it
     std::remove(file.c_str());
     rv::putIni("CreateMail", "Action", action, file);
     EDITMAILWIN(messageId);

@@ -61,6 +61,7 @@ void readMailRequest(MailRequest& r) {
     r.subject = text("Subject", 255);
     r.fromName = text("From_Name", 80);
     r.fromEmail = text("From_Email", 80);
+    // direct write: the compose request handed over in the user's own folder, read once and removed; no row goes with it
     std::remove(requestFile().c_str());
 }
 

@@ -1002,8 +1002,12 @@ int NewFile::keep() {
     if (token_.empty() || !pending_) return failWith(err::FileNotOpen, kPendingTable);
     if (inTransaction()) return failWith(err::TransactionActive, path_);
     closeFile();
-    if (const int rc = readRow(*pending_, token_)) return rc;
-    if (const int rc = pending_->erase()) return rc;
+    if (const int rc = beginTransaction({pending_.get()})) return rc;
+    if (const int rc = confirm()) {
+        rollbackTransaction();
+        return rc;
+    }
+    if (const int rc = commitTransaction()) return rc;
     token_.clear();
     return 0;
 }

@@ -283,6 +283,8 @@ constexpr Allowed kWritesAllowed[] = {
     // The screenshot tool and the demo office: files made afresh for each run, no user's data.
     {"apps/rv-shots/", "the screenshot tool's pictures, its screens file and its work folder"},
     {"core/frame/demo/", "the demo office's generated files (documents, mails, folders of a new office)"},
+    // The user's temporary files for an outside program.
+    {"mail/programs/mapi/simple_mapi.cpp", "a message's attachments copied into the user's temporary folder for the program that asked for them; no row names them"},
     // The runtime peers whose job is files for outside programs.
     {"runtime/office/", "the documents, copies, mails, workbooks and zip files for the outside programs: made new or written whole"},
     {"runtime/report/", "the reports' PDF files and page pictures for the viewer and the printer, and the preview's own folder"},
@@ -292,13 +294,8 @@ constexpr Allowed kWritesAllowed[] = {
 // writes (runtime/storage/exportunit.h). Each entry goes as its file is moved; none is added.
 // (A vector, so that the list may become empty.)
 const std::vector<Allowed> kWritesToMove = {
-    {"admin/recalc_hours.cpp", "the recalculation's log, and its removal"},
-    {"admin/renumber.cpp", "the user's INI file and temporary folder renamed to the new number"},
-    {"admin/vat_fix.cpp", "the VAT correction's log"},
-    {"convert/backup.cpp", "the backup archive of the data folder, its snapshot and check folders"},
-    {"convert/run.cpp", "the conversion's log"},
+    {"mail/programs/mapi/mapi.cpp", "a new document's content written onto its file, whose record is made before"},
     {"core/documents/new_document.cpp", "a new document's file copied onto its reserved name"},
-    {"core/handover/mail_handoff.cpp", "the mail hand-over INI removed before it is written"},
     {"core/lookups/files.cpp", "the file rename window's rename"},
     {"core/lookups/filing.cpp", "a filed document's copy, and the source removed"},
     {"core/lookups/naming.cpp", "a document's reserved name and its file"},
@@ -309,29 +306,9 @@ const std::vector<Allowed> kWritesToMove = {
     {"core/templates/fetch.cpp", "scanned files moved into the import folder"},
     {"core/templates/file_fetch.cpp", "fetched files moved or copied into the import folder"},
     {"core/templates/mail_fetch.cpp", "fetched mails and attachments written into the import folder"},
-    {"exchange/balance_claim.cpp", "the balance file claimed by its rename"},
-    {"exchange/frame.cpp", "the accounting file moved for the outside program"},
-    {"invoicing/journal/import_path.cpp", "the import files claimed, kept and removed with IMPFILER"},
-    {"journal/entry.cpp", "the document picker's hand-over INI removed before it is written"},
-    {"mail/client/attachments.cpp", "attachments copied into the store, renamed and removed"},
     {"mail/client/desktop_filing.cpp", "the saved parts of a filed desktop mail"},
     {"mail/client/desktop_filing_window.cpp", "the view file of a desktop mail removed"},
     {"mail/client/documents.cpp", "documents from stored mail written onto reserved names"},
-    {"mail/client/file_message.cpp", "a stored mail's EML copied onto a filed document"},
-    {"mail/client/html_editor_window.cpp", "the HTML editor's file saved where the user chose"},
-    {"mail/client/mailbox.cpp", "the mailbox's hand-over file removed"},
-    {"mail/client/request.cpp", "the compose request's file removed"},
-    {"mail/programs/attachment_register.cpp", "registered attachments renamed into place"},
-    {"mail/programs/mapi/inbox_window.cpp", "a received file moved or copied, and removed"},
-    {"mail/programs/mapi/mapi.cpp", "a MAPI attachment written, and removed"},
-    {"mail/programs/mapi/simple_mapi.cpp", "the files of a Simple MAPI message written, and removed"},
-    {"mail/programs/outlook_receive.cpp", "the user's MSG copy of a received mail removed"},
-    {"mail/programs/receive_run.cpp", "a received mail's EML and attachments"},
-    {"mail/programs/send_run.cpp", "the EML of a mail sent"},
-    {"mail/store/purge.cpp", "the purged mails' files removed"},
-    {"mail/store/store.cpp", "the store's attachments reserved and removed"},
-    {"transfer/outside.cpp", "the outside register's hand-back file"},
-    {"transfer/template_import.cpp", "the template import's files and work folder"},
 };
 
 bool allowedPlace(const std::string& path, const char* place) {

@@ -204,9 +204,11 @@ private:
         bool moved = false;
         if (r == code::Success && index < copies.files.size()) {
             const std::string from = copies.files[index].pathName;
+            // direct write: the received file onto the document reserved for it, whose record is made already; the user's temporary copies removed
             moved = rv::disk::rename(from, target) == 0 || rv::office::copyFile(from, target, true) == 0;
         }
         for (const FileDesc& f : copies.files)
+            // direct write: the user's temporary copies of the attachments, handed to the caller and removed
             if (!f.pathName.empty()) std::remove(f.pathName.c_str());
         showAttachments();
         if (!moved) {
