@@ -151,18 +151,7 @@ bool soundDatabase(const std::string& folder) {
     return sound;
 }
 
-// Runs `work` in a process of its own that a fault point kills at its `hit`-th arrival: whether it
-// was killed.
-template <class Work>
-bool killedAt(const char* point, int hit, Work work) {
-    st::closeThreadStorage();
-    stt::Child child([&](stt::Child&) {
-        rv::setFault(point, rv::FaultAction::Kill, hit);
-        work();
-        st::closeThreadStorage();
-    });
-    return child.wait() == -1;
-}
+using stt::killedAt;
 
 const st::TableDef& workTableDef() {
     static st::TableDef def = [] {

@@ -16,18 +16,7 @@
 
 namespace rvint::testing {
 
-// Runs `work` in a process of its own that the fault point kills at its `hit`-th arrival: whether
-// it was killed. The calling thread's tables are closed first (the child opens its own).
-template <class Work>
-bool killedAt(const char* point, int hit, Work work) {
-    rv::storage::closeThreadStorage();
-    rv::storage::testing::Child child([&](rv::storage::testing::Child&) {
-        rv::setFault(point, rv::FaultAction::Kill, hit);
-        work();
-        rv::storage::closeThreadStorage();
-    });
-    return child.wait() == -1;
-}
+using rv::storage::testing::killedAt;
 
 // What the next start does: every pending step of the data folder carried out, the new files of
 // ended processes removed; nothing left pending and nothing lost.

@@ -25,18 +25,7 @@
 
 namespace rvmail::testing {
 
-// Runs `work` in a process of its own that the fault point kills at its `hit`-th arrival: whether
-// it was killed.
-template <class Work>
-bool killedAt(std::string_view point, int hit, Work work) {
-    rv::storage::closeThreadStorage();
-    rv::storage::testing::Child child([&](rv::storage::testing::Child&) {
-        rv::setFault(point, rv::FaultAction::Kill, hit);
-        work();
-        rv::storage::closeThreadStorage();
-    });
-    return child.wait() == -1;
-}
+using rv::storage::testing::killedAt;
 
 // The next start of a program on the data folder (the working folder): every pending step carried
 // out, nothing left pending.

@@ -255,7 +255,7 @@ private:
 // its own connections) that the fault point `point` kills at its `hit`-th arrival: whether it was
 // killed there.
 template <class Work>
-bool killedAt(const char* point, int hit, Work work) {
+bool killedAt(std::string_view point, int hit, Work work) {
     closeThreadStorage();
     Child child([&](Child&) {
         setFault(point, FaultAction::Kill, hit);
