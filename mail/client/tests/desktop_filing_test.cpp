@@ -109,11 +109,15 @@ TEST_F(DesktopFiling, MissingRootTold) {
     EXPECT_FALSE(folder.has_value());
 }
 
-// On the file tab a taken name gets "_1", "_2" ... before its extension; the files are reserved.
+// On the file tab a taken name gets "_1", "_2" ... before its extension; the files are reserved
+// (and here kept, as a saved file is).
 TEST_F(DesktopFiling, SuffixesOnTheFileTab) {
     for (const char* expected : {"Outlook e-post.eml", "Outlook e-post_1.eml", "Outlook e-post_2.eml"}) {
         std::optional<std::string> path;
-        r_.start([&] { path = reserveFiledPath(FilingTab::Files, root_, rv::Dec(3001), false, "", filedMessageName(""), ".eml"); });
+        r_.start([&] {
+            auto f = reserveFiledPath(FilingTab::Files, root_, rv::Dec(3001), false, "", filedMessageName(""), ".eml");
+            if (f && rvdocuments::registerNewFile(&f->file, {}) == 0) path = f->path;
+        });
         r_.settle();
         ASSERT_TRUE(path.has_value());
         EXPECT_EQ(fs::path(rv::nativePath(*path)).filename().string(), expected);
@@ -128,25 +132,31 @@ TEST_F(DesktopFiling, AllSuffixesTaken) {
     const fs::path folder = fs::path(root_) / "files" / "5" / "inmail";
     std::ofstream(folder / "x.eml");
     for (int i = 1; i < 5000; ++i) std::ofstream(folder / ("x_" + std::to_string(i) + ".eml"));
-    std::optional<std::string> path = std::string("-");
-    r_.start([&] { path = reserveFiledPath(FilingTab::Files, root_, rv::Dec(5), false, "", "x", ".eml"); });
+    bool reserved = true;
+    r_.start([&] { reserved = reserveFiledPath(FilingTab::Files, root_, rv::Dec(5), false, "", "x", ".eml").has_value(); });
     r_.settle();
-    EXPECT_FALSE(path.has_value());
+    EXPECT_FALSE(reserved);
     EXPECT_FALSE(fs::exists(folder / "x_5000.eml"));
 }
 
 // The document tab: the half-year folder of today (made), the prefix and a file id.
 TEST_F(DesktopFiling, DocumentTabInTheHalfYearFolder) {
     std::optional<std::string> path;
-    r_.start([&] { path = reserveFiledPath(FilingTab::Documents, root_, rv::Dec(3001), false, "OLA", "ignored", ".eml"); });
+    bool made = false;
+    r_.start([&] {
+        const auto f = reserveFiledPath(FilingTab::Documents, root_, rv::Dec(3001), false, "OLA", "ignored", ".eml");
+        if (f) path = f->path;
+        made = f && fs::exists(rv::nativePath(f->path));
+    });
     r_.settle();
     ASSERT_TRUE(path.has_value());
+    EXPECT_TRUE(made);
+    EXPECT_FALSE(fs::exists(rv::nativePath(*path))) << "let go unregistered";
     const fs::path p(rv::nativePath(*path));
     EXPECT_EQ(p.parent_path().filename().string(), rvdocuments::halfYear(rv::today()));
     EXPECT_EQ(p.filename().string().substr(0, 3), "OLA");
     EXPECT_EQ(p.extension().string(), ".eml");
     EXPECT_EQ(p.filename().string().find("ignored"), std::string::npos);
-    EXPECT_TRUE(fs::exists(p));
 }
 
 // The desktop store's inbox read into the window's lists, the highest position first.
@@ -201,7 +211,7 @@ TEST_F(DesktopMailFilingTest, TheListsOfTheFolder) {
 }
 
 // Copy and move on both tabs: a move deletes the message only once it was filed (the document
-// registered, or the file saved); a cancelled document form keeps it.
+// registered, or the file saved); a cancelled document form keeps it and leaves no file.
 TEST_F(DesktopMailFilingTest, CopyAndMoveOnBothTabs) {
     struct Case {
         FilingTab tab;
@@ -214,17 +224,26 @@ TEST_F(DesktopMailFilingTest, CopyAndMoveOnBothTabs) {
         const size_t before = filing_.messages().size();
         const std::string id = filing_.messages()[0].entryId;
         std::optional<std::string> path;
+        std::string offered;
         int asked = 0;
         const auto texts = run([&] {
-            path = filing_.fileMessage(0, c.tab, root_, rv::Dec(3001), "OLA", c.move, [&](const std::string&, const std::string&, const std::string&) {
-                ++asked;
-                return c.registered;
-            });
+            path = filing_.fileMessage(0, c.tab, root_, rv::Dec(3001), "OLA", c.move,
+                                       [&](rv::storage::NewFile& file, const std::string& p, const std::string&, const std::string&) {
+                                           ++asked;
+                                           offered = p;
+                                           // A stand-in registration: the file registered without a row.
+                                           return c.registered && rvdocuments::registerNewFile(&file, {}) == 0;
+                                       });
         });
         EXPECT_TRUE(texts.empty());
-        ASSERT_TRUE(path.has_value());
-        EXPECT_TRUE(fs::exists(rv::nativePath(*path)));
-        EXPECT_GT(fs::file_size(rv::nativePath(*path)), 0u);
+        const bool filed = c.tab == FilingTab::Files || c.registered;
+        ASSERT_EQ(path.has_value(), filed);
+        if (filed) {
+            EXPECT_TRUE(fs::exists(rv::nativePath(*path)));
+            EXPECT_GT(fs::file_size(rv::nativePath(*path)), 0u);
+        } else {
+            EXPECT_FALSE(fs::exists(rv::nativePath(offered))) << "the file of a cancelled registration goes";
+        }
         EXPECT_EQ(asked, c.tab == FilingTab::Documents ? 1 : 0);
         EXPECT_EQ(filing_.messages().size(), before - (c.deleted ? 1 : 0));
         rv::office::OutlookClass fresh;
@@ -335,10 +354,10 @@ protected:
         rv::putIni("OUTLOOK", "MailStore", store_.mail, rvdb::GLO.UserINI.clip());
         rvdb::GLOP.F.FILMAPPE = root_;
         view_ = fs::path(rv::nativePath(rvdb::GLO.UserTmpDir.clip() + "TMP/OL/"));
-        rv::registerTyped<DesktopDocumentForm>(kDesktopDocumentForm, [this](const std::string& path, int folder, const std::string&,
-                                                                            const std::string&, const rv::Dec& assignment) {
+        rv::registerTyped<DesktopDocumentForm>(kDesktopDocumentForm, [this](rv::storage::NewFile& file, const std::string& path, int folder,
+                                                                            const std::string&, const std::string&, const rv::Dec& assignment) {
             forms_.push_back(path + "|" + std::to_string(folder) + "|" + assignment.toString());
-            return added_;
+            return added_ && rvdocuments::registerNewFile(&file, {}) == 0;
         });
     }
     void TearDown() override {
