@@ -1,16 +1,16 @@
 #pragma once
 // What the kill tests of the archive's new files look at once the next start has run: the data
-// folder's database sound (PRAGMA integrity_check, on SQLite only), nothing left pending, and no
+// folder's database sound (SQLite's integrity check, on SQLite only), nothing left pending, and no
 // temporary file of a write (".~") below a folder.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <string>
 
 #include "runtime/storage/database.h"
 #include "runtime/storage/exportunit.h"
+#include "runtime/storage/folderfile.h"
 #include "runtime/storage/table.h"
 #include "runtime/storage/tests/test_tables.h"
 
@@ -21,14 +21,8 @@ inline void expectSoundDatabase() {
     EXPECT_EQ(rv::storage::pendingFileSteps(""), 0);
     rv::storage::closeThreadStorage();
     if (rv::storage::testing::onPostgres()) return;
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(rv::storage::kDatabaseFile, &db), SQLITE_OK);
-    sqlite3_stmt* check = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
-    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
-    sqlite3_finalize(check);
-    sqlite3_close(db);
+    std::string problem;
+    EXPECT_EQ(rv::storage::checkDatabaseFile(rv::storage::kDatabaseFile, problem), 0) << problem;
 }
 
 inline void expectNoTemporaryFiles(const std::string& folder) {

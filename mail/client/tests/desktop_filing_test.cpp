@@ -1,24 +1,32 @@
 // Filing desktop mail: the saved names (cleaned, safe, the fallbacks), the mail folder of the
 // message's folder tested and made, the free paths on both tabs with their suffixes, the
-// half-year folder, and the assignment search rule.
+// half-year folder, and the assignment search rule; a filing killed at any step on either tab
+// leaving its file whole with its document (or whole on the files tab), or gone.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "core/lookups/naming.h"
+#include "core/lookups/tests/new_files_check.h"
 #include "data/integrity/helpers.h"
 #include "mail/client/desktop_filing.h"
 #include "mail/client/tests/filing_office.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
 #include "runtime/office/outlook_class.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/procedures.h"
 #include "runtime/ui/headless.h"
 #include "runtime/office/testing/mail_fixtures.h"
+#include "data/integrity/tableuse.h"
+#include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 
 namespace rvmail {
@@ -250,6 +258,75 @@ TEST_F(DesktopMailFilingTest, CopyAndMoveOnBothTabs) {
         fresh.init(store_.mail, store_.contacts);
         fresh.search(id);
         EXPECT_EQ(fresh.hasItem(), !c.deleted);
+    }
+}
+
+// A message filed on either tab killed in a process of its own at every step: the new file's note,
+// the file, its sync, (on the documents tab) the document form open and the registration, the
+// commit. After the next start the file is there whole (with its document on the documents tab) or
+// not at all, and the message is still in the store; filed again, it is filed once more, whole.
+TEST_F(DesktopMailFilingTest, AFilingKilledAtAnyStepLeavesAWholeFileOrNone) {
+    const fs::path folders[] = {fs::path(root_) / rvdocuments::halfYear(rv::today()), fs::path(root_) / "files" / "3001" / "inmail"};
+    // The document form standing in: the document added with the file's registration, or the
+    // process killed while the form is open.
+    const auto form = [](bool dies) {
+        return [dies](rv::storage::NewFile& file, const std::string& path, const std::string& description, const std::string&) {
+            if (dies) ::kill(::getpid(), SIGKILL);
+            rvint::TableUse use{rvdb::DOKFIL};
+            return rvdocuments::registerNewFile(&file, {&rvdb::DOKFIL.table()}, [&] {
+                       rvdb::DOKFIL.table().clearRecord();
+                       rvdb::DOK.TELLER = rv::Dec(rvdb::DOKFIL.table().records() + 1);
+                       rvdb::DOK.FILNAVN = path;
+                       rvdb::DOK.BESKRIVELSE = description;
+                       return rvdb::DOKFIL.table().add();
+                   }) == 0;
+        };
+    };
+    const auto registered = [] {
+        std::vector<std::string> files;
+        rvint::TableUse use{rvdb::DOKFIL};
+        rvdb::DOKFIL.table().set(rvdb::DOKFIL_Fields::KeyTeller);
+        while (rvdb::DOKFIL.table().next() == 0) files.push_back(rv::nativePath(rvdb::DOK.FILNAVN.clip()));
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    const auto inFolder = [](const fs::path& folder) {
+        std::vector<std::string> files;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(folder, ec)) files.push_back(e.path().string());
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    for (const FilingTab tab : {FilingTab::Documents, FilingTab::Files}) {
+        for (const char* point : {"newfile.note", "newfile.make", "newfile.sync", "form", "newfile.confirm", "storage.committed"}) {
+            if (tab == FilingTab::Files && std::string(point) == "form") continue;
+            SCOPED_TRACE(std::to_string(int(tab)) + " " + point);
+            const fs::path& folder = folders[tab == FilingTab::Documents ? 0 : 1];
+            const size_t before = inFolder(folder).size();
+            rv::storage::closeThreadStorage();
+            rv::storage::testing::Child child([&](rv::storage::testing::Child&) {
+                if (std::string(point) != "form") rv::setFault(point, rv::FaultAction::Kill);
+                filing_.fileMessage(0, tab, root_, rv::Dec(3001), "OLA", false, form(std::string(point) == "form"));
+            });
+            EXPECT_EQ(child.wait(), -1) << "killed";
+
+            EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);  // the next start
+            const std::vector<std::string> files = inFolder(folder);
+            const bool done = files.size() > before;
+            EXPECT_EQ(done, std::string(point) == "storage.committed");
+            if (tab == FilingTab::Documents) EXPECT_EQ(registered(), files);
+            for (const std::string& f : files) EXPECT_GT(fs::file_size(f), 0u) << f;
+            EXPECT_EQ(filing_.messages().size(), 3u);
+
+            std::optional<std::string> path;
+            run([&] { path = filing_.fileMessage(0, tab, root_, rv::Dec(3001), "OLA", false, form(false)); });
+            ASSERT_TRUE(path.has_value());
+            EXPECT_GT(fs::file_size(rv::nativePath(*path)), 0u);
+            EXPECT_EQ(inFolder(folder).size(), files.size() + 1);
+            if (tab == FilingTab::Documents) EXPECT_EQ(registered().size(), files.size() + 1);
+            rvdocuments::testing::expectNoTemporaryFiles(root_);
+            rvdocuments::testing::expectSoundDatabase();
+        }
     }
 }
 
