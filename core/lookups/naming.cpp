@@ -58,11 +58,11 @@ bool registered(const std::string& path) {
     return found;
 }
 
-// Something lies under the name already: looked at before a reservation, whose note costs a commit
-// (its exclusive creation still decides).
+// Something lies under the name as written: looked at before a reservation, whose note costs a
+// commit (its exclusive creation, in any letter case, still decides).
 bool taken(const std::string& path) {
     struct stat st {};
-    return ::lstat(rv::nativePath(path).c_str(), &st) == 0;
+    return ::lstat(path.c_str(), &st) == 0;
 }
 
 bool folderReady(const std::string& folder, NewFolder how) {
