@@ -7,8 +7,9 @@
 // their own in /dev/shm: on the shared machine's disk an fsync took up to a second under load,
 // which both sides pay per file and which would be all that is measured; there the file work
 // itself is (the database stays in the data folder, as in every other benchmark). Each repetition drafts the files
-// again (not timed) and registers them all: per draft the archive name reserved, the file copied
-// onto it, the document added and the draft deleted in one transaction (the sources are kept).
+// again (not timed) and registers them all: per draft a new file of the archive reserved (its note
+// committed first), the source copied into it and synced, then the document added, the draft
+// deleted and the note confirmed in one transaction (the sources are kept).
 // The floor, per draft: the same file copied with one exclusive create, its writes and an fsync
 // (the copy made durable as ours is), then one transaction of raw SQLite that inserts the document
 // row and deletes the draft row, in plain tables as wide as ours (bench/setup_checks.h floorTable).

@@ -2,6 +2,7 @@
 // customer, the locks of who may change what, the deadline and active rules, the keywords, and
 // the filing of a handed-over file into the archive as a new document is saved.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "runtime/base/dates.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
 
@@ -332,27 +334,32 @@ struct DocumentForm {
         return {};
     }
 
-    // A new document: the handed-over file filed first, then the record; the source deleted only
-    // once the record is stored, and the archive copy removed when it is not.
+    // A new document: the handed-over file filed first, then the record with the copy's
+    // registration and, when asked, the source's removal in one transaction; the source goes once
+    // the record is stored, and the copy when it is not.
     int add() {
-        std::string filed;
+        std::optional<ArchiveFile> copy;
         if (!external.empty()) {
-            const auto copy = fileIntoArchive(external);
+            copy = fileIntoArchive(external);
             if (!copy) return kAddTold;
-            filed = *copy;
-            DOK.FILNAVN = filed;
+            DOK.FILNAVN = copy->path;
         }
-        const int rc = rvint::addWithFreshId(DOKFIL.table(), DOKFIL_Fields::KeyTeller, [] { DOK.TELLER = newGuid(); });
+        rv::storage::FileSteps steps;
+        const bool removeSource = copy && cut == "X";
+        if (const int e = removeSource ? steps.join(DOKFIL.table()) : 0) {
+            DOK.FILNAVN.clear();
+            return e;
+        }
+        const int rc = registerNewFile(copy ? &copy->file : nullptr, {&DOKFIL.table(), steps.table()}, [&] {
+            int added = rvint::addWithFreshId(DOKFIL.table(), DOKFIL_Fields::KeyTeller, [] { DOK.TELLER = newGuid(); });
+            if (added == 0 && removeSource) added = steps.remove(rv::nativePath(external));
+            return added;
+        });
         if (rc != 0) {
-            const rv::ErrorState failure = rv::errorState();
-            if (!filed.empty()) {
-                removeArchiveFile(filed);
-                DOK.FILNAVN.clear();
-            }
-            rv::restoreErrorState(failure);
+            if (copy) DOK.FILNAVN.clear();
             return rc;
         }
-        if (!filed.empty() && cut == "X") deleteFiledSource(external);
+        if (removeSource) removeFiledSource(steps);
         return 0;
     }
 };

@@ -2,13 +2,16 @@
 // date, assignment, responsible, archive code, deadline, the active mark, a document number of the
 // assignment's series, and a file taken into the archive.
 //
-// A save writes in this order: the outside file is copied into the archive first (a failure is
-// told with the form open, nothing written); then one short transaction draws the document number
-// (when asked for), adds or writes the record and commits, so that a number is never given twice
-// nor burnt by a failed write; a failed write removes the copy again.
+// A save writes in this order: the outside file is copied into the archive first, a new file of the
+// archive (a failure is told with the form open, nothing written); then one short transaction draws
+// the document number (when asked for), adds or writes the record, registers the copy and commits,
+// so that a number is never given twice nor burnt by a failed write, and the copy is the record's
+// or gone: a failed add removes it again, and a process killed before the commit leaves it to the
+// next start, which removes it.
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,7 +52,7 @@ struct IncomingForm {
     std::string numbering;  // DOKNUM: "1" checked
     std::string program;    // HENT_PROGRAM
     std::string external;   // EKSTERN_FILNAVN
-    std::string filed;      // the archive copy this save made, until the record names it for good
+    std::optional<ArchiveFile> copy;  // the archive copy this save made, until the record registers it
     std::vector<std::string> programs;
     bool numbered = false;  // numbered when the form opened
     int32_t drawn = 0;      // the number the last write drew
@@ -243,10 +246,10 @@ struct IncomingForm {
 
     // A copy of an earlier attempt that did not store its record goes again.
     void dropCopy() {
-        if (filed.empty()) return;
-        removeArchiveFile(filed);
-        if (DOK.FILNAVN.clip() == filed) DOK.FILNAVN.clear();
-        filed.clear();
+        if (!copy) return;
+        copy->file.abandon();  // a registered copy stays the record's
+        if (DOK.FILNAVN.clip() == copy->path) DOK.FILNAVN.clear();
+        copy.reset();
     }
 
     std::string stop(const std::string& text, Control& c) {
@@ -272,13 +275,12 @@ struct IncomingForm {
         else if (DOK.AKTIV_ANSATT == 0) DOK.AKTIV_ANSATT = DOK.ANSATT;
         if (noFile && !external.empty()) {
             // Told by the filing (a folder not made, no free name, a failed copy): nothing written.
-            const auto copy = fileIntoArchive(external);
+            copy = fileIntoArchive(external);
             if (!copy) {
                 fw->focus(*externalFile);
                 return "*";
             }
-            filed = *copy;
-            DOK.FILNAVN = filed;
+            DOK.FILNAVN = copy->path;
         }
         return {};
     }
@@ -301,17 +303,20 @@ struct IncomingForm {
         drawn = 0;
     }
 
-    // The insert's write inside the form's transaction (over DOKFIL and OPPDRAG), told by the form;
-    // a failed one removes the copy at once.
+    // The insert's write, told by the form: one transaction over DOKFIL and OPPDRAG that registers
+    // the copy; a failed one removes the copy at once.
     int add() {
-        int rc = drawNumber();
-        if (rc == 0) rc = rvint::addWithFreshId(DOKFIL.table(), DOKFIL_Fields::KeyTeller, [] { DOK.TELLER = newGuid(); });
-        if (rc == 0) {
-            if (const int e = rv::faultAt(kIncomingAddedFault)) {
-                rv::setFileSystemError(e, "fault point", "DOKFIL");
-                rc = rv::err::FileSystemError;
+        const int rc = registerNewFile(copy ? &copy->file : nullptr, {&DOKFIL.table(), &OPPDRAG.table()}, [&] {
+            int added = drawNumber();
+            if (added == 0) added = rvint::addWithFreshId(DOKFIL.table(), DOKFIL_Fields::KeyTeller, [] { DOK.TELLER = newGuid(); });
+            if (added == 0) {
+                if (const int e = rv::faultAt(kIncomingAddedFault)) {
+                    rv::setFileSystemError(e, "fault point", "DOKFIL");
+                    added = rv::err::FileSystemError;
+                }
             }
-        }
+            return added;
+        });
         if (rc != 0) {
             const rv::ErrorState failure = rv::errorState();
             forgetNumber();
@@ -322,10 +327,15 @@ struct IncomingForm {
     }
 
     // The change's write through the table's routine (another station's change told with message
-    // 15), the number drawn inside its transaction. The copy stays for message 16's retry; it goes
-    // when the form is left unsaved or the next save takes the file in again.
+    // 15), the number drawn and the copy registered inside its transaction. The copy stays for
+    // message 16's retry; it goes when the form is left unsaved or the next save takes the file in
+    // again.
     int update() {
-        int rc = rvint::updateRecord("DOKFIL", 0, [&] { return drawNumber() == 0; });
+        if (const int e = copy ? copy->file.sync() : 0) {
+            rv::setSystemError(e, copy->path);
+            return 1;
+        }
+        int rc = rvint::updateRecord("DOKFIL", 0, [&] { return drawNumber() == 0 && (!copy || copy->file.confirm() == 0); });
         if (rc == rvint::kRefusedInside) rc = 1;
         if (rc == 2) drawn = 0;  // the record as stored now is in the buffer
         else if (rc != 0) forgetNumber();
@@ -350,8 +360,6 @@ const FormDecl& incomingForm() {
         f.lookups = {assignment, responsible, code};
         f.joins = {{KUNKART, "KUN:KUNDENR_KEY", {{0, "DOK:KUNDE"}}}};
         f.keys = {{"DOK:KeyTeller", "DOK:KeyTeller"}};
-        f.saveTransaction.insert = true;
-        f.saveTransaction.tables = {OPPDRAG};
         f.alsoOpens = {DOK_Oppslag, Kun_oppslag, MESBOX, Objekt_Vis, PROGFIL};
         return f;
     }();

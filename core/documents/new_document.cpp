@@ -1,6 +1,6 @@
-// What "OK" of the new-document window does: the file first (reserved, merged or copied onto the
-// reservation), then the record, the log of the opening, the clipboard and the opening; and the
-// window's context, handed over as a copy.
+// What "OK" of the new-document window does: the file first (a new file of the archive, merged or
+// copied into it), then the record with the file's registration, the log of the opening, the
+// clipboard and the opening; and the window's context, handed over as a copy.
 
 #include "core/documents/new_document.h"
 
@@ -20,7 +20,6 @@
 #include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/text.h"
-#include "runtime/office/files.h"
 #include "runtime/office/merge.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/control.h"
@@ -116,33 +115,33 @@ Made makeDocument(const ChosenTemplate& t, DocumentWindowValues& window, const C
     const std::string extension = merged ? newFileExtension(t.name, t.fileType) : t.extension;
     const std::string source = templateFile(t);
 
-    const auto file = reserveArchiveFile(root, namePrefix(DOK.KUNDE, DOK.OPPDRAG), extension, NewFolder::Announced);
+    auto file = reserveArchiveFile(root, namePrefix(DOK.KUNDE, DOK.OPPDRAG), extension, NewFolder::Announced);
     if (!file) return Made::Nothing;
     DOK.FILNAVN = file->path;
     GLO.TEMPFILE = file->path;
     window.shortName = file->shortName;
 
-    // The file, onto the reservation.
-    const std::string target = rv::nativePath(file->path);
+    // The file, onto the reservation (removed with it when anything fails).
     if (merged) {
         std::string why;
         const rv::office::MergeValues values = documentMergeValues(window);
         const rv::office::MergeCommand command = rvlookup::mergeCommandOf(t.fileType).value_or(rv::office::MergeCommand{});
-        if (rv::office::mergeTemplate(rv::nativePath(source), target, command, values, &why) != 0) {
-            removeArchiveFile(file->path);
+        file->file.closeFile();  // the merge writes it by its path
+        if (rv::office::mergeTemplate(rv::nativePath(source), rv::nativePath(file->path), command, values, &why) != 0) {
             stop(" Kan ikke lage dokumentet fra malen " + source + (why.empty() ? "" : "|" + why));
             return Made::Nothing;
         }
-    } else if (rv::office::copyFile(rv::nativePath(source), target, true) != 0) {
-        removeArchiveFile(file->path);
+    } else if (file->file.copyFrom(rv::nativePath(source)) != 0) {
         stop(" Kan ikke lage dokumentet fra malen " + source);
         return Made::Nothing;
     }
 
-    // Then the record.
-    if (rvint::addWithFreshId(DOKFIL.table(), DOKFIL_Fields::KeyTeller, [] { DOK.TELLER = rvforms::newGuid(); }) != 0) {
+    // Then the record, which registers the file.
+    if (registerNewFile(&file->file, {&DOKFIL.table()}, [] {
+            return rvint::addWithFreshId(DOKFIL.table(), DOKFIL_Fields::KeyTeller, [] { DOK.TELLER = rvforms::newGuid(); });
+        }) != 0) {
         const std::string error = rv::errorText();
-        removeArchiveFile(file->path);
+        file->file.abandon();
         stop(error + " Feil i Dokumenter");
         return Made::Nothing;
     }

@@ -10,11 +10,14 @@
 // hand-over can come between.
 //
 // "OK" makes the file before anything is registered: the half-year folder and a free name are
-// found and the name reserved (naming.h); the template is merged (a template of a file type) or
-// copied (a handler's template) through a temporary file onto the reservation; only then the
-// DOKFIL record is added, the document logged as opened by the user (SET_DOKOPEN), the clipboard
-// text set, and the document opened (with the desktop's program, or in the handler's). A template
-// that cannot be read, a failed write or a failed add is told and leaves no file and no record.
+// found and the file reserved as a new file of the archive (naming.h); the template is merged (a
+// template of a file type, through a temporary file onto the reservation) or copied into it (a
+// handler's template); only then the DOKFIL record is added with the file's registration in one
+// transaction, the document logged as opened by the user (SET_DOKOPEN), the clipboard text set,
+// and the document opened (with the desktop's program, or in the handler's, which then edits a
+// registered file). A template that cannot be read, a failed write or a failed add is told and
+// leaves no file and no record; a process killed before the record's commit leaves a file that
+// the next start removes.
 
 #include <string>
 

@@ -1,13 +1,10 @@
 #include "core/lookups/filing.h"
 
-#include <unistd.h>
-
-#include "core/lookups/naming.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/paths.h"
-#include "runtime/office/files.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/ui/backend.h"
 
 namespace rvdocuments {
@@ -22,21 +19,21 @@ std::string filedExtension(const std::string& source) {
     return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }
 
-std::optional<std::string> fileIntoArchive(const std::string& source) {
+std::optional<ArchiveFile> fileIntoArchive(const std::string& source) {
     rvint::TableUse use{DOK_Oppslag, Kun_oppslag};
-    const auto file = reserveArchiveFile(GLOP.F.FILMAPPE.clip(), namePrefix(DOK.KUNDE, DOK.OPPDRAG), filedExtension(source),
-                                         NewFolder::Reported);
+    auto file = reserveArchiveFile(GLOP.F.FILMAPPE.clip(), namePrefix(DOK.KUNDE, DOK.OPPDRAG), filedExtension(source),
+                                   NewFolder::Reported);
     if (!file) return std::nullopt;
-    if (rv::office::copyFile(rv::nativePath(source), rv::nativePath(file->path), true) != 0) {
-        removeArchiveFile(file->path);
+    if (file->file.copyFrom(rv::nativePath(source)) != 0) {
+        file->file.abandon();
         rv::ui::message(" Kan ikke kopiere filen " + source + "|til " + file->path, "MELDING", Icon::Exclamation, rv::ui::button::Ok);
         return std::nullopt;
     }
-    return file->path;
+    return file;
 }
 
-void deleteFiledSource(const std::string& source) {
-    if (::unlink(rv::nativePath(source).c_str()) == 0) return;
+void removeFiledSource(rv::storage::FileSteps& steps) {
+    if (steps.finish() == 0) return;
     rv::ui::message(" Kan ikke utføre sletting av fil. Sjekk om fil er åpnet, skrivebeskyttet e.l.", "MELDING", Icon::Exclamation,
                     rv::ui::button::Ok);
 }

@@ -1,10 +1,9 @@
 #include "core/lookups/naming.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <span>
 
 #include "core/lookups/ini_keys.h"
 #include "data/integrity/helpers.h"
@@ -12,9 +11,10 @@
 #include "rvdb/dictionary.h"
 #include "runtime/base/collation.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/text.h"
-#include "runtime/office/files.h"
+#include "runtime/storage/table.h"
 #include "runtime/ui/backend.h"
 
 namespace rvdocuments {
@@ -56,6 +56,13 @@ bool registered(const std::string& path) {
     const bool found = DOK_Oppslag.get(DOK_Oppslag_Record::KeyFil) == 0;
     DOK_Oppslag.clearRecord();
     return found;
+}
+
+// Something lies under the name as written: looked at before a reservation, whose note costs a
+// commit (its exclusive creation, in any letter case, still decides).
+bool taken(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
 }
 
 bool folderReady(const std::string& folder, NewFolder how) {
@@ -114,6 +121,7 @@ std::optional<ArchiveFile> reserveArchiveFile(const std::string& root, const std
     ArchiveFile f;
     f.folder = root + halfYear(rv::today());
     if (!folderReady(f.folder, options.how)) return std::nullopt;
+    rvint::TableUse use{DOK_Oppslag};  // the note goes to the data folder of the register
     const std::string ext = plainExtension(extension);
     for (int i = 0; i < options.tries; ++i) {
         const std::string name = prefix + (code ? code() : rvint::GET_FILEID()) + (ext.empty() ? "" : "." + ext);
@@ -122,8 +130,8 @@ std::optional<ArchiveFile> reserveArchiveFile(const std::string& root, const std
             stop(kBadName, "Advarsel !");
             return std::nullopt;
         }
-        if (registered(f.path)) continue;
-        const int rc = rv::office::reserveFile(rv::nativePath(f.path));
+        if (registered(f.path) || taken(f.path)) continue;
+        const int rc = f.file.make(DOK_Oppslag.table(), f.path);
         if (rc == EEXIST) continue;
         if (rc != 0) {
             const bool badName = rc == ENAMETOOLONG || rc == EINVAL || rc == EILSEQ;
@@ -142,11 +150,13 @@ std::optional<ArchiveFile> reserveArchiveFile(const std::string& root, const std
     return std::nullopt;
 }
 
-std::optional<std::string> reserveSuffixedPath(const std::string& base, const std::string& extension) {
+std::optional<ArchiveFile> reserveSuffixedPath(const std::string& base, const std::string& extension) {
+    ArchiveFile f;
     for (int i = 0; i < kSuffixes; ++i) {
-        const std::string path = base + (i == 0 ? "" : "_" + std::to_string(i)) + extension;
-        const int rc = rv::office::reserveFile(rv::nativePath(path));
-        if (rc == 0) return path;
+        f.path = base + (i == 0 ? "" : "_" + std::to_string(i)) + extension;
+        if (taken(f.path)) continue;
+        const int rc = f.file.makeIn(rv::workingFolder(), f.path);
+        if (rc == 0) return f;
         if (rc != EEXIST) {
             errno = rc;
             return std::nullopt;
@@ -156,40 +166,26 @@ std::optional<std::string> reserveSuffixedPath(const std::string& base, const st
     return std::nullopt;
 }
 
-void removeArchiveFile(const std::string& path) {
-    if (!path.empty()) ::unlink(rv::nativePath(path).c_str());
-}
-
-PendingArchiveFile::PendingArchiveFile(const std::string& root, const std::string& name)
-    : path_(rv::nativePath(rv::joinPath(root, name))) {}
-
-bool PendingArchiveFile::heldElsewhere() const {
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return true;
+int registerNewFile(rv::storage::NewFile* file, std::vector<rv::storage::Table*> tables, const std::function<int()>& rows) {
+    namespace storage = rv::storage;
+    std::erase(tables, nullptr);
+    if (file) {
+        if (const int e = file->sync()) {
+            rv::setSystemError(e, file->path());
+            return e;
+        }
+        tables.push_back(file->table());
     }
-    std::string file;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) file.append(buffer, size_t(n));
-    if (!file.empty() && !registered(file)) removeArchiveFile(file);
-    ::unlink(path_.c_str());
-    ::close(fd);
-    return false;
-}
-
-bool PendingArchiveFile::note(const std::string& file) {
-    fd_ = rv::openOrMake(path_, O_WRONLY | O_TRUNC | O_CLOEXEC, rv::kOfficeFileMode);
-    return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0 &&
-           ::write(fd_, file.data(), file.size()) == static_cast<ssize_t>(file.size());
-}
-
-void PendingArchiveFile::drop() {
-    if (fd_ < 0) return;
-    ::unlink(path_.c_str());
-    ::close(fd_);
-    fd_ = -1;
+    int rc = storage::beginTransaction(std::span<storage::Table* const>(tables.data(), tables.size()));
+    if (rc != 0) return rc;
+    if (rows) rc = rows();
+    if (rc == 0 && file) rc = file->confirm();
+    if (rc == 0) rc = storage::commitTransaction();
+    if (rc == 0) return 0;
+    const rv::ErrorState failure = rv::errorState();
+    storage::rollbackTransaction();
+    rv::restoreErrorState(failure);
+    return rc;
 }
 
 }  // namespace rvdocuments

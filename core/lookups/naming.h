@@ -4,8 +4,11 @@
 // closing separator), and a name made of the customer's prefix (or the assignment number and "_",
 // when [DOK] DOK_Filename says "O") and a unique code (GET_FILEID), then "." and the extension.
 // A name is taken only when no document of the register has it (any letter case) and it can be
-// created on disk: it is reserved by creating it empty, so that no other workstation gets it; the
-// caller writes the document onto the reservation (runtime/office/files.h) or removes it.
+// created on disk: it is reserved as a new file (rv::storage::NewFile, exportunit.h), made empty and
+// exclusively once its note is committed, so that no other workstation gets it and a process that
+// dies before the file is registered leaves nothing once the next program starts on the data folder.
+// The caller writes the document onto the reservation and registers it (registerNewFile), or lets
+// it go, which removes it.
 //
 // Names never leave their folder: the prefix and the extension keep letters and digits only.
 
@@ -14,8 +17,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/base/decimal.h"
+#include "runtime/storage/exportunit.h"
 
 namespace rvdocuments {
 
@@ -48,10 +53,16 @@ std::string namePrefix(long customer, const rv::Dec& assignment, PrefixCase casi
 // document) or once it is made ("Dannet katalog ", the filing of a file).
 enum class NewFolder { Announced, Reported };
 
+// A reserved file: made empty, open for writing, noted among the pending files of the data folder.
+// Written by `file` (write, copyFrom) or by its path once `file.closeFile()`; registered by the
+// transaction that adds the row naming `path` (registerNewFile); removed when `file` is abandoned
+// or ends unregistered, or (a process killed first) by the next start.
+// It belongs to the thread that reserved it.
 struct ArchiveFile {
-    std::string folder;     // root and half-year
-    std::string path;       // the reserved file
+    std::string folder;     // root and half-year (the folder of the file)
+    std::string path;       // the reserved file, as the register names it
     std::string shortName;  // name and extension, at most 20 characters
+    rv::storage::NewFile file;
 };
 
 // How a free name is searched: up to `tries` candidates of new codes, each refused when the disk or
@@ -68,44 +79,28 @@ struct NamingOptions {
     std::string badPath = {};
 };
 
-// Finds and reserves the file for today under `root`; nothing after the user was told why (a folder
-// that cannot be made, a path that cannot be created or stored, no free name in 1000 tries).
-// `code` draws the unique codes (GET_FILEID unless given).
+// Finds and reserves the file for today under `root`, noted in the data folder of DOKFIL; nothing
+// after the user was told why (a folder that cannot be made, a path that cannot be created or stored,
+// no free name in 1000 tries). `code` draws the unique codes (GET_FILEID unless given). No
+// transaction may be open.
 std::optional<ArchiveFile> reserveArchiveFile(const std::string& root, const std::string& prefix, const std::string& extension,
                                               NewFolder how, const std::function<std::string()>& code = {});
 std::optional<ArchiveFile> reserveArchiveFile(const std::string& root, const std::string& prefix, const std::string& extension,
                                               const NamingOptions& options, const std::function<std::string()>& code = {});
 
 // A free path by suffixes, against the disk only: `base` + `extension` (given with its dot), else
-// `base` + "_1" ... "_4999" + `extension`; reserved as reserveArchiveFile reserves. Nullopt when
-// every one is taken or cannot be made (errno tells).
-std::optional<std::string> reserveSuffixedPath(const std::string& base, const std::string& extension);
+// `base` + "_1" ... "_4999" + `extension`; reserved as reserveArchiveFile reserves, noted in the
+// working folder's data (`folder` and `shortName` left blank). Nullopt when every one is taken or
+// cannot be made (errno tells).
+std::optional<ArchiveFile> reserveSuffixedPath(const std::string& base, const std::string& extension);
 
-// Removes a reserved or written archive file again (a failed registration).
-void removeArchiveFile(const std::string& path);
-
-// The note of an archive file made but not yet registered: a hidden file `name` in the archive root
-// that names it, locked (flock) while its run lives, so that the note of a run that died is held by
-// no one and the next run over the same work removes the file that run left.
-class PendingArchiveFile {
-public:
-    PendingArchiveFile(const std::string& root, const std::string& name);
-    ~PendingArchiveFile() { drop(); }
-    PendingArchiveFile(const PendingArchiveFile&) = delete;
-    PendingArchiveFile& operator=(const PendingArchiveFile&) = delete;
-
-    // True while another run (another station's) holds the note: it is doing the work now. Else the
-    // file that a run which died left behind is removed, unless a document names it, and its note
-    // with it.
-    bool heldElsewhere() const;
-    // Notes the file about to be made, the note held; false when it cannot be.
-    bool note(const std::string& file);
-    // The note removed: the file is registered, or removed.
-    void drop();
-
-private:
-    std::string path_;
-    int fd_ = -1;
-};
+// Registers a new file: `file` synced, then one transaction over `tables` (null ones left out) and
+// the file's note, in which `rows` writes the rows that name the file and the note is confirmed.
+// 0 committed: the file is the register's. Else the error (an errno of the sync, or a runtime
+// error, its state as the failing step left it), all rolled back: the file is still the caller's,
+// to try again or to let go (abandon, or the end of the NewFile, removes it). Without a file
+// (nullptr) the same transaction with the rows alone; without rows, a file that no row names (a
+// saved mail, a viewing copy) kept once it is whole. No transaction may be open.
+int registerNewFile(rv::storage::NewFile* file, std::vector<rv::storage::Table*> tables, const std::function<int()>& rows = {});
 
 }  // namespace rvdocuments

@@ -1,9 +1,11 @@
 // KOPIERDOK_WIN: a copy of one document for a customer and assignment, a new DOKFIL record with a
 // new counter and, when the source has a file, a copy of that file under a new name in the current
-// half-year folder of the archive. The name is reserved first, the file copied onto the
-// reservation (never over another file), then the record added; a failed add removes the copy.
+// half-year folder of the archive. The copy is a new file of the archive (naming.h), made under its
+// reserved name (never over another file), then the record added with the file's registration in
+// one transaction; a failed add removes the copy, and so does the next start after a kill.
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,6 @@
 #include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/text.h"
-#include "runtime/office/files.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
 
@@ -218,23 +219,24 @@ void CopyDocumentWindow::copy() {
 
     // A source without a file gives a copy without one.
     DOK.FILNAVN.clear();
-    std::string copied;
+    std::optional<rvdocuments::ArchiveFile> file;
     if (!sourceFile.empty()) {
-        const auto file = rvdocuments::reserveArchiveFile(
+        file = rvdocuments::reserveArchiveFile(
             GLOP.F.FILMAPPE.clip(), rvdocuments::namePrefix(DOK.KUNDE, DOK.OPPDRAG, rvdocuments::PrefixCase::AsTyped),
             rvdocuments::filedExtension(sourceFile), rvdocuments::NewFolder::Reported);
         if (!file) return;  // told
-        if (rv::office::copyFile(rv::nativePath(sourceFile), rv::nativePath(file->path), true) != 0) {
-            rvdocuments::removeArchiveFile(file->path);
+        if (file->file.copyFrom(rv::nativePath(sourceFile)) != 0) {
             message("Feil ved angivelse av filnavn. Kopiering ikke utført.", "Advarsel", Icon::Exclamation, button::Ok);
             return;
         }
-        copied = file->path;
-        DOK.FILNAVN = copied;
+        DOK.FILNAVN = file->path;
     }
-    if (rvint::addWithFreshId(DOKFIL.table(), DOKFIL_Fields::KeyTeller, [] { DOK.TELLER = rvforms::newGuid(); }) != 0) {
+    // The record, which registers the copied file.
+    if (rvdocuments::registerNewFile(file ? &file->file : nullptr, {&DOKFIL.table()}, [] {
+            return rvint::addWithFreshId(DOKFIL.table(), DOKFIL_Fields::KeyTeller, [] { DOK.TELLER = rvforms::newGuid(); });
+        }) != 0) {
         const std::string error = rv::errorText();
-        rvdocuments::removeArchiveFile(copied);
+        if (file) file->file.abandon();
         message("Kopien av dokumentet kunne ikke lagres (" + error + "). Kopiering ikke utført.", "Advarsel", Icon::Exclamation,
                 button::Ok);
         return;

@@ -5,15 +5,17 @@
 // copy is an ordinary template of the office (MAL:EKSTERN blank), which a supplier's next update
 // does not overwrite.
 //
-// The file is copied first, never over a file (rv::office::copyFile takes the name only while it is
-// free), then the row added; a failed add removes the copy again, so that every failure leaves
-// neither row nor file and is told with the window still open.
+// The copy is a new file (rv::storage::NewFile): made under the new name, never over a file, and
+// written; then the row added with the file's registration in one transaction. Every failure
+// leaves neither row nor file and is told with the window still open; a process killed before the
+// commit leaves a file that the next start removes.
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "core/frame/session.h"
+#include "core/lookups/naming.h"
 #include "core/lookups/template_files.h"
 #include "core/templates/templates.h"
 #include "data/integrity/helpers.h"
@@ -21,11 +23,10 @@
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
-#include "runtime/base/disk.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/text.h"
-#include "runtime/office/files.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
 
@@ -124,27 +125,34 @@ bool CopyTemplateWindow::copy() {
     if (!folders(from, to)) return false;
     const std::string source = rv::nativePath(rv::joinPath(from, source_.name));
     const std::string target = rv::nativePath(rv::joinPath(to, name));
-    if (const int e = rv::office::copyFile(source, target)) {
-        if (e == EEXIST) {
-            message(kNameInUse, "Melding", Icon::Information, button::Ok);
-            return again();
-        }
+    rv::storage::Table& t = MALFIL.table();
+    rv::storage::NewFile file;
+    int e = file.make(t, target);
+    if (e == EEXIST) {
+        message(kNameInUse, "Melding", Icon::Information, button::Ok);
+        return again();
+    }
+    if (e == 0) e = file.copyFrom(source);
+    if (e != 0) {
+        file.abandon();
         warn("Malen " + source + " kunne ikke kopieres til " + target + " (" + std::strerror(e) + "). Kopiering ikke utført.");
         return false;
     }
-    rv::storage::Table& t = MALFIL.table();
-    t.clearRecord();
-    MAL.FILNAVN = name;
-    MAL.BESKRIVELSE = description_;
-    MAL.REKKEF = order_;
-    MAL.PROG = source_.handler;
-    MAL.FILTYPE = source_.fileType;
-    MAL.KAT_NR = source_.code;
-    MAL.MALTYPE = source_.templateType;
-    MAL.EKSTERN = "";
-    if (t.add() != 0) {
+    const int added = rvdocuments::registerNewFile(&file, {&t}, [&] {
+        t.clearRecord();
+        MAL.FILNAVN = name;
+        MAL.BESKRIVELSE = description_;
+        MAL.REKKEF = order_;
+        MAL.PROG = source_.handler;
+        MAL.FILTYPE = source_.fileType;
+        MAL.KAT_NR = source_.code;
+        MAL.MALTYPE = source_.templateType;
+        MAL.EKSTERN = "";
+        return t.add();
+    });
+    if (added != 0) {
         const std::string error = rv::errorText();
-        (void)rv::disk::remove(target);
+        file.abandon();
         warn("Den nye malen kunne ikke lagres (" + error + "). Kopiering ikke utført.");
         return false;
     }

@@ -1,18 +1,14 @@
 // Document drafts: the add of one draft, the registration of the user's drafts and their emptying.
 //
-// A draft is registered on its own: its source copied onto a name reserved in the half-year folder
-// of the archive, then one transaction adds the document and deletes the draft. A failure anywhere
-// removes the copy and keeps the draft as it was; the source is deleted (when the draft asks) only
-// once the transaction has committed. While a draft's copy is not yet registered a hidden note in
-// the archive root names it, held by the run, so that a run stopped by a crash leaves no file
-// behind: the next run over that draft removes the copy that no document names. A note another
-// live run holds means that run is registering the draft: it is left to it.
+// A draft is registered on its own: its source copied into a new file of the archive (naming.h),
+// then one transaction adds the document, deletes the draft, registers the copy and, when the draft
+// asks, stages the source's removal, carried out after the commit (or by the next start, when the
+// process is killed first). A failure anywhere removes the copy and keeps the draft and its source
+// as they were; a process killed before the commit leaves a copy that the next start removes. A
+// draft that another run registered meanwhile is found gone inside the transaction: this run's
+// copy goes and nothing is told.
 
 #include "core/templates/drafts.h"
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -31,7 +27,7 @@
 #include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/text.h"
-#include "runtime/office/files.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/storage/table.h"
 #include "runtime/ui/backend.h"
 
@@ -102,27 +98,6 @@ void tellNotCopied(const std::string& source) {
                     rv::ui::button::Ok);
 }
 
-// The document added and the draft `id` deleted in one transaction; 0, or the error (rolled back,
-// its text in `error`).
-int addAndDelete(const rv::Dec& id, std::string& error) {
-    if (int rc = rv::storage::beginTransaction({&DOKFIL.table(), &DokKladd.table()}); rc != 0) {
-        error = rv::errorText();
-        return rc;
-    }
-    int rc = rv::faultAt(kDraftAddFault);
-    if (rc != 0) rv::setFileSystemError(rc, "fault point", "DOKFIL");
-    if (rc == 0) rc = rvint::addWithFreshId(DOKFIL.table(), DOKFIL_Fields::KeyTeller, [] { DOK.TELLER = rvforms::newGuid(); });
-    if (rc == 0) rc = readDraft(id);
-    if (rc == 0) rc = DokKladd.table().erase();
-    if (rc == 0 && (rc = rv::faultAt(kDraftCommitFault)) != 0) rv::setFileSystemError(rc, "fault point", "DokKladd");
-    if (rc == 0) rc = rv::storage::commitTransaction();
-    if (rc != 0) {
-        error = rv::errorText();
-        rv::storage::rollbackTransaction();
-    }
-    return rc;
-}
-
 enum class Outcome { Registered, Kept, Gone };
 
 // DOKKLADD_TIL_DOKFIL for the draft `id`: Registered when it became a document, Gone when it was
@@ -131,42 +106,47 @@ Outcome registerDraft(const rv::Dec& id, std::string& source, std::string& why) 
     if (readDraft(id) != 0) return Outcome::Gone;
     source = DIK.IMPFILNAVN.clip();
     const bool deleteSource = !DIK.SLETT_KILDE.clip().empty();
-    rvdocuments::PendingArchiveFile pending(GLOP.F.FILMAPPE.clip(), ".kladd-" + id.toString());
-    if (pending.heldElsewhere()) {
-        why = "registreres fra en annen arbeidsstasjon";
-        return Outcome::Kept;
-    }
     documentOfDraft();
 
-    // The copy onto a reserved name (told by the reservation when none can be had).
-    const auto file = rvdocuments::reserveArchiveFile(
+    // The copy into a new file of the archive (told by the reservation when none can be had).
+    auto file = rvdocuments::reserveArchiveFile(
         GLOP.F.FILMAPPE.clip(), rvdocuments::namePrefix(DOK.KUNDE, DOK.OPPDRAG, rvdocuments::PrefixCase::AsTyped),
         rvdocuments::filedExtension(source), rvdocuments::NewFolder::Reported);
     if (!file) {
         why = "fikk ikke tildelt filnavn i arkivet";
         return Outcome::Kept;
     }
-    int rc = pending.note(file->path) ? 0 : EIO;
-    if (rc == 0) rc = rv::faultAt(kDraftCopyFault);
-    if (rc == 0) rc = rv::office::copyFile(rv::nativePath(source), rv::nativePath(file->path), true);
+    int rc = rv::faultAt(kDraftCopyFault);
+    if (rc == 0) rc = file->file.copyFrom(rv::nativePath(source));
     if (rc != 0) {
-        rvdocuments::removeArchiveFile(file->path);
-        pending.drop();
         tellNotCopied(source);
         why = "kopiering ikke utført";
         return Outcome::Kept;
     }
     DOK.FILNAVN = file->path;
 
-    if (std::string error; addAndDelete(id, error) != 0) {
-        why = "dokumentet kunne ikke lagres (" + error + ")";
-        rvdocuments::removeArchiveFile(file->path);
-        pending.drop();
+    // The document added, the draft deleted, the copy registered and the source's removal staged.
+    rv::storage::FileSteps steps;
+    if (deleteSource) rc = steps.join(DokKladd.table());
+    bool gone = false;
+    if (rc == 0)
+        rc = rvdocuments::registerNewFile(&file->file, {&DOKFIL.table(), &DokKladd.table(), steps.table()}, [&] {
+            int done = rv::faultAt(kDraftAddFault);
+            if (done != 0) rv::setFileSystemError(done, "fault point", "DOKFIL");
+            if (done == 0) done = rvint::addWithFreshId(DOKFIL.table(), DOKFIL_Fields::KeyTeller, [] { DOK.TELLER = rvforms::newGuid(); });
+            if (done == 0 && (done = readDraft(id)) == rv::err::RecordNotFound) gone = true;
+            if (done == 0) done = DokKladd.table().erase();
+            if (done == 0 && deleteSource) done = steps.remove(rv::nativePath(source));
+            if (done == 0 && (done = rv::faultAt(kDraftCommitFault)) != 0) rv::setFileSystemError(done, "fault point", "DokKladd");
+            return done;
+        });
+    if (gone) return Outcome::Gone;  // registered by another run meanwhile; this copy goes
+    if (rc != 0) {
+        why = "dokumentet kunne ikke lagres (" + rv::errorText() + ")";
         tellNotCopied(source);
         return Outcome::Kept;
     }
-    pending.drop();
-    if (deleteSource) rvdocuments::deleteFiledSource(source);
+    if (deleteSource) rvdocuments::removeFiledSource(steps);
     return Outcome::Registered;
 }
 

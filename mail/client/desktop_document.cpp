@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/lookups/document_responsible.h"
+#include "core/lookups/naming.h"
 #include "core/lookups/ini_keys.h"
 #include "core/lookups/object_address.h"
 #include "data/forms/form.h"
@@ -67,8 +68,8 @@ int addDocument() {
 
 }  // namespace
 
-bool OUTDOKWIN(const std::string& path, int folder, const std::string& description, const std::string& address,
-               const rv::Dec& assignment) {
+bool OUTDOKWIN(rv::storage::NewFile& file, const std::string& path, int folder, const std::string& description,
+               const std::string& address, const rv::Dec& assignment) {
     DocumentInfoOptions d(DOKFIL);
     d.name = kDesktopDocumentForm;
     d.title = "Informasjon nytt dokument";
@@ -76,7 +77,9 @@ bool OUTDOKWIN(const std::string& path, int folder, const std::string& descripti
                 "DOK:KATEGORI", "DOK:FRISTDATO", "DOK:M_OBJ_ID", "DOK:A_OBJ_ID", "DOK:AKTIV_ANSATT"};
     d.okText = "&OK";
     d.prime = [&] { propose(path, folder, description, address, assignment); };
-    d.add = addDocument;
+    // The document and the file's registration in one transaction: a failure leaves the file for
+    // the form's next OK.
+    d.add = [&file] { return rvdocuments::registerNewFile(&file, {&DOKFIL.table()}, addDocument); };
     GlobalRequest = 1;
     rvforms::runForm(documentInfoForm(d));
     return GlobalResponse == 1;

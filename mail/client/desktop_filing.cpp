@@ -63,8 +63,8 @@ std::optional<std::string> assignmentMailFolder(const std::string& root, const r
     return folder;
 }
 
-std::optional<std::string> reserveFiledPath(FilingTab tab, const std::string& root, const rv::Dec& assignment, bool sent,
-                                            const std::string& prefix, const std::string& name, const std::string& extension) {
+std::optional<rvdocuments::ArchiveFile> reserveFiledPath(FilingTab tab, const std::string& root, const rv::Dec& assignment, bool sent,
+                                                         const std::string& prefix, const std::string& name, const std::string& extension) {
     std::string base;
     if (tab == FilingTab::Documents) {
         const std::string folder = root + rvdocuments::halfYear(rv::today());
@@ -149,15 +149,17 @@ std::optional<std::string> DesktopMailFiling::fileMessage(size_t row, FilingTab 
     rv::ui::BusyCursor busy;
     const Message m = messages_[row];
     ol_.search(m.entryId);
-    const auto path = reserveFiledPath(tab, root, assignment, folder_ == 2, prefix, filedMessageName(m.subject), ".eml");
-    if (!path || ol_.saveAs(rv::nativePath(*path), true) != 0) {
-        if (path) rvdocuments::removeArchiveFile(*path);
+    auto reserved = reserveFiledPath(tab, root, assignment, folder_ == 2, prefix, filedMessageName(m.subject), ".eml");
+    if (reserved) reserved->file.closeFile();  // the store writes it by its path
+    if (!reserved || ol_.saveAs(rv::nativePath(reserved->path), true) != 0 ||
+        (tab == FilingTab::Files && rvdocuments::registerNewFile(&reserved->file, {}) != 0)) {
         rv::ui::message(kMessageFailed, "MELDING", rv::ui::Icon::Information);
         return std::nullopt;
     }
-    const bool filed = tab == FilingTab::Files || (registration && registration(*path, m.subject, m.address));
-    if (move && filed && ol_.remove(m.entryId) == 0) drop(row);
-    return path;
+    if (tab == FilingTab::Documents && !(registration && registration(reserved->file, reserved->path, m.subject, m.address)))
+        return std::nullopt;
+    if (move && ol_.remove(m.entryId) == 0) drop(row);
+    return reserved->path;
 }
 
 std::optional<std::string> DesktopMailFiling::fileAttachment(size_t row, long attachment, FilingTab tab, const std::string& root,
@@ -170,14 +172,17 @@ std::optional<std::string> DesktopMailFiling::fileAttachment(size_t row, long at
     rv::ui::BusyCursor busy;
     ol_.search(m.entryId);
     const FiledName name = filedAttachmentName(list[size_t(attachment - 1)].name);
-    const auto path = reserveFiledPath(tab, root, assignment, folder_ == 2, prefix, name.name, name.extension);
-    if (!path || ol_.saveAttachmentAsFile(attachment, rv::nativePath(*path), true) != 0) {
-        if (path) rvdocuments::removeArchiveFile(*path);
+    auto reserved = reserveFiledPath(tab, root, assignment, folder_ == 2, prefix, name.name, name.extension);
+    if (reserved) reserved->file.closeFile();
+    if (!reserved || ol_.saveAttachmentAsFile(attachment, rv::nativePath(reserved->path), true) != 0 ||
+        (tab == FilingTab::Files && rvdocuments::registerNewFile(&reserved->file, {}) != 0)) {
         rv::ui::message(kAttachmentFailed, "MELDING", rv::ui::Icon::Information);
         return std::nullopt;
     }
-    if (tab == FilingTab::Documents && registration) registration(*path, list[size_t(attachment - 1)].name, m.address);
-    return path;
+    if (tab == FilingTab::Documents &&
+        !(registration && registration(reserved->file, reserved->path, list[size_t(attachment - 1)].name, m.address)))
+        return std::nullopt;
+    return reserved->path;
 }
 
 bool DesktopMailFiling::removeMessage(size_t row) {
@@ -198,14 +203,15 @@ std::optional<std::string> DesktopMailFiling::viewAttachment(size_t row, long at
     rv::ui::BusyCursor busy;
     ol_.search(messages_[row].entryId);
     const FiledName name = filedAttachmentName(list[size_t(attachment - 1)].name);
-    const auto path = rvdocuments::reserveSuffixedPath(rv::joinPath(viewFolder, name.name), name.extension);
-    if (!path || ol_.saveAttachmentAsFile(attachment, rv::nativePath(*path), true) != 0) {
-        if (path) rvdocuments::removeArchiveFile(*path);
+    auto copy = rvdocuments::reserveSuffixedPath(rv::joinPath(viewFolder, name.name), name.extension);
+    if (copy) copy->file.closeFile();
+    if (!copy || ol_.saveAttachmentAsFile(attachment, rv::nativePath(copy->path), true) != 0 ||
+        rvdocuments::registerNewFile(&copy->file, {}) != 0) {
         rv::ui::message(kAttachmentFailed, "MELDING", rv::ui::Icon::Information);
         return std::nullopt;
     }
-    rvint::RV_OPENFILE(*path);
-    return path;
+    rvint::RV_OPENFILE(copy->path);
+    return copy->path;
 }
 
 DropAction askDropAction() {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/lookups/naming.h"
 #include "runtime/base/decimal.h"
 
 namespace rvmail {
@@ -37,13 +38,14 @@ std::optional<std::string> assignmentMailFolder(const std::string& root, const r
 // The tabs of the filing window a file goes to.
 enum class FilingTab { Documents = 1, Files = 2 };
 
-// Reserves the free path of a file to be filed (the file made empty; the caller writes onto it):
-// Documents: the half-year folder under `root` (made when missing) and `prefix` + GET_FILEID();
-// Files: the assignment's mail folder (assignmentMailFolder) and `name`. Then `extension`, else
-// "_1" ... "_4999" before it (rvdocuments::reserveSuffixedPath). Nothing when no path is free or
-// the folder is missing; the mail folder's failure is told, the rest is left to the caller.
-std::optional<std::string> reserveFiledPath(FilingTab tab, const std::string& root, const rv::Dec& assignment, bool sent,
-                                            const std::string& prefix, const std::string& name, const std::string& extension);
+// Reserves the free path of a file to be filed, a new file (rvdocuments::ArchiveFile: made empty, the
+// caller writes it and registers or keeps it, else it goes): Documents: the half-year folder under
+// `root` (made when missing) and `prefix` + GET_FILEID(); Files: the assignment's mail folder
+// (assignmentMailFolder) and `name`. Then `extension`, else "_1" ... "_4999" before it
+// (rvdocuments::reserveSuffixedPath). Nothing when no path is free or the folder is missing; the
+// mail folder's failure is told, the rest is left to the caller.
+std::optional<rvdocuments::ArchiveFile> reserveFiledPath(FilingTab tab, const std::string& root, const rv::Dec& assignment, bool sent,
+                                                         const std::string& prefix, const std::string& name, const std::string& extension);
 
 // The assignment list's "Søk:" rule: the assignment's text contains the search text, both in upper
 // case with their trailing blanks ignored; a blank search text lets every text through.
@@ -64,7 +66,10 @@ namespace rvmail {
 // (the highest position first) with their attachments' names, and the steps on them. Filing
 // refuses a read-only user (READONLYMESSAGE) and an empty assignment ("Vennligst velg " and the
 // term for assignment); a message moved is deleted only once it was filed: its document
-// registered (the documents tab) or its file saved (the files tab). Deleting asks first.
+// registered (the documents tab) or its file saved whole (the files tab). A file saved on the
+// documents tab is a new file of the archive that the document's transaction registers: when the
+// registration is cancelled or fails, or the process is killed first, the file goes (a killed
+// process's at the next start). Deleting asks first.
 class DesktopMailFiling {
 public:
     struct Message {
@@ -78,8 +83,9 @@ public:
         std::string name;
     };
     // The registration of a file saved on the documents tab (the document form): true when the
-    // document was added.
-    using Registration = std::function<bool(const std::string& path, const std::string& description, const std::string& address)>;
+    // document was added, `file` registered with it (rvdocuments::registerNewFile).
+    using Registration = std::function<bool(rv::storage::NewFile& file, const std::string& path, const std::string& description,
+                                            const std::string& address)>;
 
     explicit DesktopMailFiling(rv::office::OutlookClass& ol) : ol_(ol) {}
 
@@ -92,14 +98,15 @@ public:
 
     // Files message `row` (or its attachment `attachment`, from 1) on `tab` for `assignment`, the
     // documents tab's names starting with `prefix`; `move` deletes the message once it is filed.
-    // The path saved, or nothing (told why).
+    // The path filed, or nothing (a failure told why; a cancelled registration leaves no file).
     std::optional<std::string> fileMessage(size_t row, FilingTab tab, const std::string& root, const rv::Dec& assignment,
                                            const std::string& prefix, bool move, const Registration& registration);
     std::optional<std::string> fileAttachment(size_t row, long attachment, FilingTab tab, const std::string& root,
                                               const rv::Dec& assignment, const std::string& prefix, const Registration& registration);
     // "&Slett": asks "Vil du slette meldingen?" first; true when it was deleted.
     bool removeMessage(size_t row);
-    // A viewing copy of an attachment in `viewFolder` under a free name, opened (RV_OPENFILE).
+    // A viewing copy of an attachment in `viewFolder` under a free name, kept once whole and opened
+    // (RV_OPENFILE).
     std::optional<std::string> viewAttachment(size_t row, long attachment, const std::string& viewFolder);
 
 private:
@@ -123,11 +130,11 @@ void emptyViewFolder(const std::string& folder);
 
 namespace rvmail {
 
-// The document form of a file filed from the desktop's mail (by name): the file, the folder it came
-// from (1 the inbox, 2 sent items), its description, the sender's address and the assignment; true
-// when the document was added.
-using DesktopDocumentForm =
-    bool(const std::string& path, int folder, const std::string& description, const std::string& address, const rv::Dec& assignment);
+// The document form of a file filed from the desktop's mail (by name): the new file and its path, the
+// folder it came from (1 the inbox, 2 sent items), its description, the sender's address and the
+// assignment; true when the document was added, the file registered by the same transaction.
+using DesktopDocumentForm = bool(rv::storage::NewFile& file, const std::string& path, int folder, const std::string& description,
+                                 const std::string& address, const rv::Dec& assignment);
 inline constexpr const char* kDesktopDocumentForm = "OUTDOKWIN";
 
 // That form, "Informasjon nytt dokument" on the document information form (documentInfoForm) over
@@ -136,10 +143,10 @@ inline constexpr const char* kDesktopDocumentForm = "OUTDOKWIN";
 // the direction "I" (the inbox) or "U" (sent items) with the user active for the document when
 // Aktiv_InnDok or Aktiv_UtDok says 1, and the sender by its address. OK checks date, description,
 // customer, assignment, responsible and archive code in that order and adds the document (an
-// e-mail, "M", registered by the user today, its file the saved path); a failed add is told and
-// the form stays. True when the document was added.
-bool OUTDOKWIN(const std::string& path, int folder, const std::string& description, const std::string& address,
-               const rv::Dec& assignment);
+// e-mail, "M", registered by the user today, its file the saved path) with the file's registration
+// in one transaction; a failed add is told and the form stays. True when the document was added.
+bool OUTDOKWIN(rv::storage::NewFile& file, const std::string& path, int folder, const std::string& description,
+               const std::string& address, const rv::Dec& assignment);
 
 // The filing window of the desktop's mail ("Hent e-post fra Outlook til " and the term for
 // assignment), on the store of desktopStoreRoot(): the folder chosen by "Velg &mappe", its messages

@@ -41,14 +41,14 @@ std::string documentPrefix(const rv::Dec& assignment) {
 }
 
 // The document form by name; a build without it is told and nothing is added.
-bool registerDocument(const std::string& path, int folder, const std::string& description, const std::string& address,
-                      const rv::Dec& assignment) {
+bool registerDocument(rv::storage::NewFile& file, const std::string& path, int folder, const std::string& description,
+                      const std::string& address, const rv::Dec& assignment) {
     auto form = rv::findTyped<DesktopDocumentForm>(kDesktopDocumentForm);
     if (!form) {
         rvint::NOTAVAILABLEMESSAGE();
         return false;
     }
-    return form(path, folder, description, address, assignment);
+    return form(file, path, folder, description, address, assignment);
 }
 
 // What the archive lists' conditions read: the list mode (10 customers and their assignments, 20
@@ -285,8 +285,8 @@ void desktopFilingWindow() {
     };
     const std::string root = GLOP.F.FILMAPPE.clip();
     auto tab = [&] { return sheet.selected() == 2 ? FilingTab::Files : FilingTab::Documents; };
-    auto registration = [&](const std::string& path, const std::string& description, const std::string& address) {
-        return registerDocument(path, filing.folder(), description, address, choice.assignment);
+    auto registration = [&](rv::storage::NewFile& file, const std::string& path, const std::string& description, const std::string& address) {
+        return registerDocument(file, path, filing.folder(), description, address, choice.assignment);
     };
     // After a filing the tab's list shows what is filed, from its top.
     auto filed = [&](FilingTab on) {
@@ -318,8 +318,12 @@ void desktopFilingWindow() {
         if (filing.messages().empty()) return;
         ol.search(filing.messages()[row()].entryId);
         const auto name = filedMessageName(filing.messages()[row()].subject);
-        const auto path = rvdocuments::reserveSuffixedPath(rv::joinPath(view, name), ".eml");
-        if (path) ol.displayMessage(*path, [](std::string_view p) { return rvint::RV_OPENFILE(p); });
+        // A viewing copy, kept once it is whole, then opened.
+        auto copy = rvdocuments::reserveSuffixedPath(rv::joinPath(view, name), ".eml");
+        if (!copy) return;
+        copy->file.closeFile();
+        if (ol.displayMessage(copy->path, {}) == 0 && rvdocuments::registerNewFile(&copy->file, {}) == 0)
+            rvint::RV_OPENFILE(copy->path);
     };
 
     for (const ui::Event& e : w.events()) {

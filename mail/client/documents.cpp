@@ -1,8 +1,7 @@
 // The documents made from stored mail: the decisions by folder and state, the DOKFIL record per
-// kind, and one way of filing them: the name reserved in the half-year folder, the content written
-// onto the reservation, then the record and the message's or attachment's new state in one
-// transaction. While the file is not registered a note in the archive root names it, so that a run
-// killed between the two leaves no file behind once the same work is asked for again.
+// kind, and one way of filing them: a new file reserved in the half-year folder (naming.h) and
+// written, then the record, the message's or attachment's new state and the file's registration in
+// one transaction. A run killed before that commit leaves a file that the next start removes.
 
 #include "mail/client/documents.h"
 
@@ -22,7 +21,6 @@
 #include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/text.h"
-#include "runtime/office/files.h"
 #include "runtime/storage/table.h"
 #include "runtime/ui/backend.h"
 
@@ -114,48 +112,35 @@ void fillDocument(const Information& i, const std::string& code) {
     DOK.AKTIV_ANSATT = i.active;
 }
 
-// Files the document of the DOK buffer: `pendingName` the note of this work in the archive root,
-// `extension` the new file's, `write` puts the content onto the reserved file (0 or an errno),
-// `kept` the state written back with the record (in the transaction over `tables`). True when the
-// record was added; the user was told otherwise, and no file or record is left.
-bool fileDocument(const std::string& pendingName, const std::string& extension, const char* cannot,
-                  const std::function<int(const std::string&)>& write, std::vector<rv::storage::Table*> tables,
-                  const std::function<int()>& kept) {
-    const std::string root = GLOP.F.FILMAPPE.clip();
-    rvdocuments::PendingArchiveFile pending(root, pendingName);
-    if (pending.heldElsewhere()) {
-        tell(cannot);
-        return false;
-    }
+// Files the document of the DOK buffer: `extension` the new file's, `write` puts the content into
+// the reserved file (0 or an errno), `kept` the state written back with the record (in the
+// transaction over `tables`). True when the record was added; the user was told otherwise, and no
+// file or record is left.
+bool fileDocument(const std::string& extension, const char* cannot, const std::function<int(rv::storage::NewFile&)>& write,
+                  std::vector<rv::storage::Table*> tables, const std::function<int()>& kept) {
     rvdocuments::NamingOptions naming{rvdocuments::NewFolder::Reported, 1000, kCannotMake};
-    const auto file = rvdocuments::reserveArchiveFile(
-        root, rvdocuments::namePrefix(DOK.KUNDE, DOK.OPPDRAG, rvdocuments::PrefixCase::AsTyped), extension, naming);
+    auto file = rvdocuments::reserveArchiveFile(
+        GLOP.F.FILMAPPE.clip(), rvdocuments::namePrefix(DOK.KUNDE, DOK.OPPDRAG, rvdocuments::PrefixCase::AsTyped), extension, naming);
     if (!file) return false;
-    int rc = pending.note(file->path) ? 0 : EIO;
-    if (rc == 0) rc = rv::faultAt(kMailDocumentFileFault);
-    if (rc == 0) rc = write(rv::nativePath(file->path));
+    int rc = rv::faultAt(kMailDocumentFileFault);
+    if (rc == 0) rc = write(file->file);
     if (rc != 0) {
-        rvdocuments::removeArchiveFile(file->path);
+        file->file.abandon();
         tell(cannot);
         return false;
     }
     DOK.FILNAVN = file->path;
-
     tables.insert(tables.begin(), &DOKFIL.table());
-    rc = rv::storage::beginTransaction(std::span<rv::storage::Table* const>(tables.data(), tables.size()));
-    if (rc == 0) {
-        rc = rvint::addWithFreshId(DOKFIL.table(), DOKFIL_Fields::KeyTeller, [] { DOK.TELLER = rvforms::newGuid(); });
-        if (rc == 0) rc = rv::faultAt(kMailDocumentAddFault);
-        if (rc == 0 && kept) rc = kept();
-        if (rc == 0) rc = rv::storage::commitTransaction();
-        if (rc != 0) rv::storage::rollbackTransaction();
-    }
+    rc = rvdocuments::registerNewFile(&file->file, tables, [&] {
+        int added = rvint::addWithFreshId(DOKFIL.table(), DOKFIL_Fields::KeyTeller, [] { DOK.TELLER = rvforms::newGuid(); });
+        if (added == 0) added = rv::faultAt(kMailDocumentAddFault);
+        if (added == 0 && kept) added = kept();
+        return added;
+    });
     if (rc != 0) {
-        rvdocuments::removeArchiveFile(file->path);
         tell(kCannotMake);
         return false;
     }
-    pending.drop();
     rvint::callByName("SET_DOKOPEN");  // over DOK:TELLER
     return true;
 }
@@ -224,10 +209,12 @@ long CREATEMAILDOKWIN(const std::string& messageId) {
         tell(kMessageNotReady);
         return result(0);
     }
-    if (state == 2 && !yes(" Det er allerede opprettet et dokument fra denne meldingen.| Vil du opprette et nytt dokument?"))
-        return result(0);
+    // "No" to a new document of the message still leaves the attachments not yet filed to file.
+    const bool text = state != 2 || yes(" Det er allerede opprettet et dokument fra denne meldingen.| Vil du opprette et nytt dokument?");
+    const bool offered = !listed.empty() && kind == Folder::Inbox;
+    if (!text && !offered) return result(0);
     bool withAttachments = false;
-    if (!listed.empty() && kind == Folder::Inbox) {
+    if (offered) {
         const int answer = rv::ui::message(" Skal vedlegg opprettes som dokumenter samtidig?", "MELDING", Icon::Question,
                                            button::Yes | button::No | button::Cancel, button::Cancel);
         if (answer != button::Yes && answer != button::No) return result(0);
@@ -235,21 +222,24 @@ long CREATEMAILDOKWIN(const std::string& messageId) {
     }
 
     // The message's text.
-    const bool outgoing = kind == Folder::Outbox || kind == Folder::Sent;
-    Information info = ofMessage();
-    if (outgoing) info.date = rv::today();
-    fillDocument(info, outgoing ? "U" : "I");
-    const std::string line = textLine(html);
-    const std::string guid = guidDigits(rv::Dec(MQ.GUID));
-    const bool made = fileDocument(
-        ".epost-" + guid, html ? "HTM" : "TXT", kCannotMake,
-        [&](const std::string& target) { return rv::office::writeFile(line, target, true); }, {&MailQ.table()},
-        [&] {
-            if (readMessage(messageId) != 0) return rv::err::RecordNotFound;
-            if (outgoing) MQ.DOKDATO = info.date;
-            MQ.DOKCREATE = 2;
-            return MailQ.table().put();
-        });
+    bool made = false;
+    if (text) {
+        const bool outgoing = kind == Folder::Outbox || kind == Folder::Sent;
+        Information info = ofMessage();
+        if (outgoing) info.date = rv::today();
+        fillDocument(info, outgoing ? "U" : "I");
+        const std::string line = textLine(html);
+        made = fileDocument(
+            html ? "HTM" : "TXT", kCannotMake, [&](rv::storage::NewFile& file) { return file.write(line); }, {&MailQ.table()},
+            [&] {
+                if (readMessage(messageId) != 0) return rv::err::RecordNotFound;
+                // Another station that filed the message meanwhile made its document.
+                if (long(MQ.DOKCREATE) != state) return rv::err::RecordChanged;
+                if (outgoing) MQ.DOKDATO = info.date;
+                MQ.DOKCREATE = 2;
+                return MailQ.table().put();
+            });
+    }
 
     // Then its attachments, each on its own.
     if (withAttachments) {
@@ -278,11 +268,11 @@ long CREATEATTACHDOKWIN(const std::string& attachmentId) {
     fillDocument(ofAttachment(), "I");
     const std::optional<std::string> source = attachmentPath(AQ.FILENAME.clip());
     const bool made = fileDocument(
-        ".vedlegg-" + id->toString(), extension, kCannotMake,
-        [&](const std::string& target) { return source ? rv::office::copyFile(rv::nativePath(*source), target, true) : ENOENT; },
+        extension, kCannotMake, [&](rv::storage::NewFile& file) { return source ? file.copyFrom(*source) : ENOENT; },
         {&AttachmentQ.table()},
         [&] {
             if (readAttachment(*id) != 0) return rv::err::RecordNotFound;
+            if (long(AQ.DOKCREATE) != state) return rv::err::RecordChanged;  // filed meanwhile by another station
             AQ.DOKCREATE = 2;
             return AttachmentQ.table().put();
         });
@@ -308,8 +298,7 @@ long CREATEEMLDOKWIN(const std::string& messageId) {
     fillDocument(info, kind == Folder::Sent ? "U" : "I");
     const std::string source = emlPath(rv::Dec(MQ.GUID));
     const bool made = fileDocument(
-        ".eml-" + guidDigits(rv::Dec(MQ.GUID)), "EML", "Kan ikke opprette e-post som dokument",
-        [&](const std::string& target) { return rv::office::copyFile(rv::nativePath(source), target, true); }, {}, {});
+        "EML", "Kan ikke opprette e-post som dokument", [&](rv::storage::NewFile& file) { return file.copyFrom(source); }, {}, {});
     return result(made ? 1 : 0);
 }
 

@@ -7,10 +7,13 @@
 // was asked for, else 0; the same value is left in GLO:RetVal. The callers find them by name and
 // signature (rv::findTyped<DocumentMaker>).
 //
-// Each document is a file in the half-year folder of the archive (naming.h: reserved first, the
-// content written through a temporary file onto the reservation), then its DOKFIL record; a record
-// that cannot be added is told ("Kan ikke opprette dokumentet") and its file removed again; only then
-// the message's or attachment's state becomes 2 and the opening is logged (SET_DOKOPEN by name).
+// Each document is a new file in the half-year folder of the archive (naming.h: reserved first, its
+// content written into it), then its DOKFIL record, the message's or attachment's state 2 and the
+// file's registration in one transaction; a record that cannot be added is told ("Kan ikke opprette
+// dokumentet") and its file removed again, and a process killed before the commit leaves a file
+// that the next start removes. Then the opening is logged (SET_DOKOPEN by name). An incoming
+// message already filed whose user wants no new document of it still files the attachments that
+// are not yet filed, when the user asks for them.
 
 #include <string>
 

@@ -1,6 +1,8 @@
 // The document information form: a handed-over file filed into the half-year folder and moved once
-// the record is stored (a failed add keeps the source and removes the copy); who may change the
-// deadline and choose recipient and sender; the active rule; closing with changes asks first.
+// the record is stored (a failed add keeps the source and removes the copy; a process killed at any
+// step leaves the record, its copy and the source's removal all or none of them once the next start
+// is done); who may change the deadline and choose recipient and sender; the active rule; closing
+// with changes asks first.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,7 +14,9 @@
 #include "core/documents/tests/documents_office.h"
 #include "core/lookups/ini_keys.h"
 #include "core/lookups/naming.h"
+#include "core/lookups/tests/new_files_check.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
 #include "runtime/storage/database.h"
 #include "runtime/office/tests/zip_files.h"
@@ -129,6 +133,58 @@ TEST(DocumentForm, AFailedAddKeepsTheSourceAndRemovesTheCopy) {
     while (r.messagePending()) answered(r, button::No);
     r.settle();
     EXPECT_EQ(response.load(), 2);
+}
+
+// The filing of a handed-over file that is to be moved, killed in a process of its own at every
+// step: the copy's note, the file, its bytes and their sync, the source's removal staged, the
+// copy's registration, the commit, the removal carried out. After the next start the record and its
+// copy are there and the source gone, or none of it happened; OK again then files it once.
+TEST(DocumentForm, AFilingKilledAtAnyStepLeavesAllOrNothing) {
+    const char* const points[] = {"newfile.note",    "newfile.make",      "newfile.write", "newfile.sync",  "steps.row",
+                                  "newfile.confirm", "storage.committed", "steps.remove",  "export.carried"};
+    for (const char* point : points) {
+        SCOPED_TRACE(point);
+        FormOffice office;
+        fs::create_directories(office.folder());  // nothing told of it
+        const std::string source = office.source("brev.docx");
+        rv::storage::closeThreadStorage();
+        rv::storage::testing::Child station([&](rv::storage::testing::Child&) {
+            Robot r;
+            std::atomic<int> response{0};
+            startFiling(r, source, "HentFilX", &response);
+            Robot::WindowRef w = r.window("Ny dokumentinformasjon");
+            if (!w.ok()) return;
+            rv::setFault(point, rv::FaultAction::Kill);
+            w.press("OK");
+            r.settle();
+        });
+        EXPECT_EQ(station.wait(), -1) << "killed";
+
+        EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);  // the next start
+        const bool done = !office.all(DOKFIL, DOKFIL_Fields::KeyTeller, [] { return DOK.FILNAVN.clip(); }).empty();
+        EXPECT_EQ(done, std::string(point) == "storage.committed" || std::string(point) == "steps.remove" ||
+                            std::string(point) == "export.carried");
+        EXPECT_EQ(office.archived().size(), done ? 1u : 0u);
+        EXPECT_EQ(fs::exists(source), !done);
+        if (!done) {
+            Robot r;
+            std::atomic<int> response{0};
+            startFiling(r, source, "HentFilX", &response);
+            Robot::WindowRef w = r.window("Ny dokumentinformasjon");
+            ASSERT_TRUE(w.ok());
+            w.press("OK");
+            r.settle();
+            EXPECT_EQ(response.load(), 1);
+        }
+        const std::vector<std::string> files = office.archived();
+        ASSERT_EQ(files.size(), 1u);
+        const std::string copy = rv::joinPath(office.folder(), files[0]);
+        EXPECT_EQ(office.all(DOKFIL, DOKFIL_Fields::KeyTeller, [] { return DOK.FILNAVN.clip(); }), std::vector<std::string>{copy});
+        EXPECT_EQ(rv::office::testing::fileText(copy), "INNHOLD");
+        EXPECT_FALSE(fs::exists(source));
+        expectNoTemporaryFiles(office.path(""));
+        expectSoundDatabase();
+    }
 }
 
 // The new-document window's making in the same refusing office: the merged file goes again.

@@ -2,7 +2,8 @@
 // the assignment's series drawn with the write, a file taken in before it, the active rule, what
 // the window shows of the record, the sender only when chosen, no deletes), two processes
 // numbering one assignment's documents at once, a failed or killed write that burns no number and
-// leaves no copy; and the day's list (its rows and colours, the days, the person option, the file
+// leaves no copy, a filing killed at any step leaving all or nothing once the next start is done;
+// and the day's list (its rows and colours, the days, the person option, the file
 // opened, the import started, each list on its own day).
 #include <gtest/gtest.h>
 
@@ -17,11 +18,13 @@
 #include "core/lookups/document_numbers.h"
 #include "core/lookups/ini_keys.h"
 #include "core/lookups/naming.h"
+#include "core/lookups/tests/new_files_check.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/picture.h"
 #include "runtime/base/procedures.h"
+#include "runtime/office/tests/zip_files.h"
 #include "runtime/storage/tests/test_tables.h"
 #include "runtime/ui/threads.h"
 
@@ -561,6 +564,84 @@ TEST(IncomingStations, AStationKilledInsideTheWriteLeavesNeitherNumberNorDocumen
     EXPECT_NE(station.wait(), 0);
     EXPECT_EQ(office.numbered(), 41);
     EXPECT_TRUE(office.documents().empty());
+}
+
+// An outside file filed with a new document (numbered) and with a change of one without a file,
+// killed in a process of its own at every step: the copy's note, the file, its bytes and their
+// sync, the add, the copy's registration, the commit. After the next start the record names its
+// copy (a new one with its number) or the record, the copy and the number are as before; OK again
+// then files it once. The outside file stays where it was.
+TEST(IncomingStations, AFilingKilledAtAnyStepLeavesAllOrNothing) {
+    const char* const points[] = {"newfile.note", "newfile.make",    "newfile.write",    "newfile.sync",
+                                  kIncomingAddedFault, "newfile.confirm", "storage.committed"};
+    for (const bool change : {false, true}) {
+        for (const char* point : points) {
+            if (change && point == std::string(kIncomingAddedFault)) continue;  // the insert's own
+            SCOPED_TRACE(std::string(change ? "change " : "new ") + point);
+            IncomingOffice office;
+            fs::create_directories(office.folder());  // nothing told of it
+            const std::string source = office.source("brev.pdf");
+            if (change) office.incoming(50, rv::today(), 12);
+            const auto filled = [&](Robot& r, std::atomic<int>* response) {
+                if (change) {
+                    startForm(r, 2, 50, 0, response);
+                    Robot::WindowRef w = r.window("Endre");
+                    if (w.ok()) w.type("Filnavn:", source);
+                    return w;
+                }
+                Robot::WindowRef w = filledWithFile(r, source, response);
+                if (w.ok()) {
+                    w.tick("Nummerere dokument", true);
+                    answered(r);
+                }
+                return w;
+            };
+            // The record filed: the new one, or the change's with its file.
+            const auto filed = [&] {
+                const std::vector<std::string> docs = office.documents();
+                if (!change) return !docs.empty();
+                EXPECT_TRUE(office.stored(DOKFIL, DOKFIL_Fields::KeyTeller, [] { DOK.TELLER = rv::Dec(50); }));
+                return !DOK.FILNAVN.clip().empty();
+            };
+            rv::storage::closeThreadStorage();
+            Child station([&](Child&) {
+                Robot r;
+                std::atomic<int> response{0};
+                Robot::WindowRef w = filled(r, &response);
+                if (!w.ok()) return;
+                rv::setFault(point, rv::FaultAction::Kill);
+                w.press("OK");
+                r.settle();
+            });
+            EXPECT_EQ(station.wait(), -1) << "killed";
+
+            EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);  // the next start
+            const bool done = filed();
+            EXPECT_EQ(done, std::string(point) == "storage.committed");
+            EXPECT_EQ(office.numbered(), done && !change ? 42 : 41);
+            EXPECT_EQ(office.archived().size(), done ? 1u : 0u);
+            if (!done) {
+                Robot r;
+                std::atomic<int> response{0};
+                Robot::WindowRef w = filled(r, &response);
+                ASSERT_TRUE(w.ok());
+                w.press("OK");
+                r.settle();
+                EXPECT_EQ(response.load(), 1);
+            }
+            EXPECT_TRUE(filed());
+            EXPECT_EQ(office.documents(), std::vector<std::string>{change ? "I:Brev 50:0" : "I:Brev fra banken:42"});
+            EXPECT_EQ(office.numbered(), change ? 41 : 42);
+            const std::vector<std::string> files = office.archived();
+            ASSERT_EQ(files.size(), 1u);
+            const std::string file = rv::joinPath(office.folder(), files[0]);
+            ASSERT_TRUE(office.stored(DOKFIL, DOKFIL_Fields::KeyFil, [&] { DOK.FILNAVN = file; }));
+            EXPECT_EQ(rv::office::testing::fileText(file), "INNHOLD");
+            EXPECT_TRUE(fs::exists(source));
+            expectNoTemporaryFiles(office.path(""));
+            expectSoundDatabase();
+        }
+    }
 }
 
 // ---- the list ----------------------------------------------------------------------------------

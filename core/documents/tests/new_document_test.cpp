@@ -2,7 +2,9 @@
 // folder, then its DOKFIL record and its DOKOPEN row, the clipboard text, the file opened; a Word
 // document merged through its runs; a handler's template copied and opened in the handler (the
 // recorded conversation); a template that cannot be read, or one with neither file type nor
-// handler, registers nothing; the checks of "OK" in order; the context handed as a copy.
+// handler, registers nothing; a process killed at any step of "OK" leaving the record and its file
+// or neither once the next start is done; the checks of "OK" in order; the context handed as a
+// copy.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,7 +16,9 @@
 #include "core/documents/tests/documents_office.h"
 #include "core/lookups/ini_keys.h"
 #include "core/lookups/naming.h"
+#include "core/lookups/tests/new_files_check.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
 #include "runtime/office/tests/zip_files.h"
 
@@ -280,6 +284,75 @@ TEST(NewDocument, ATemplateThatCannotBeMadeRegistersNothing) {
     w.press("Avbryt");
     r.settle();
     EXPECT_TRUE(r.openWindows().empty());
+}
+
+// "OK" killed in a process of its own at every step, for a merged template and a handler's: the new
+// file's note, the file, the handler's copy written, the bytes synced, the registration, the
+// commit. After the next start the document's record and its file are both there or neither is,
+// with no temporary file; "OK" again then makes the document once.
+TEST(NewDocument, OKKilledAtAnyStepLeavesTheRecordAndItsFileOrNeither) {
+    const struct {
+        const char* name;
+        bool handler;
+        const char* content;
+    } kinds[] = {{"merged", false, "{\\rtf1 Til Fjord \\{Bygg\\} AS}"}, {"handler", true, "WORDMAL"}};
+    for (const auto& k : kinds) {
+        for (const char* point : {"newfile.note", "newfile.make", "newfile.write", "newfile.sync", "newfile.confirm", "storage.committed"}) {
+            if (!k.handler && std::string(point) == "newfile.write") continue;  // the merge writes the file by its path
+            SCOPED_TRACE(std::string(k.name) + " " + point);
+            NewDocumentOffice office;
+            if (k.handler) {
+                office.wordHandler();
+                office.templ("word.dot", "Word-mal", "", "Word");
+            } else {
+                office.templ("brev.rtf", "Brev", "rtf");
+                office.templateFile("brev.rtf", "{\\rtf1 Til <<knavn>>}");
+            }
+            const std::string folder = (k.handler ? office.handlerDocuments() : office.path("Dok") + "/") + halfYear(rv::today());
+            fs::create_directories(folder);  // nothing told of it
+            const auto make = [](Robot& r) {
+                Robot::WindowRef w = open(r, customerContext());
+                if (w.ok()) w.type("Dokumentinfo.:", "Brev");
+                return w;
+            };
+            rv::storage::closeThreadStorage();
+            rv::storage::testing::Child child([&](rv::storage::testing::Child&) {
+                Robot r;
+                Robot::WindowRef w = make(r);
+                if (!w.ok()) return;
+                rv::setFault(point, rv::FaultAction::Kill);
+                w.press("OK");
+                r.settle();
+            });
+            EXPECT_EQ(child.wait(), -1) << "killed";
+
+            EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);  // the next start
+            std::vector<std::string> docs = office.documents();
+            const bool done = !docs.empty();
+            EXPECT_EQ(done, std::string(point) == "storage.committed");
+            EXPECT_EQ(filesIn(folder).size(), docs.size());
+            if (!done) {
+                Robot r;
+                Robot::WindowRef w = make(r);
+                ASSERT_TRUE(w.ok());
+                w.press("OK");
+                r.settle();
+                EXPECT_FALSE(r.messagePending());
+                if (k.handler) {  // back from the handler's program
+                    w.get()->postFocus(false);
+                    r.settle();
+                    w.activate();
+                    r.settle();
+                }
+                docs = office.documents();
+            }
+            ASSERT_EQ(docs.size(), 1u);
+            EXPECT_EQ(filesIn(folder), std::vector<std::string>{fs::path(docs[0]).filename().string()});
+            EXPECT_EQ(rv::office::testing::fileText(docs[0]), k.content);
+            expectNoTemporaryFiles(office.path(""));
+            expectSoundDatabase();
+        }
+    }
 }
 
 // A window closed without a document hands back no counter, whatever document the buffer held

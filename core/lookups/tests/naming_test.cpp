@@ -56,6 +56,19 @@ private:
     rv::storage::testing::DataFolder folder_;
 };
 
+// What a reservation gave, looked at on the thread that made it (a reservation is its thread's) and
+// let go there.
+struct Reserved {
+    std::string path, shortName;
+    bool onDisk = false;
+    uintmax_t size = 0;
+};
+std::optional<Reserved> seen(const std::optional<ArchiveFile>& f) {
+    if (!f) return std::nullopt;
+    std::error_code ec;
+    return Reserved{f->path, f->shortName, fs::exists(f->path), fs::file_size(f->path, ec)};
+}
+
 // Answers the next message box and gives its caption and text ("<none>" when none came).
 std::string answered(Robot& r) {
     const std::vector<rv::ui::testing::Told> told = rv::ui::testing::answer(r, {rv::ui::button::Ok});
@@ -118,16 +131,17 @@ TEST(Naming, AReservedNameIsNeverOneOnDiskOrInTheRegister) {
     std::vector<std::string> codes = {"AAAA", "BBBB", "CCCC"};
     size_t next = 0;
     Robot r;
-    std::optional<ArchiveFile> got;
+    std::optional<Reserved> got;
     office.document(2, rv::joinPath(folder, "PREaaaa.RTF"));
-    r.start([&] { got = reserveArchiveFile(root, "PRE", "rtf", NewFolder::Announced, [&] { return codes[next++]; }); });
+    r.start([&] { got = seen(reserveArchiveFile(root, "PRE", "rtf", NewFolder::Announced, [&] { return codes[next++]; })); });
     r.settle();
     ASSERT_TRUE(got);
     EXPECT_EQ(got->path, rv::joinPath(folder, "PRECCCC.rtf"));
     EXPECT_EQ(got->shortName, "PRECCCC.rtf");
-    EXPECT_TRUE(fs::exists(got->path));
-    EXPECT_EQ(fs::file_size(got->path), 0u);
+    EXPECT_TRUE(got->onDisk);
+    EXPECT_EQ(got->size, 0u);
     EXPECT_EQ(next, 3u);
+    EXPECT_FALSE(fs::exists(got->path)) << "let go unregistered";
 }
 
 TEST(Naming, AMissingFolderIsAnnouncedAndOneThatCannotBeMadeStopsWithNothingReserved) {
@@ -135,18 +149,18 @@ TEST(Naming, AMissingFolderIsAnnouncedAndOneThatCannotBeMadeStopsWithNothingRese
     const std::string root = office.path("Dok") + "/";
     fs::create_directories(root);
     Robot r;
-    std::optional<ArchiveFile> got;
-    r.start([&] { got = reserveArchiveFile(root, "K", "txt", NewFolder::Announced, [] { return std::string("CODE"); }); });
+    std::optional<Reserved> got;
+    r.start([&] { got = seen(reserveArchiveFile(root, "K", "txt", NewFolder::Announced, [] { return std::string("CODE"); })); });
     EXPECT_EQ(answered(r), "MELDING: Ny mappe/katalog dannes: " + root + halfYear(rv::today()));
     r.settle();
     ASSERT_TRUE(got);
-    EXPECT_TRUE(fs::exists(got->path));
+    EXPECT_TRUE(got->onDisk);
 
     // A root where nothing may be made: its place is taken by a file.
     std::ofstream(office.path("Fil")) << "x";
     const std::string locked = office.path("Fil") + "/";
     got.reset();
-    r.start([&] { got = reserveArchiveFile(locked, "K", "txt", NewFolder::Announced, [] { return std::string("CODE"); }); });
+    r.start([&] { got = seen(reserveArchiveFile(locked, "K", "txt", NewFolder::Announced, [] { return std::string("CODE"); })); });
     EXPECT_EQ(answered(r), "MELDING: Ny mappe/katalog dannes: " + locked + halfYear(rv::today()));
     EXPECT_EQ(answered(r), "MELDING: Feil ved oppdrettelse av mappe/katalog, kontakt systemkonsulent");
     r.settle();
@@ -170,8 +184,8 @@ TEST(Naming, ThePrefixAsTypedNamesTheFileAndTheFolderMadeIsReported) {
     fs::create_directories(root);
     const std::string folder = root + halfYear(rv::today());
     Robot r;
-    std::optional<ArchiveFile> got;
-    r.start([&] { got = reserveArchiveFile(root, prefix, "docx", NewFolder::Reported, [] { return std::string("CODE"); }); });
+    std::optional<Reserved> got;
+    r.start([&] { got = seen(reserveArchiveFile(root, prefix, "docx", NewFolder::Reported, [] { return std::string("CODE"); })); });
     EXPECT_EQ(answered(r), "Melding: Dannet katalog " + folder + ".");
     r.settle();
     ASSERT_TRUE(got);
@@ -188,12 +202,12 @@ TEST(Naming, ThousandRefusedNamesStopWithAMessage) {
     std::ofstream(rv::joinPath(folder, "KSAME.txt")) << "x";
     int tries = 0;
     Robot r;
-    std::optional<ArchiveFile> got;
+    std::optional<Reserved> got;
     r.start([&] {
-        got = reserveArchiveFile(root, "K", "txt", NewFolder::Announced, [&] {
+        got = seen(reserveArchiveFile(root, "K", "txt", NewFolder::Announced, [&] {
             ++tries;
             return std::string("SAME");
-        });
+        }));
     });
     EXPECT_EQ(answered(r), "ADVARSEL !:  Fant ikke ledig filnavn for dokumentet i " + folder + "|etter 1000 forsøk.");
     r.settle();
@@ -245,23 +259,24 @@ TEST(Naming, TheOptionsOfTheReservation) {
     Robot r;
     for (const auto& d : days) {
         rv::FixedNow now(d.date);
-        std::optional<ArchiveFile> got;
-        r.start([&] { got = reserveArchiveFile(root, "Bra", ".docx", NamingOptions{}, [] { return std::string("C1"); }); });
+        std::optional<Reserved> got;
+        r.start([&] { got = seen(reserveArchiveFile(root, "Bra", ".docx", NamingOptions{}, [] { return std::string("C1"); })); });
         r.settle();
         ASSERT_TRUE(got);
         EXPECT_EQ(got->path, rv::joinPath(root + d.folder, "BraC1.docx"));
     }
 
     rv::FixedNow now(rv::makeDate(1, 7, 2026));
+    std::ofstream(rv::joinPath(root + "2026_2", "BraC1.docx")) << "x";
     for (int tries : {1000, 1}) {
         SCOPED_TRACE(tries);
         int drawn = 0;
-        std::optional<ArchiveFile> got;
+        std::optional<Reserved> got;
         r.start([&] {
-            got = reserveArchiveFile(root, "Bra", ".docx", NamingOptions{NewFolder::Reported, tries, "Kan ikke opprette dokumentet"}, [&] {
+            got = seen(reserveArchiveFile(root, "Bra", ".docx", NamingOptions{NewFolder::Reported, tries, "Kan ikke opprette dokumentet"}, [&] {
                 ++drawn;
                 return std::string("C1");
-            });
+            }));
         });
         EXPECT_EQ(answered(r), "MELDING: Kan ikke opprette dokumentet");
         r.settle();
@@ -274,13 +289,54 @@ TEST(Naming, TheOptionsOfTheReservation) {
 TEST(Naming, TheFreePathBySuffixes) {
     ArchiveOffice office;
     const std::string base = office.path("Svar");
-    EXPECT_EQ(reserveSuffixedPath(base, ".msg"), base + ".msg");
-    EXPECT_EQ(reserveSuffixedPath(base, ".msg"), base + "_1.msg");
-    EXPECT_EQ(reserveSuffixedPath(base, ".msg"), base + "_2.msg");
+    std::vector<ArchiveFile> held;
+    for (const char* suffix : {".msg", "_1.msg", "_2.msg"}) {
+        auto f = reserveSuffixedPath(base, ".msg");
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->path, base + suffix);
+        held.push_back(std::move(*f));
+    }
     for (int i = 3; i < 5000; ++i) std::ofstream(base + "_" + std::to_string(i) + ".msg") << "";
-    EXPECT_EQ(reserveSuffixedPath(base, ".msg"), std::nullopt);
+    EXPECT_FALSE(reserveSuffixedPath(base, ".msg"));
     EXPECT_EQ(errno, EEXIST);
     EXPECT_FALSE(fs::exists(base + "_5000.msg"));
+}
+
+// The registration of a reserved file: rows that fail roll it all back and leave the file the
+// caller's to try again; the rows that commit keep it, and so does a registration without rows;
+// a reservation let go unregistered is gone, and so is the note of each.
+TEST(Naming, AReservedFileIsRegisteredWithItsRowsOrGone) {
+    ArchiveOffice office;
+    rvint::TableUse use{DOKFIL};
+    auto f = reserveSuffixedPath(office.path("brev"), ".txt");
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->file.write("innhold"), 0);
+    const auto add = [&] {
+        DOKFIL.table().clearRecord();
+        DOK.TELLER = 7;
+        DOK.FILNAVN = f->path;
+        return DOKFIL.table().add();
+    };
+    EXPECT_EQ(registerNewFile(&f->file, {&DOKFIL.table()}, [&] { return add() == 0 ? rv::err::RecordChanged : 1; }),
+              rv::err::RecordChanged);
+    EXPECT_EQ(DOKFIL.table().records(), 0);
+    EXPECT_TRUE(fs::exists(f->path)) << "still the caller's";
+    EXPECT_EQ(registerNewFile(&f->file, {&DOKFIL.table(), nullptr}, add), 0);
+    const std::string registered = f->path;
+    f.reset();
+    EXPECT_EQ(DOKFIL.table().records(), 1);
+    EXPECT_TRUE(fs::exists(registered));
+
+    auto kept = reserveSuffixedPath(office.path("kopi"), ".txt");
+    auto dropped = reserveSuffixedPath(office.path("borte"), ".txt");
+    ASSERT_TRUE(kept && dropped);
+    EXPECT_EQ(registerNewFile(&kept->file, {}), 0);
+    const std::string keptPath = kept->path, droppedPath = dropped->path;
+    kept.reset();
+    dropped.reset();
+    EXPECT_TRUE(fs::exists(keptPath));
+    EXPECT_FALSE(fs::exists(droppedPath));
+    EXPECT_EQ(rv::storage::pendingFileSteps(""), 0);
 }
 
 TEST(Filing, TheExtensionIsTheTextAfterTheLastPoint) {

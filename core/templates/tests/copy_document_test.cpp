@@ -2,7 +2,8 @@
 // the half-year folder by the naming mode (the prefix kept as typed unless an "ø" is among it), its
 // file a copy of the source's and its record the copy's fields, logged as opened; OK's checks in
 // order; a typed customer's assignment list; an assignment not the customer's refused; a failed
-// copy or add leaving neither record nor file; a source without a file; the recipient, the sender
+// copy or add leaving neither record nor file; a process killed at any step of the copy leaving
+// both or neither once the next start is done; a source without a file; the recipient, the sender
 // and the active rule.
 #include <gtest/gtest.h>
 
@@ -17,11 +18,13 @@
 #include "core/frame/tests/office.h"
 #include "core/lookups/ini_keys.h"
 #include "core/lookups/naming.h"
+#include "core/lookups/tests/new_files_check.h"
 #include "core/templates/templates.h"
 #include "core/templates/tests/templates_office.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/base/tests/stand_in.h"
@@ -424,6 +427,49 @@ TEST(CopyDocument, AFailedReservationCopyOrAddLeavesNoRecordAndNoFile) {
         }
         EXPECT_TRUE(office.copies([] { return std::string(); }).empty());
         EXPECT_TRUE(stand.logged.empty());
+    }
+}
+
+// The copy killed in a process of its own at every step: the new file's note, the file, its bytes
+// and their sync, its registration, the commit. After the next start the copy's record and its file
+// are both there or neither is; OK again then makes the copy once.
+TEST(CopyDocument, ACopyKilledAtAnyStepLeavesRecordAndFileOrNeither) {
+    for (const char* point : {"newfile.note", "newfile.make", "newfile.write", "newfile.sync", "newfile.confirm", "storage.committed"}) {
+        SCOPED_TRACE(point);
+        CopyOffice office;
+        StandIns stand;
+        fs::create_directories(office.folder());  // nothing told of it
+        rv::storage::closeThreadStorage();
+        rv::storage::testing::Child child([point](rv::storage::testing::Child&) {
+            Robot r;
+            Robot::WindowRef w = open(r, 41);
+            if (!w.ok()) return;
+            rv::setFault(point, rv::FaultAction::Kill);
+            w.press("OK");
+            r.settle();
+        });
+        EXPECT_EQ(child.wait(), -1) << "killed";
+
+        EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);  // the next start
+        const auto files = [] { return DOK.FILNAVN.clip(); };
+        V copies = office.copies(files);
+        const bool done = !copies.empty();
+        EXPECT_EQ(done, std::string(point) == "storage.committed");
+        EXPECT_EQ(office.archived().size(), copies.size());
+        if (!done) {
+            Robot r;
+            Robot::WindowRef w = open(r, 41);
+            ASSERT_TRUE(w.ok());
+            w.press("OK");
+            EXPECT_TRUE(answers(r).empty());
+            r.settle();
+            copies = office.copies(files);
+        }
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(office.archived(), V{fs::path(copies[0]).filename().string()});
+        EXPECT_EQ(fileText(copies[0]), fileText(office.source()));
+        rvdocuments::testing::expectNoTemporaryFiles(office.folder());
+        rvdocuments::testing::expectSoundDatabase();
     }
 }
 

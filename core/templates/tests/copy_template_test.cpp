@@ -1,9 +1,10 @@
 // The copy of a template, on real template folders: the proposals (cut to their entries' widths)
 // and the name handed over taken at once; the copy's file from the office's, the suppliers' or the
 // handler's folder and its row the source's but for MAL:EKSTERN, a long name copied whole; names
-// that are no file name alone refused; a name that a template or a file has refused, also a file
-// another station makes while the copy runs, which stays as it is; a failed copy or add and a
-// missing handler row told, leaving neither row nor file; the read-only and the system-data gates.
+// that are no file name alone refused; a name that a template or a file has refused; a failed copy
+// or add and a missing handler row told, leaving neither row nor file; a process killed at any step
+// of the copy leaving both or neither once the next start is done; the read-only and the
+// system-data gates.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -23,10 +24,12 @@
 
 #include "core/frame/session.h"
 #include "core/frame/tests/office.h"
+#include "core/lookups/tests/new_files_check.h"
 #include "core/templates/templates.h"
 #include "core/templates/tests/templates_office.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/storage/database.h"
@@ -301,45 +304,45 @@ TEST(CopyTemplate, ANameInUseByATemplateOrAFileIsRefused) {
     EXPECT_EQ(fileText(office.in("Maler", "Fri.doc")), "mal BREV.DOC");
 }
 
-// Another station makes the target file while the copy is under way, after the name was found
-// free: its file stays as it made it and no row is added. The source is a pipe the station feeds,
-// so that it makes its file once the copy has begun reading.
-TEST(CopyTemplate, AFileAnotherStationMakesDuringTheCopyIsNeverReplaced) {
-    TemplateOffice office;
-    office.templ({"BREV.DOC", "Brev", "", "", "doc", "", "G", ""}, nullptr);
-    const std::string source = office.in("Maler", "BREV.DOC"), target = office.in("Maler", "NyBREV.DOC");
-    ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0);
-    std::thread station([&] {
-        // Once the copy has opened the source (given up after a while, so that a copy that never
-        // reads it fails the test rather than hanging it).
-        int fd = -1;
-        for (int tries = 0; fd < 0 && tries < 20000; ++tries) {
-            fd = ::open(source.c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+// The copy killed in a process of its own at every step: its note, the file made under the name
+// (which from then on no other station gets), its bytes and their sync, its registration, the
+// commit. After the next start the row and a whole file are both there or neither is, with no
+// temporary file; the copy asked for again then makes them once.
+TEST(CopyTemplate, ACopyKilledAtAnyStepLeavesBothOrNeither) {
+    for (const char* point : {"newfile.note", "newfile.make", "newfile.write", "newfile.sync", "newfile.confirm", "storage.committed"}) {
+        SCOPED_TRACE(point);
+        TemplateOffice office;
+        office.templ({"BREV.DOC", "Brev", "", "", "doc", "", "G", ""}, "Maler");
+        const std::string target = office.in("Maler", "NyBREV.DOC");
+        rv::storage::closeThreadStorage();
+        rv::storage::testing::Child child([point](rv::storage::testing::Child&) {
+            Robot r;
+            Robot::WindowRef w = open(r, "BREV.DOC");
+            if (!w.ok()) return;
+            rv::setFault(point, rv::FaultAction::Kill);
+            w.press("OK");
+            r.settle();
+        });
+        EXPECT_EQ(child.wait(), -1) << "killed";
+
+        EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);  // the next start
+        const bool done = office.row("NyBREV.DOC").has_value();
+        EXPECT_EQ(done, std::string(point) == "storage.committed");
+        EXPECT_EQ(office.files("Maler"), done ? (V{"BREV.DOC", "NyBREV.DOC"}) : (V{"BREV.DOC"}));
+        if (!done) {
+            Robot r;
+            Robot::WindowRef w = open(r, "BREV.DOC");
+            ASSERT_TRUE(w.ok()) << r.lastError();
+            w.press("OK");
+            EXPECT_TRUE(answers(r).empty());
+            EXPECT_TRUE(r.openWindows().empty());
         }
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::fcntl(fd, F_SETFL, 0), 0);
-        ASSERT_EQ(::write(fd, "mal ", 4), 4);
-        // The copy has looked at the target and reads: the pipe is empty again.
-        for (int waiting = 1; waiting > 0;) {
-            ASSERT_EQ(::ioctl(fd, FIONREAD, &waiting), 0);
-            if (waiting > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        std::ofstream(target) << "stasjon 2";
-        ASSERT_EQ(::write(fd, "BREV.DOC", 8), 8);
-        ::close(fd);
-    });
-    Robot r;
-    Robot::WindowRef w = open(r, "BREV.DOC");
-    ASSERT_TRUE(w.ok()) << r.lastError();
-    w.press("OK");
-    station.join();
-    EXPECT_EQ(answers(r), (std::vector<Told>{{"Melding", kNameInUse}}));
-    EXPECT_EQ(r.openWindows(), V{kTitle});
-    EXPECT_EQ(fileText(target), "stasjon 2");
-    EXPECT_FALSE(office.row("NyBREV.DOC"));
-    EXPECT_EQ(office.files("Maler"), (V{"BREV.DOC", "NyBREV.DOC"}));  // no temporary file left
-    w.press("Avbryt");
+        EXPECT_TRUE(office.row("NyBREV.DOC"));
+        EXPECT_EQ(office.rows(), 2u);
+        EXPECT_EQ(fileText(target), "mal BREV.DOC");
+        EXPECT_EQ(office.files("Maler"), (V{"BREV.DOC", "NyBREV.DOC"}));
+        rvdocuments::testing::expectSoundDatabase();
+    }
 }
 
 // A source file that is not there, a refused add and a handler without a row of the user's

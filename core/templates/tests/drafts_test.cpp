@@ -3,25 +3,29 @@
 // name by the prefix as typed and the real extension, the source deleted or kept as the draft
 // asks, other users' drafts untouched, the half-year of the day); a failure at the copy, the add or
 // the commit, and a source gone meanwhile, keeping draft and source with no copy left and the
-// counts told; a process killed at each of those points leaving nothing, and the next run
-// registering the draft once; the emptying, which removes the user's drafts only and no file.
+// counts told; a process killed at every step of the copy, its registration and the source's
+// removal leaving all or nothing once the next start is done, and the next run registering the
+// draft once; another run's copy not yet registered left alone while that run lives, the draft
+// registered once; the emptying, which removes the user's drafts only and no file.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "core/lookups/tests/new_files_check.h"
 #include "core/templates/drafts.h"
 #include "core/templates/tests/drafts_office.h"
 #include "runtime/base/faults.h"
 #include "runtime/storage/database.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/storage/tests/test_tables.h"
 
 namespace rvtemplates::testing {
 namespace {
+
+using rvdocuments::testing::expectNoTemporaryFiles;
+using rvdocuments::testing::expectSoundDatabase;
 
 
 TEST(Drafts, ADraftIsTheUsersWithItsStampAndOnePathHasOneDraftWhoeverMadeIt) {
@@ -173,63 +177,84 @@ TEST(Drafts, AFailedCopyAddOrCommitKeepsDraftAndSourceAndLeavesNoCopy) {
     }
 }
 
-// A process killed at the copy, the add or the commit: no document, the draft and the source as
-// they were; the next run removes the copy the killed one left and registers the draft once.
-TEST(DraftStations, ARunKilledAtAnyStepLeavesNothingAndTheNextRegistersOnce) {
-    for (const char* fault : {kDraftCopyFault, kDraftAddFault, kDraftCommitFault}) {
-        SCOPED_TRACE(fault);
+// A process killed at every step: the copy (its note, the file, its bytes, their sync), the add,
+// the removal of the source staged, the copy's registration, the commit and after it, the source's
+// removal carried out. After the next start the draft is a document with its copy and its source
+// gone, or still the draft with its source and no copy; a rerun then registers it once.
+TEST(DraftStations, ARunKilledAtAnyStepLeavesAllOrNothingAndTheNextRegistersOnce) {
+    const char* const points[] = {"newfile.note", "newfile.make", kDraftCopyFault,   "newfile.write",     "newfile.sync",
+                                  kDraftAddFault, "steps.row",    "newfile.confirm", kDraftCommitFault, "storage.committed",
+                                  "steps.remove", "export.carried"};
+    for (const char* point : points) {
+        SCOPED_TRACE(point);
         OneDraft d;
         const std::string root = d.office.archive();
         rv::storage::closeThreadStorage();
-        rv::storage::testing::Child child([fault, root](rv::storage::testing::Child& self) {
+        rv::storage::testing::Child child([point, root](rv::storage::testing::Child& self) {
             GLO.LogAns = 12;
             GLOP.F.FILMAPPE = root;
-            rv::setFault(fault, rv::FaultAction::Kill);
+            rv::setFault(point, rv::FaultAction::Kill);
             self.signalParent('p');
             OPPDATER_DOKKLADD();
             self.signalParent('d');
         });
         ASSERT_EQ(child.waitForChild(), 'p');
         EXPECT_EQ(child.wait(), -1) << "killed";
-        EXPECT_EQ(DraftOffice::drafts(), d.before);
-        EXPECT_TRUE(DraftOffice::documents().empty());
-        EXPECT_TRUE(fs::exists(d.source));
 
-        const RunResult again = registerDrafts();
-        EXPECT_EQ(again.result.registered, 1);
+        EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);  // the next start
+        EXPECT_EQ(rv::storage::pendingFileSteps(""), 0);
+        const bool done = DraftOffice::drafts().empty();
         const V docs = DraftOffice::documents();
-        ASSERT_EQ(docs.size(), 1u);
-        const std::string file = docs[0].substr(0, docs[0].find('|'));
-        EXPECT_EQ(d.office.archived(), (V{fs::relative(file, root).string()})) << "the killed run's copy removed";
+        ASSERT_EQ(docs.size(), done ? 1u : 0u);
+        EXPECT_EQ(fs::exists(d.source), !done);
+        if (done) {
+            const std::string file = docs[0].substr(0, docs[0].find('|'));
+            EXPECT_EQ(d.office.archived(), (V{fs::relative(file, root).string()}));
+            EXPECT_EQ(fileText(file), "innhold");
+        } else {
+            EXPECT_EQ(DraftOffice::drafts(), d.before);
+            EXPECT_TRUE(d.office.archived().empty()) << "the killed run's copy removed";
+            const RunResult again = registerDrafts();
+            EXPECT_EQ(again.result.registered, 1);
+        }
+        const V after = DraftOffice::documents();
+        ASSERT_EQ(after.size(), 1u);
+        EXPECT_EQ(d.office.archived(), (V{fs::relative(after[0].substr(0, after[0].find('|')), root).string()}));
         EXPECT_TRUE(DraftOffice::drafts().empty());
+        EXPECT_FALSE(fs::exists(d.source));
+        expectNoTemporaryFiles(d.office.path(""));
+        expectSoundDatabase();
     }
 }
 
-// A draft whose copy another live run has noted (another station registering it now) is left to
-// that run, its copy untouched; once that run is gone without registering it, the next run
-// removes the copy it left and registers the draft.
-TEST(DraftStations, ADraftAnotherRunIsRegisteringIsLeftToIt) {
+// Another run (another station of the user) has copied the draft and not yet registered it: its
+// copy is that run's while it lives, and this run registers the draft itself; the other run then
+// finds the draft gone and its copy goes, or, when it ends first, the next start removes it.
+TEST(DraftStations, AnotherRunsUnregisteredCopyIsLeftToItAndTheDraftIsRegisteredOnce) {
     OneDraft d;
-    ASSERT_TRUE(rvframe::testing::storedRecord(DokKladd, DokKladd_Fields::ImpFilNavnKey, [&] { DIK.IMPFILNAVN = d.source; }));
-    const std::string note = d.office.archive() + ".kladd-" + rv::Dec(DIK.ID).toString();
-    const std::string copy = DraftOffice::file(d.office.folder() + "/BraABCDEFGH.pdf", "halvveis");
-    DraftOffice::file(note, copy);
-    const int held = ::open(note.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const std::string copy = d.office.folder() + "/BraABCDEFGH.pdf";
+    rv::storage::closeThreadStorage();
+    rv::storage::testing::Child other([&](rv::storage::testing::Child& self) {
+        rv::storage::NewFile file;
+        const bool made = file.makeIn("", copy) == 0 && file.write("halvveis") == 0;
+        self.signalParent(made ? 'p' : 'f');
+        self.waitForParent();
+    });
+    ASSERT_EQ(other.waitForChild(), 'p');
 
+    EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);
     const RunResult run = registerDrafts();
-    EXPECT_EQ(run.result.registered, 0);
-    EXPECT_EQ(run.result.why, (V{d.source + ": registreres fra en annen arbeidsstasjon"}));
+    EXPECT_EQ(run.result.registered, 1);
     EXPECT_TRUE(run.told.empty());
-    EXPECT_EQ(DraftOffice::drafts(), d.before);
-    EXPECT_EQ(fileText(copy), "halvveis");
+    EXPECT_EQ(fileText(copy), "halvveis") << "the living run's copy";
+    other.killHard();
 
-    ::close(held);
-    const RunResult again = registerDrafts();
-    EXPECT_EQ(again.result.registered, 1);
+    EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);
     EXPECT_FALSE(fs::exists(copy));
-    EXPECT_FALSE(fs::exists(note));
-    EXPECT_EQ(d.office.archived().size(), 1u);
+    const V docs = DraftOffice::documents();
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(d.office.archived(), (V{fs::relative(docs[0].substr(0, docs[0].find('|')), d.office.archive()).string()}));
+    EXPECT_TRUE(DraftOffice::drafts().empty());
 }
 
 TEST(Drafts, EmptyingRemovesTheUsersDraftsOnlyAndNoFile) {

@@ -1,10 +1,11 @@
 // The document form of a file filed from the desktop's mail: its proposal by folder and settings
 // (the direction, the active employee, the responsible person, the archive code, the sender by its
-// address), the checks at OK in their order, the document added, and a failed add told with the
-// form kept open.
+// address), the checks at OK in their order, the document added with its file's registration, and
+// a failed add told with the form kept open; the file of a form cancelled goes.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
 #include "runtime/storage/database.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/ui/headless.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -54,16 +56,29 @@ protected:
         addObject(500, "Ola Kunde", "ola@kunde.no");
         addObject(501, "Et navn som er akkurat førti tegn langt!", "lang@navn.no");
         rv::putIni("Mail", "MailDokKAT", "12", GLO.UserINI.clip());
+        std::filesystem::create_directories(root_ + "2026_2");
     }
     static void employee(const char* key, const char* value) { rv::putIni("12", key, value, GLO.SystemINI.clip()); }
-    // The form for the file, started on its own thread; its window.
+    // The form for a new file of the archive (saved from the mail before), started on its own
+    // thread; its window. Once the form has ended, `kept_` says whether the file stayed.
     rv::ui::Robot::WindowRef start(int folder, const std::string& address, long assignment = 3001,
                                    const std::string& description = "Tilbud") {
         result_.reset();
-        r_.start([=, this] { result_ = OUTDOKWIN("/arkiv/2026_2/ALF123.eml", folder, description, address, rv::Dec(assignment)); });
+        kept_.reset();
+        path_ = root_ + "2026_2/ALF" + std::to_string(++files_) + ".eml";
+        r_.start([=, this] {
+            {
+                rv::storage::NewFile file;
+                if (file.makeIn("", path_) != 0 || file.write("From: a\r\n\r\nHei") != 0) return;
+                result_ = OUTDOKWIN(file, path_, folder, description, address, rv::Dec(assignment));
+            }
+            kept_ = std::filesystem::exists(path_);
+        });
         return r_.window("Informasjon nytt dokument");
     }
-    std::optional<bool> result_;
+    std::optional<bool> result_, kept_;
+    std::string path_;
+    int files_ = 0;
 };
 
 // The proposal, taken as it stands with OK: by folder and the employee's settings.
@@ -105,7 +120,8 @@ TEST_F(DesktopDocument, TheProposalByFolderAndSettings) {
         EXPECT_EQ(d.customer, 30);
         EXPECT_EQ(d.assignment, rv::Dec(3001));
         EXPECT_EQ(d.description, "Tilbud");
-        EXPECT_EQ(d.file, "/arkiv/2026_2/ALF123.eml");
+        EXPECT_EQ(d.file, path_);
+        EXPECT_EQ(kept_, std::optional<bool>(true));
         EXPECT_EQ(d.category, "12");
         EXPECT_EQ(d.type, "M");
         EXPECT_EQ(d.date, rv::today());
@@ -148,6 +164,7 @@ TEST_F(DesktopDocument, TheChecksInOrder) {
         w.press("Avbryt");
         r_.settle();
         EXPECT_EQ(result_, std::optional<bool>(false));
+        EXPECT_EQ(kept_, std::optional<bool>(false)) << "the file of a cancelled form goes";
     }
     EXPECT_TRUE(documents().empty());
 }
@@ -169,9 +186,11 @@ TEST_F(DesktopDocument, AFailedAddIsToldAndTheFormStays) {
     r_.settle();
     EXPECT_FALSE(result_.has_value()) << "the form stays open";
     EXPECT_TRUE(r_.window("Informasjon nytt dokument").ok());
+    EXPECT_TRUE(std::filesystem::exists(path_)) << "kept for the next OK";
     w.press("Avbryt");
     r_.settle();
     EXPECT_EQ(result_, std::optional<bool>(false));
+    EXPECT_EQ(kept_, std::optional<bool>(false));
     EXPECT_TRUE(documents().empty());
 }
 

@@ -1,24 +1,32 @@
 // Filing desktop mail: the saved names (cleaned, safe, the fallbacks), the mail folder of the
 // message's folder tested and made, the free paths on both tabs with their suffixes, the
-// half-year folder, and the assignment search rule.
+// half-year folder, and the assignment search rule; a filing killed at any step on either tab
+// leaving its file whole with its document (or whole on the files tab), or gone.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "core/lookups/naming.h"
+#include "core/lookups/tests/new_files_check.h"
 #include "data/integrity/helpers.h"
 #include "mail/client/desktop_filing.h"
 #include "mail/client/tests/filing_office.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
 #include "runtime/office/outlook_class.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/procedures.h"
 #include "runtime/ui/headless.h"
 #include "runtime/office/testing/mail_fixtures.h"
+#include "data/integrity/tableuse.h"
+#include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 
 namespace rvmail {
@@ -109,11 +117,15 @@ TEST_F(DesktopFiling, MissingRootTold) {
     EXPECT_FALSE(folder.has_value());
 }
 
-// On the file tab a taken name gets "_1", "_2" ... before its extension; the files are reserved.
+// On the file tab a taken name gets "_1", "_2" ... before its extension; the files are reserved
+// (and here kept, as a saved file is).
 TEST_F(DesktopFiling, SuffixesOnTheFileTab) {
     for (const char* expected : {"Outlook e-post.eml", "Outlook e-post_1.eml", "Outlook e-post_2.eml"}) {
         std::optional<std::string> path;
-        r_.start([&] { path = reserveFiledPath(FilingTab::Files, root_, rv::Dec(3001), false, "", filedMessageName(""), ".eml"); });
+        r_.start([&] {
+            auto f = reserveFiledPath(FilingTab::Files, root_, rv::Dec(3001), false, "", filedMessageName(""), ".eml");
+            if (f && rvdocuments::registerNewFile(&f->file, {}) == 0) path = f->path;
+        });
         r_.settle();
         ASSERT_TRUE(path.has_value());
         EXPECT_EQ(fs::path(rv::nativePath(*path)).filename().string(), expected);
@@ -128,25 +140,31 @@ TEST_F(DesktopFiling, AllSuffixesTaken) {
     const fs::path folder = fs::path(root_) / "files" / "5" / "inmail";
     std::ofstream(folder / "x.eml");
     for (int i = 1; i < 5000; ++i) std::ofstream(folder / ("x_" + std::to_string(i) + ".eml"));
-    std::optional<std::string> path = std::string("-");
-    r_.start([&] { path = reserveFiledPath(FilingTab::Files, root_, rv::Dec(5), false, "", "x", ".eml"); });
+    bool reserved = true;
+    r_.start([&] { reserved = reserveFiledPath(FilingTab::Files, root_, rv::Dec(5), false, "", "x", ".eml").has_value(); });
     r_.settle();
-    EXPECT_FALSE(path.has_value());
+    EXPECT_FALSE(reserved);
     EXPECT_FALSE(fs::exists(folder / "x_5000.eml"));
 }
 
 // The document tab: the half-year folder of today (made), the prefix and a file id.
 TEST_F(DesktopFiling, DocumentTabInTheHalfYearFolder) {
     std::optional<std::string> path;
-    r_.start([&] { path = reserveFiledPath(FilingTab::Documents, root_, rv::Dec(3001), false, "OLA", "ignored", ".eml"); });
+    bool made = false;
+    r_.start([&] {
+        const auto f = reserveFiledPath(FilingTab::Documents, root_, rv::Dec(3001), false, "OLA", "ignored", ".eml");
+        if (f) path = f->path;
+        made = f && fs::exists(rv::nativePath(f->path));
+    });
     r_.settle();
     ASSERT_TRUE(path.has_value());
+    EXPECT_TRUE(made);
+    EXPECT_FALSE(fs::exists(rv::nativePath(*path))) << "let go unregistered";
     const fs::path p(rv::nativePath(*path));
     EXPECT_EQ(p.parent_path().filename().string(), rvdocuments::halfYear(rv::today()));
     EXPECT_EQ(p.filename().string().substr(0, 3), "OLA");
     EXPECT_EQ(p.extension().string(), ".eml");
     EXPECT_EQ(p.filename().string().find("ignored"), std::string::npos);
-    EXPECT_TRUE(fs::exists(p));
 }
 
 // The desktop store's inbox read into the window's lists, the highest position first.
@@ -201,7 +219,7 @@ TEST_F(DesktopMailFilingTest, TheListsOfTheFolder) {
 }
 
 // Copy and move on both tabs: a move deletes the message only once it was filed (the document
-// registered, or the file saved); a cancelled document form keeps it.
+// registered, or the file saved); a cancelled document form keeps it and leaves no file.
 TEST_F(DesktopMailFilingTest, CopyAndMoveOnBothTabs) {
     struct Case {
         FilingTab tab;
@@ -214,23 +232,101 @@ TEST_F(DesktopMailFilingTest, CopyAndMoveOnBothTabs) {
         const size_t before = filing_.messages().size();
         const std::string id = filing_.messages()[0].entryId;
         std::optional<std::string> path;
+        std::string offered;
         int asked = 0;
         const auto texts = run([&] {
-            path = filing_.fileMessage(0, c.tab, root_, rv::Dec(3001), "OLA", c.move, [&](const std::string&, const std::string&, const std::string&) {
-                ++asked;
-                return c.registered;
-            });
+            path = filing_.fileMessage(0, c.tab, root_, rv::Dec(3001), "OLA", c.move,
+                                       [&](rv::storage::NewFile& file, const std::string& p, const std::string&, const std::string&) {
+                                           ++asked;
+                                           offered = p;
+                                           // A stand-in registration: the file registered without a row.
+                                           return c.registered && rvdocuments::registerNewFile(&file, {}) == 0;
+                                       });
         });
         EXPECT_TRUE(texts.empty());
-        ASSERT_TRUE(path.has_value());
-        EXPECT_TRUE(fs::exists(rv::nativePath(*path)));
-        EXPECT_GT(fs::file_size(rv::nativePath(*path)), 0u);
+        const bool filed = c.tab == FilingTab::Files || c.registered;
+        ASSERT_EQ(path.has_value(), filed);
+        if (filed) {
+            EXPECT_TRUE(fs::exists(rv::nativePath(*path)));
+            EXPECT_GT(fs::file_size(rv::nativePath(*path)), 0u);
+        } else {
+            EXPECT_FALSE(fs::exists(rv::nativePath(offered))) << "the file of a cancelled registration goes";
+        }
         EXPECT_EQ(asked, c.tab == FilingTab::Documents ? 1 : 0);
         EXPECT_EQ(filing_.messages().size(), before - (c.deleted ? 1 : 0));
         rv::office::OutlookClass fresh;
         fresh.init(store_.mail, store_.contacts);
         fresh.search(id);
         EXPECT_EQ(fresh.hasItem(), !c.deleted);
+    }
+}
+
+// A message filed on either tab killed in a process of its own at every step: the new file's note,
+// the file, its sync, (on the documents tab) the document form open and the registration, the
+// commit. After the next start the file is there whole (with its document on the documents tab) or
+// not at all, and the message is still in the store; filed again, it is filed once more, whole.
+TEST_F(DesktopMailFilingTest, AFilingKilledAtAnyStepLeavesAWholeFileOrNone) {
+    const fs::path folders[] = {fs::path(root_) / rvdocuments::halfYear(rv::today()), fs::path(root_) / "files" / "3001" / "inmail"};
+    // The document form standing in: the document added with the file's registration, or the
+    // process killed while the form is open.
+    const auto form = [](bool dies) {
+        return [dies](rv::storage::NewFile& file, const std::string& path, const std::string& description, const std::string&) {
+            if (dies) ::kill(::getpid(), SIGKILL);
+            rvint::TableUse use{rvdb::DOKFIL};
+            return rvdocuments::registerNewFile(&file, {&rvdb::DOKFIL.table()}, [&] {
+                       rvdb::DOKFIL.table().clearRecord();
+                       rvdb::DOK.TELLER = rv::Dec(rvdb::DOKFIL.table().records() + 1);
+                       rvdb::DOK.FILNAVN = path;
+                       rvdb::DOK.BESKRIVELSE = description;
+                       return rvdb::DOKFIL.table().add();
+                   }) == 0;
+        };
+    };
+    const auto registered = [] {
+        std::vector<std::string> files;
+        rvint::TableUse use{rvdb::DOKFIL};
+        rvdb::DOKFIL.table().set(rvdb::DOKFIL_Fields::KeyTeller);
+        while (rvdb::DOKFIL.table().next() == 0) files.push_back(rv::nativePath(rvdb::DOK.FILNAVN.clip()));
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    const auto inFolder = [](const fs::path& folder) {
+        std::vector<std::string> files;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(folder, ec)) files.push_back(e.path().string());
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    for (const FilingTab tab : {FilingTab::Documents, FilingTab::Files}) {
+        for (const char* point : {"newfile.note", "newfile.make", "newfile.sync", "form", "newfile.confirm", "storage.committed"}) {
+            if (tab == FilingTab::Files && std::string(point) == "form") continue;
+            SCOPED_TRACE(std::to_string(int(tab)) + " " + point);
+            const fs::path& folder = folders[tab == FilingTab::Documents ? 0 : 1];
+            const size_t before = inFolder(folder).size();
+            rv::storage::closeThreadStorage();
+            rv::storage::testing::Child child([&](rv::storage::testing::Child&) {
+                if (std::string(point) != "form") rv::setFault(point, rv::FaultAction::Kill);
+                filing_.fileMessage(0, tab, root_, rv::Dec(3001), "OLA", false, form(std::string(point) == "form"));
+            });
+            EXPECT_EQ(child.wait(), -1) << "killed";
+
+            EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);  // the next start
+            const std::vector<std::string> files = inFolder(folder);
+            const bool done = files.size() > before;
+            EXPECT_EQ(done, std::string(point) == "storage.committed");
+            if (tab == FilingTab::Documents) EXPECT_EQ(registered(), files);
+            for (const std::string& f : files) EXPECT_GT(fs::file_size(f), 0u) << f;
+            EXPECT_EQ(filing_.messages().size(), 3u);
+
+            std::optional<std::string> path;
+            run([&] { path = filing_.fileMessage(0, tab, root_, rv::Dec(3001), "OLA", false, form(false)); });
+            ASSERT_TRUE(path.has_value());
+            EXPECT_GT(fs::file_size(rv::nativePath(*path)), 0u);
+            EXPECT_EQ(inFolder(folder).size(), files.size() + 1);
+            if (tab == FilingTab::Documents) EXPECT_EQ(registered().size(), files.size() + 1);
+            rvdocuments::testing::expectNoTemporaryFiles(root_);
+            rvdocuments::testing::expectSoundDatabase();
+        }
     }
 }
 
@@ -335,10 +431,10 @@ protected:
         rv::putIni("OUTLOOK", "MailStore", store_.mail, rvdb::GLO.UserINI.clip());
         rvdb::GLOP.F.FILMAPPE = root_;
         view_ = fs::path(rv::nativePath(rvdb::GLO.UserTmpDir.clip() + "TMP/OL/"));
-        rv::registerTyped<DesktopDocumentForm>(kDesktopDocumentForm, [this](const std::string& path, int folder, const std::string&,
-                                                                            const std::string&, const rv::Dec& assignment) {
+        rv::registerTyped<DesktopDocumentForm>(kDesktopDocumentForm, [this](rv::storage::NewFile& file, const std::string& path, int folder,
+                                                                            const std::string&, const std::string&, const rv::Dec& assignment) {
             forms_.push_back(path + "|" + std::to_string(folder) + "|" + assignment.toString());
-            return added_;
+            return added_ && rvdocuments::registerNewFile(&file, {}) == 0;
         });
     }
     void TearDown() override {

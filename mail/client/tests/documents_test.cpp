@@ -2,7 +2,10 @@
 // .TXT), an attachment and the whole message with their DOKFIL fields and files; the decisions by
 // folder and state with their questions; the attachments of an incoming message, Cancel making
 // nothing; a failed write or add leaving neither file nor record; a process killed at any step
-// leaving nothing and the next run making the document once; the opening logged by name after each.
+// leaving nothing and the next run making the document once; a message with two attachments killed
+// at every step of each of its documents, each document whole or gone once the next start is done
+// and the rerun, "No" to a new document of the message, filing the attachments left, each once;
+// the opening logged by name after each.
 #include "mail/client/documents.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +21,7 @@
 
 #include "core/lookups/ini_keys.h"
 #include "core/lookups/naming.h"
+#include "core/lookups/tests/new_files_check.h"
 #include "data/integrity/tableuse.h"
 #include "mail/client/register.h"
 #include "mail/client/tests/compose_office.h"
@@ -28,6 +32,7 @@
 #include "runtime/base/dates.h"
 #include "runtime/base/faults.h"
 #include "runtime/base/procedures.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/storage/tests/test_tables.h"
 #include "runtime/ui/headless.h"
 #include "runtime/ui/tests/answers.h"
@@ -393,6 +398,35 @@ TEST_F(MailDocuments, TheAttachmentsQuestion) {
     }
 }
 
+// A message filed already whose attachments are not all filed: "No" to a new document of the
+// message still asks for the attachments left, and "Yes" files those (the message's own document
+// not made again); "No" or Cancel then makes nothing.
+TEST_F(MailDocuments, NoToANewDocumentOfTheMessageStillOffersTheAttachmentsLeft) {
+    const std::string again = " Det er allerede opprettet et dokument fra denne meldingen.| Vil du opprette et nytt dokument?";
+    const std::string question = " Skal vedlegg opprettes som dokumenter samtidig?";
+    for (const int answer : {button::Yes, button::No, button::Cancel}) {
+        SCOPED_TRACE(answer);
+        message("I", 2);
+        attachment(5, "Filed.pdf", 2);
+        attachment(6, "Regnskap.xlsx", 1);
+        long made = -1;
+        EXPECT_EQ(run([] { return CREATEMAILDOKWIN(kId); }, {button::No, answer}, &made),
+                  (std::vector<Told>{{"MELDING", again}, {"MELDING", question}}));
+        EXPECT_EQ(made, 0) << "no document of the message's text";
+        const std::vector<Doc> docs = documents();
+        ASSERT_EQ(docs.size(), answer == button::Yes ? 1u : 0u);
+        if (!docs.empty()) EXPECT_TRUE(docs[0].file.ends_with(".xlsx")) << docs[0].file;
+        EXPECT_EQ(attachmentState(6), answer == button::Yes ? 2 : 1);
+        EXPECT_EQ(messageState(), 2);
+        rvint::TableUse use{DOKFIL, MailQ, AttachmentQ};
+        for (const Doc& d : docs) fs::remove(d.file);
+        DOKFIL.table().empty();
+        opened().clear();
+        MailQ.table().empty();
+        AttachmentQ.table().empty();
+    }
+}
+
 // A file that cannot be written or copied, or a record that cannot be added: told, no file and no
 // record left, the state as it was. A missing half-year folder is made and reported; with
 // DOK_Filename "O" the name is the assignment's number and "_".
@@ -440,8 +474,9 @@ TEST_F(MailDocuments, TheFileIsWrittenUnderTheWholePathTheRecordNames) {
     EXPECT_EQ(read(docs[0].file), "Hei p\xE5 deg\r\n");
 }
 
-// A process killed after the file was noted or after the record was added: no document, the state
-// as it was; the next run removes the file the killed one left and makes the document once.
+// A process killed after the file was reserved or after the record was added: no document, the
+// state as it was; the next start removes the file the killed one left, and the next run makes the
+// document once.
 TEST_F(MailDocuments, AKilledRunLeavesNothingAndTheNextMakesTheDocumentOnce) {
     enum Kind { Text, Attachment, Whole };
     for (const char* fault : {kMailDocumentFileFault, kMailDocumentAddFault}) {
@@ -469,13 +504,15 @@ TEST_F(MailDocuments, AKilledRunLeavesNothingAndTheNextMakesTheDocumentOnce) {
             EXPECT_EQ(child.wait(), -1) << "killed";
             EXPECT_TRUE(documents().empty());
             EXPECT_EQ(kind == Attachment ? attachmentState(5) : messageState(), 1);
+            EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);  // the next start
+            EXPECT_TRUE(archived().empty());
 
             long made = 0;
             EXPECT_EQ(run(make, {}, &made), std::vector<Told>{});
             EXPECT_EQ(made, 1);
             const std::vector<Doc> docs = documents();
             ASSERT_EQ(docs.size(), 1u);
-            EXPECT_EQ(archived(), V{fs::relative(docs[0].file, root()).string()}) << "the killed run's file removed";
+            EXPECT_EQ(archived(), V{fs::relative(docs[0].file, root()).string()});
             EXPECT_EQ(kind == Attachment ? attachmentState(5) : messageState(), kind == Whole ? 1 : 2);
             rvint::TableUse use{DOKFIL, MailQ, AttachmentQ};
             fs::remove(docs[0].file);
@@ -483,6 +520,80 @@ TEST_F(MailDocuments, AKilledRunLeavesNothingAndTheNextMakesTheDocumentOnce) {
             opened().clear();
             MailQ.table().empty();
             AttachmentQ.table().empty();
+        }
+    }
+}
+
+// An incoming message with two attachments (one without its information yet), filed with its
+// attachments, killed in a process of its own at every arrival at every step of its three
+// documents: the file's note, the file, its bytes and their sync, the add, the registration, the
+// commit. After the next start every file of the archive is one document's and every document has
+// its file, each with its state 2 and the others as they were; then the user runs it again, answers
+// "No" to a new document of a message filed already and "Yes" to its attachments: in the end the
+// message and both attachments have one document each.
+TEST_F(MailDocuments, AMessageWithAttachmentsKilledAtAnyStepIsFiledWholeAndOnce) {
+    const std::string again = " Det er allerede opprettet et dokument fra denne meldingen.| Vil du opprette et nytt dokument?";
+    const std::string attachments = " Skal vedlegg opprettes som dokumenter samtidig?";
+    const auto answer = [&](const std::string& text) {
+        return text == again ? button::No : text == attachments ? button::Yes : button::Ok;
+    };
+    // The documents by their file's extension, each with the state of what it was made from.
+    const auto filed = [&] {
+        V out;
+        for (const Doc& d : documents()) {
+            const std::string ext = d.file.substr(d.file.rfind('.') + 1);
+            const long state = ext == "TXT" ? messageState() : attachmentState(ext == "pdf" ? 5 : 6);
+            out.push_back(ext + " " + std::to_string(state));
+            EXPECT_TRUE(fs::exists(d.file)) << d.file;
+        }
+        return sorted(out);
+    };
+    const char* const points[] = {"newfile.note",         "newfile.make",    kMailDocumentFileFault, "newfile.write", "newfile.sync",
+                                  kMailDocumentAddFault, "newfile.confirm", "storage.committed"};
+    for (const char* point : points) {
+        for (int hit = 1;; ++hit) {
+            SCOPED_TRACE(std::string(point) + " #" + std::to_string(hit));
+            message("I");
+            attachment(5, "Brev.pdf", 1, "Brevet");
+            attachment(6, "Regnskap.xlsx", 0);
+            {
+                rvint::TableUse use{DOKFIL, MailQ, AttachmentQ, DOK_Oppslag, Kun_oppslag};
+            }
+            rv::storage::closeThreadStorage();
+            rv::storage::testing::Child child([&](rv::storage::testing::Child&) {
+                Robot r;
+                rv::setFault(point, rv::FaultAction::Kill, hit);
+                r.runToEnd([] { CREATEMAILDOKWIN(kId); }, answer);
+            });
+            const bool killed = child.wait() == -1;
+            if (hit == 1) EXPECT_TRUE(killed) << "the step is one of the filing's";
+
+            EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);  // the next start
+            EXPECT_EQ(rv::storage::pendingFileSteps(""), 0);
+            const V before = filed();
+            EXPECT_EQ(archived().size(), before.size()) << "no file that no document names";
+            for (const std::string& f : before) EXPECT_EQ(f.substr(f.find(' ')), " 2") << f;
+            if (before.size() < 3) {
+                EXPECT_EQ(messageState(), before.empty() ? 1 : 2);
+                const Robot::Run rerun = r_.runToEnd([] { CREATEMAILDOKWIN(kId); }, answer);
+                EXPECT_TRUE(rerun.ended);
+                EXPECT_EQ(rerun.shown, before.empty() ? V{attachments} : (V{again, attachments}));
+            }
+            EXPECT_EQ(filed(), (V{"TXT 2", "pdf 2", "xlsx 2"}));
+            EXPECT_EQ(archived().size(), 3u);
+            V contents;
+            for (const Doc& d : documents()) contents.push_back(read(d.file));
+            EXPECT_EQ(sorted(contents), (V{"Hei p\xE5 deg\r\n", "innhold Brev.pdf", "innhold Regnskap.xlsx"}));
+            rvdocuments::testing::expectNoTemporaryFiles(root());
+            rvdocuments::testing::expectSoundDatabase();
+
+            rvint::TableUse use{DOKFIL, MailQ, AttachmentQ};
+            for (const Doc& d : documents()) fs::remove(d.file);
+            DOKFIL.table().empty();
+            opened().clear();
+            MailQ.table().empty();
+            AttachmentQ.table().empty();
+            if (!killed) break;  // the run went to its end: every arrival was tried
         }
     }
 }

@@ -1,7 +1,7 @@
 // NYTTDOKWIN, "Dokumentinformasjon nytt dokument": a mail of the older mail programs, or one of its
 // attachments, registered as a document of the archive, on the mail library's document-information
-// form and the archive's naming. The file is reserved under the name (empty) and handed back; the
-// caller writes the content onto it.
+// form and the archive's naming. The file is a new file of the archive (naming.h), registered empty
+// by the transaction that adds its record and handed back; the caller writes the content onto it.
 #include <string>
 
 #include "core/lookups/document_responsible.h"
@@ -67,7 +67,8 @@ void defaults(const std::string& kind, NewDocumentHandOver& d) {
 }
 
 // OK: the name by the naming mode, its one probe in the half-year folder (made when missing),
-// the record. 0 registered; kAddTold: told (or error 43), the window stays.
+// the record and the file's registration in one transaction. 0 registered; kAddTold: told (or
+// error 43), the window stays, the file gone.
 int registerDocument(const std::string& kind, const std::string& extension, std::string& active) {
     OPL.NR = "1";
     if (Opplysn.get(OPL.Nr_Key) != 0) {
@@ -86,13 +87,13 @@ int registerDocument(const std::string& kind, const std::string& extension, std:
     rvdocuments::NamingOptions naming;
     naming.tries = 1;
     naming.badPath = kTakenOrBadPath;
-    const auto file = rvdocuments::reserveArchiveFile(OPL.FILMAPPE.clip(), prefix, text ? "txt" : extension, naming);
+    auto file = rvdocuments::reserveArchiveFile(OPL.FILMAPPE.clip(), prefix, text ? "txt" : extension, naming);
     if (!file) return rvforms::kAddTold;
+    file->file.closeFile();  // the caller writes it by its path
     DOK.FILNAVN = file->path;
     DOK.TELLER = *rv::Dec::parse(rvint::SET_GUID());
-    const int added = DOKFIL.add();
+    const int added = rvdocuments::registerNewFile(&file->file, {&DOKFIL.table()}, [] { return DOKFIL.add(); });
     if (added != 0) {
-        rvdocuments::removeArchiveFile(file->path);
         if (added != 43) rv::ui::message(rv::errorText() + " Feil i Dokumenter", "Stop", rv::ui::Icon::Stop);
         return rvforms::kAddTold;
     }

@@ -1,16 +1,20 @@
 // The new document of a mail on its real window, and the two selections of the older mail
 // programs: names by prefix and mode, the folder made or not, the probe, the checks, Cancel; the
-// orders, filters, colouring and search of the lists.
+// registration killed at any step leaving the record and its file or neither; the orders, filters,
+// colouring and search of the lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "core/lookups/naming.h"
+#include "core/lookups/tests/new_files_check.h"
 #include "mail/programs/mapi/tests/mapi_office.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/faults.h"
 
 namespace rvmapi {
 namespace {
@@ -130,6 +134,58 @@ TEST_F(NewDocument, NamesByPrefixAndModeInTheHalfYearFolder) {
         EXPECT_EQ(DOK.BESKRIVELSE.clip(), "Tilbud");
         EXPECT_EQ(long(DOK.AKTIV_ANSATT), 12) << "active from the start";
         EXPECT_EQ(long(DOK.ANSATT), 12);
+    }
+}
+
+// OK killed in a process of its own at every step: the new file's note, the file, its sync, the
+// registration, the commit. After the next start the record and its (empty) file are both there or
+// neither is; OK again then registers it once.
+TEST_F(NewDocument, TheRegistrationKilledAtAnyStepLeavesTheRecordAndItsFileOrNeither) {
+    const auto registered = [] {
+        std::vector<std::string> files;
+        rvint::TableUse use{DOKFIL};
+        DOKFIL.table().set(DOKFIL_Fields::KeyTeller);
+        while (DOKFIL.table().next() == 0) files.push_back(fs::path(DOK.FILNAVN.clip()).filename().string());
+        return files;
+    };
+    const auto files = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(halfYearFolder())) out.push_back(e.path().filename().string());
+        return out;
+    };
+    fs::create_directories(halfYearFolder());
+    for (const char* point : {"newfile.note", "newfile.make", "newfile.sync", "newfile.confirm", "storage.committed"}) {
+        SCOPED_TRACE(point);
+        const size_t before = registered().size();
+        rv::storage::closeThreadStorage();
+        rv::storage::testing::Child child([&](rv::storage::testing::Child&) {
+            auto w = open("ME", 1);
+            if (!w.ok()) return;
+            w.type("Sak:", "1234").type("Arkivkode:", "10");
+            rv::setFault(point, rv::FaultAction::Kill);
+            w.press("OK");
+            r.settle();
+        });
+        EXPECT_EQ(child.wait(), -1) << "killed";
+
+        EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);  // the next start
+        const bool done = registered().size() > before;
+        EXPECT_EQ(done, std::string(point) == "storage.committed");
+        std::vector<std::string> names = registered(), onDisk = files();
+        std::sort(names.begin(), names.end());
+        std::sort(onDisk.begin(), onDisk.end());
+        EXPECT_EQ(names, onDisk);
+        if (!done) {
+            auto w = open("ME", 1);
+            ASSERT_TRUE(w.ok()) << r.lastError();
+            w.type("Sak:", "1234").type("Arkivkode:", "10").press("OK");
+            r.settle();
+            EXPECT_EQ(NYDOK().type, "1d");
+            EXPECT_TRUE(fs::exists(NYDOK().fileName));
+        }
+        EXPECT_EQ(registered().size(), before + 1);
+        EXPECT_EQ(files().size(), before + 1);
+        rvdocuments::testing::expectSoundDatabase();
     }
 }
 
