@@ -314,7 +314,9 @@ TEST_F(DesktopMailFilingTest, AFilingKilledAtAnyStepLeavesAWholeFileOrNone) {
             const std::vector<std::string> files = inFolder(folder);
             const bool done = files.size() > before;
             EXPECT_EQ(done, std::string(point) == "storage.committed");
-            if (tab == FilingTab::Documents) EXPECT_EQ(registered(), files);
+            if (tab == FilingTab::Documents) {
+                EXPECT_EQ(registered(), files);
+            }
             for (const std::string& f : files) EXPECT_GT(fs::file_size(f), 0u) << f;
             EXPECT_EQ(filing_.messages().size(), 3u);
 
@@ -323,7 +325,9 @@ TEST_F(DesktopMailFilingTest, AFilingKilledAtAnyStepLeavesAWholeFileOrNone) {
             ASSERT_TRUE(path.has_value());
             EXPECT_GT(fs::file_size(rv::nativePath(*path)), 0u);
             EXPECT_EQ(inFolder(folder).size(), files.size() + 1);
-            if (tab == FilingTab::Documents) EXPECT_EQ(registered().size(), files.size() + 1);
+            if (tab == FilingTab::Documents) {
+                EXPECT_EQ(registered().size(), files.size() + 1);
+            }
             rvdocuments::testing::expectNoTemporaryFiles(root_);
             rvdocuments::testing::expectSoundDatabase();
         }

@@ -415,7 +415,9 @@ TEST_F(MailDocuments, NoToANewDocumentOfTheMessageStillOffersTheAttachmentsLeft)
         EXPECT_EQ(made, 0) << "no document of the message's text";
         const std::vector<Doc> docs = documents();
         ASSERT_EQ(docs.size(), answer == button::Yes ? 1u : 0u);
-        if (!docs.empty()) EXPECT_TRUE(docs[0].file.ends_with(".xlsx")) << docs[0].file;
+        if (!docs.empty()) {
+            EXPECT_TRUE(docs[0].file.ends_with(".xlsx")) << docs[0].file;
+        }
         EXPECT_EQ(attachmentState(6), answer == button::Yes ? 2 : 1);
         EXPECT_EQ(messageState(), 2);
         rvint::TableUse use{DOKFIL, MailQ, AttachmentQ};
@@ -566,7 +568,9 @@ TEST_F(MailDocuments, AMessageWithAttachmentsKilledAtAnyStepIsFiledWholeAndOnce)
                 r.runToEnd([] { CREATEMAILDOKWIN(kId); }, answer);
             });
             const bool killed = child.wait() == -1;
-            if (hit == 1) EXPECT_TRUE(killed) << "the step is one of the filing's";
+            if (hit == 1) {
+                EXPECT_TRUE(killed) << "the step is one of the filing's";
+            }
 
             EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);  // the next start
             EXPECT_EQ(rv::storage::pendingFileSteps(""), 0);
