@@ -506,7 +506,12 @@ OneOutcome carryOutOne(Table& t, const std::string& token, bool tell, bool sweep
         return out;
     }
     Carried c;
-    if (newFile) c.error = removeStep(out.target);
+    if (newFile) {
+        // Never registered: the file goes, and what a program that wrote it by its path left
+        // beside it (the temporary file of its replacement).
+        c.error = removeStep(out.target);
+        if (c.error == 0) removeLeftReplacements(out.target);
+    }
     else c = carryOut(r, out.target, out.source);
     if (c.error != 0 || (c.lost && !tell)) {
         end(false);
@@ -942,11 +947,12 @@ int NewFile::makeIn(const std::string& folder, const std::string& path) {
     // The note first, committed: a process that ends after the file is made leaves a row that
     // names it, and the next start removes the file.
     std::string token;
-    newRow(t, kNewFile, nativePath(path), token);
+    const std::string native = nativePath(path);
+    newRow(t, kNewFile, native, token);
     if (const int e = faultAt("newfile.note")) return e;
     if (const int rc = t.add()) return rc;
     token_ = token;
-    path_ = nativePath(path);
+    path_ = native;
     if (const int e = faultAt("newfile.make")) return e;
     fd_ = disk::open(path_, O_WRONLY | O_CREAT | O_EXCL, newFileMode(path_));
     if (fd_ < 0) {

@@ -293,7 +293,12 @@ TEST(NewFileKill, ANewFileIsRegisteredOrGoneAfterAKillAnywhere) {
         closeThreadStorage();
         // "storage.committed": just after the registration committed.
         EXPECT_TRUE(killedAt(point, 1, [] { fileDocument(); }));
+        // What a program that wrote the file by its path left beside it (its replacement's
+        // temporary file, of an ended process) goes with an unregistered file.
+        const std::string leftBeside = std::string(kArchived) + ".~999999999-0";
+        if (fs::exists(kArchived) && std::string(point) != "storage.committed") std::ofstream(leftBeside) << "halv";
         EXPECT_EQ(finishPendingWrites(""), 0);
+        EXPECT_FALSE(fs::exists(leftBeside));
         EXPECT_EQ(pendingFileSteps(""), 0);
         const bool done = registered();
         EXPECT_EQ(done, std::string(point) == "storage.committed");
