@@ -166,26 +166,5 @@ std::optional<ArchiveFile> reserveSuffixedPath(const std::string& base, const st
     return std::nullopt;
 }
 
-int registerNewFile(rv::storage::NewFile* file, std::vector<rv::storage::Table*> tables, const std::function<int()>& rows) {
-    namespace storage = rv::storage;
-    std::erase(tables, nullptr);
-    if (file) {
-        if (const int e = file->sync()) {
-            rv::setSystemError(e, file->path());
-            return e;
-        }
-        tables.push_back(file->table());
-    }
-    int rc = storage::beginTransaction(std::span<storage::Table* const>(tables.data(), tables.size()));
-    if (rc != 0) return rc;
-    if (rows) rc = rows();
-    if (rc == 0 && file) rc = file->confirm();
-    if (rc == 0) rc = storage::commitTransaction();
-    if (rc == 0) return 0;
-    const rv::ErrorState failure = rv::errorState();
-    storage::rollbackTransaction();
-    rv::restoreErrorState(failure);
-    return rc;
-}
 
 }  // namespace rvdocuments

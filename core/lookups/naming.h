@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/integrity/new_files.h"
 #include "runtime/base/decimal.h"
 #include "runtime/storage/exportunit.h"
 
@@ -94,13 +95,7 @@ std::optional<ArchiveFile> reserveArchiveFile(const std::string& root, const std
 // cannot be made (errno tells).
 std::optional<ArchiveFile> reserveSuffixedPath(const std::string& base, const std::string& extension);
 
-// Registers a new file: `file` synced, then one transaction over `tables` (null ones left out) and
-// the file's note, in which `rows` writes the rows that name the file and the note is confirmed.
-// 0 committed: the file is the register's. Else the error (an errno of the sync, or a runtime
-// error, its state as the failing step left it), all rolled back: the file is still the caller's,
-// to try again or to let go (abandon, or the end of the NewFile, removes it). Without a file
-// (nullptr) the same transaction with the rows alone; without rows, a file that no row names (a
-// saved mail, a viewing copy) kept once it is whole. No transaction may be open.
-int registerNewFile(rv::storage::NewFile* file, std::vector<rv::storage::Table*> tables, const std::function<int()>& rows = {});
+// The archive's files are registered as every new file is (data/integrity/new_files.h).
+using rvint::registerNewFile;
 
 }  // namespace rvdocuments

@@ -11,13 +11,25 @@
 //   if (e == 0) e = rvint::keepNewFile(file);
 //   // on failure the NewFile removes the file as it goes
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace rv::storage {
 class NewFile;
+class Table;
 }
 
 namespace rvint {
+
+// Registers a new file: `file` synced, then one transaction over `tables` (null ones left out) and
+// the file's note, in which `rows` writes the rows that name the file and the note is confirmed.
+// 0 committed: the file is the register's. Else the error (an errno of the sync, or a runtime
+// error, its state as the failing step left it), all rolled back: the file is still the caller's,
+// to try again or to let go (abandon, or the end of the NewFile, removes it). Without a file
+// (nullptr) the same transaction with the rows alone; without rows, a file that no row names (a
+// saved mail, a viewing copy) kept once it is whole. No transaction may be open.
+int registerNewFile(rv::storage::NewFile* file, std::vector<rv::storage::Table*> tables, const std::function<int()>& rows = {});
 
 // Syncs the file and removes its note, so that it stays: 0, or the errno of the sync (EIO when the
 // note could not be removed); on failure the file goes with the NewFile.
