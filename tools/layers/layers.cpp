@@ -294,7 +294,6 @@ constexpr Allowed kWritesAllowed[] = {
 // writes (runtime/storage/exportunit.h). Each entry goes as its file is moved; none is added.
 // (A vector, so that the list may become empty.)
 const std::vector<Allowed> kWritesToMove = {
-    {"mail/programs/mapi/mapi.cpp", "a new document's content written onto its file, whose record is made before"},
     {"core/documents/new_document.cpp", "a new document's file copied onto its reserved name"},
     {"core/lookups/files.cpp", "the file rename window's rename"},
     {"core/lookups/filing.cpp", "a filed document's copy, and the source removed"},

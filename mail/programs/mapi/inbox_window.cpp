@@ -2,7 +2,9 @@
 // or one of its attachments filed as a new document.
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/lookups/object_address.h"
@@ -12,10 +14,9 @@
 #include "mail/programs/mapi/simple_mapi.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
-#include "runtime/base/disk.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/text.h"
-#include "runtime/office/files.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
 
@@ -165,11 +166,14 @@ private:
         showAttachments();
     }
 
-    bool newDocument(const std::string& type, const std::string& ext) {
+    // NYTTDOKWIN for the shown message, `write` putting the content onto the new document's file:
+    // true when it registered the document, its content written.
+    bool newDocument(const std::string& type, const std::string& ext, std::function<int(rv::storage::NewFile&)> write) {
         NewDocumentHandOver& d = NYDOK();
         d = {};
         d.type = type;
         d.ext = ext;
+        d.write = std::move(write);
         d.direction = 1;
         GLO.TEMPFILE = rv::joinPath(rv::workingFolder(), "tmp_" + std::to_string(program().user) + ".tmp");
         d.senderObject = rvlookup::objectByEmail(fields_.from);
@@ -181,11 +185,11 @@ private:
     void fileMessageText() {
         Message m;
         if (readSelected(flag::SuppressAttach, m) != code::Success) return;
-        if (!newDocument("ME", "")) return;
+        const std::string text = fields_.messageText + "\r\n";
+        if (!newDocument("ME", "", [&text](rv::storage::NewFile& file) { return file.write(text); })) return;
         GLO.EXT_Filnavn = NYDOK().fileName;
-        const std::string path = NYDOK().fileName;
         NYDOK().fileName.clear();
-        if (writeRegisteredDocument(path, fields_.messageText + "\r\n")) tellInformation("Meldingen er opprettet som dokument");
+        tellInformation("Meldingen er opprettet som dokument");
     }
 
     void fileSelectedAttachment() {
@@ -194,28 +198,28 @@ private:
         const size_t index = static_cast<size_t>(chosen) - 1;
         const std::string name = shownFiles_[index].fileName;
         const size_t dot = name.find('.');
-        Message m;
-        if (readSelected(flag::SuppressAttach, m) != code::Success || index >= shownFiles_.size()) return;
-        if (!newDocument("DO", dot == std::string::npos ? std::string() : rv::firstCharacters(name.substr(dot), 20))) return;
-        const std::string target = NYDOK().fileName;
-        NYDOK().fileName.clear();
-        Message copies;
-        const int r = readSelected(0, copies);
-        bool moved = false;
-        if (r == code::Success && index < copies.files.size()) {
-            const std::string from = copies.files[index].pathName;
-            // direct write: the received file onto the document reserved for it, whose record is made already; the user's temporary copies removed
-            moved = rv::disk::rename(from, target) == 0 || rv::office::copyFile(from, target, true) == 0;
+        // The attachments are read into the user's temporary copies first, so that the chosen one is
+        // copied onto the new document before its record is added. A read that cannot make them
+        // still offers the window, whose OK then tells that the document cannot be written.
+        Message copies, m;
+        const bool copied = readSelected(0, copies) == code::Success;
+        bool tried = false, filed = false;  // whether OK came to the write; whether it filed the document
+        if ((copied || readSelected(flag::SuppressAttach, m) == code::Success) && index < shownFiles_.size()) {
+            const std::string from = copied && index < copies.files.size() ? copies.files[index].pathName : std::string();
+            filed = newDocument("DO", dot == std::string::npos ? std::string() : rv::firstCharacters(name.substr(dot), 20),
+                                [&](rv::storage::NewFile& file) {
+                                    tried = true;
+                                    return from.empty() ? ENOENT : file.copyFrom(from);
+                                });
         }
         for (const FileDesc& f : copies.files)
             // direct write: the user's temporary copies of the attachments, handed to the caller and removed
             if (!f.pathName.empty()) std::remove(f.pathName.c_str());
-        showAttachments();
-        if (!moved) {
-            withdrawRegisteredDocument(target);
-            return;
+        if (tried) showAttachments();  // the list rebuilt from the read once OK came to the write
+        if (filed) {
+            NYDOK().fileName.clear();
+            tellInformation("Vedlegget er opprettet som dokument ");
         }
-        tellInformation("Vedlegget er opprettet som dokument ");
     }
 
     Session session_ = 0;

@@ -14,9 +14,7 @@
 #include "runtime/base/ini.h"
 #include "runtime/base/procedures.h"
 #include "runtime/base/text.h"
-#include "runtime/office/files.h"
 #include "runtime/report/printer.h"
-#include "runtime/storage/exportunit.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/threads.h"
@@ -49,34 +47,6 @@ std::string shownText(const std::string& text, size_t size) {
 
 void tell(const std::string& text) { rv::ui::message(text); }
 void tellMelding(const std::string& text) { rv::ui::message(text, "Melding"); }
-
-bool writeRegisteredDocument(const std::string& path, const std::string& content) {
-    if (rv::office::writeFile(content, path, true) == 0) return true;
-    withdrawRegisteredDocument(path);
-    return false;
-}
-
-void withdrawRegisteredDocument(const std::string& path) {
-    // The record and its file go in one transaction: the file after the commit, or with the next start.
-    {
-        rvint::TableUse use{DOKFIL};
-        rv::storage::FileSteps files;
-        if (use.ok() && files.join(DOKFIL.table()) == 0 && rv::storage::beginTransaction({&DOKFIL.table(), files.table()}) == 0) {
-            DOKFIL.clearRecord();
-            DOK.FILNAVN = path;
-            int rc = DOKFIL.get(DOKFIL_Record::KeyFil) == 0 ? DOKFIL.erase() : 0;
-            if (rc == 0) rc = files.remove(path);
-            if (rc == 0) rc = rv::storage::commitTransaction();
-            if (rc == 0) {
-                (void)files.finish();
-            } else {
-                rv::storage::rollbackTransaction();
-                files.abandon();
-            }
-        }
-    }
-    rv::ui::message("Dokumentet kan ikke skrives: " + path + "|Dokumentet er ikke registrert.", "Melding", rv::ui::Icon::Stop);
-}
 
 namespace {
 

@@ -12,12 +12,16 @@
 // each writer hands over the start ([Mail] Token, core/handover/start_token.h), which tells the
 // program its user: a file the user can write does not.
 
+#include <functional>
 #include <string>
 
 #include "runtime/base/decimal.h"
 
 namespace rvforms {
 struct BrowseDecl;
+}
+namespace rv::storage {
+class NewFile;
 }
 
 namespace rvmapi {
@@ -39,7 +43,12 @@ struct NewDocumentHandOver {
     long direction = 0;  // 1 incoming, 2 outgoing
     rv::Dec senderObject, recipientObject, assignment;
     std::string ext;       // "DO": the attachment's extension from its first dot
-    std::string fileName;  // out: the registered document's full file name, reserved as an empty file
+    // in: writes the content onto the new document's file (write, copyFrom: 0 or an errno), once
+    // its name is reserved and before the record that names it is added; taken when the window
+    // opens. A content that cannot be written is told and nothing is registered. Unset: the file
+    // stays empty.
+    std::function<int(rv::storage::NewFile&)> write;
+    std::string fileName;  // out: the registered document's full file name, its content written
 };
 NewDocumentHandOver& NYDOK();
 
@@ -81,14 +90,6 @@ namespace rvmapi {
 // has an employee card) and, with `confidentiality` (mapipost) and Konf_epost "1", the
 // confidentiality note after it.
 std::string mailSignature(bool confidentiality);
-
-// The content of a document NYTTDOKWIN has just registered, written onto its reserved file: true; a
-// file that cannot be written is told, the registration (its DOKFIL record) removed again and nothing
-// left on disk.
-bool writeRegisteredDocument(const std::string& path, const std::string& content);
-// The same for a document whose file could not be put in place: the record and its file removed in
-// one transaction (the file after its commit, or with the next start), then told.
-void withdrawRegisteredDocument(const std::string& path);
 
 // The procedures behind the names.
 void SENDEPOSTWIN();

@@ -1,8 +1,11 @@
 // NYTTDOKWIN, "Dokumentinformasjon nytt dokument": a mail of the older mail programs, or one of its
 // attachments, registered as a document of the archive, on the mail library's document-information
-// form and the archive's naming. The file is a new file of the archive (naming.h), registered empty
-// by the transaction that adds its record and handed back; the caller writes the content onto it.
+// form and the archive's naming. The file is a new file of the archive (naming.h): the caller's
+// content is written onto it first, then the transaction that adds its record registers it, so that
+// a record never names a file without its content, whatever moment the process ends at.
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "core/lookups/document_responsible.h"
 #include "core/lookups/naming.h"
@@ -66,10 +69,13 @@ void defaults(const std::string& kind, NewDocumentHandOver& d) {
     if (!rv::Dec(DOK.OPPDRAG).isZero() && OPPDRAG.get(OPP.OPPDRAG_KEY) == 0) DOK.KUNDE = OPP.OPPDRKND;
 }
 
-// OK: the name by the naming mode, its one probe in the half-year folder (made when missing),
-// the record and the file's registration in one transaction. 0 registered; kAddTold: told (or
-// error 43), the window stays, the file gone.
-int registerDocument(const std::string& kind, const std::string& extension, std::string& active) {
+// OK: the name by the naming mode, its one probe in the half-year folder (made when missing), the
+// content written onto the new file, then the record and the file's registration in one
+// transaction. 0 registered, or the content could not be written (`unwritten` names the file, now
+// gone: the window closes, then tells it); kAddTold: told (or error 43), the window stays, the file
+// gone.
+int registerDocument(const std::string& kind, const std::string& extension, std::string& active,
+                     const std::function<int(rv::storage::NewFile&)>& write, std::string& unwritten) {
     OPL.NR = "1";
     if (Opplysn.get(OPL.Nr_Key) != 0) {
         rv::ui::message(rv::errorText(), "Stop", rv::ui::Icon::Stop);
@@ -89,7 +95,11 @@ int registerDocument(const std::string& kind, const std::string& extension, std:
     naming.badPath = kTakenOrBadPath;
     auto file = rvdocuments::reserveArchiveFile(OPL.FILMAPPE.clip(), prefix, text ? "txt" : extension, naming);
     if (!file) return rvforms::kAddTold;
-    file->file.closeFile();  // the caller writes it by its path
+    if (write && write(file->file) != 0) {
+        unwritten = file->path;
+        file->file.abandon();
+        return 0;
+    }
     DOK.FILNAVN = file->path;
     DOK.TELLER = *rv::Dec::parse(rvint::SET_GUID());
     const int added = rvdocuments::registerNewFile(&file->file, {&DOKFIL.table()}, [] { return DOKFIL.add(); });
@@ -109,6 +119,8 @@ void NYTTDOKWIN() {
     const std::string kind = d.type;
     const std::string extension = rv::firstCharacters(rv::clipped(d.ext), 5);
     d.type.clear();
+    const std::function<int(rv::storage::NewFile&)> write = std::exchange(d.write, nullptr);
+    std::string unwritten;
     rvint::TableUse use{ANSKART, DOKFIL, KUNKART, Kategori, OPPDRAG, Objekt_Vis, Opplysn};
     defaults(kind, d);
     std::string active = "J";
@@ -160,10 +172,12 @@ void NYTTDOKWIN() {
             note->enable();
         }
     };
-    o.save = [&] { return registerDocument(kind, extension, active); };
+    o.save = [&] { return registerDocument(kind, extension, active, write, unwritten); };
     GlobalRequest = 2;
     rvforms::runForm(rvmail::documentInfoForm(o));
     if (d.type != "1d") d.type.clear();
+    if (!unwritten.empty())
+        rv::ui::message("Dokumentet kan ikke skrives: " + unwritten + "|Dokumentet er ikke registrert.", "Melding", rv::ui::Icon::Stop);
 }
 
 }  // namespace rvmapi

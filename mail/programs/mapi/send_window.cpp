@@ -15,6 +15,7 @@
 #include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/text.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
@@ -181,30 +182,29 @@ void SENDEPOSTWIN() {
             sent = true;
             // Only a message the composer took is registered as a document.
             if (lagdok == "1" && r == code::Success) {
+                std::string content;
+                if (post) {
+                    if (!clip(to).empty() && on(rvlookup::empkey::Til_epost)) content += "Til: " + clip(to) + "\r\n";
+                    if (on(rvlookup::empkey::Emne_epost)) content += "Emne: " + clip(subject) + "\r\n";
+                    if (!attachment.empty() && on(rvlookup::empkey::Vedlegg_epost)) content += "Vedlegg: " + attachment + "\r\n\r\n";
+                    if (attachment.empty()) content += "\r\n";
+                    const size_t first = m.noteText.find_first_not_of(' ');
+                    content += (first == std::string::npos ? std::string() : m.noteText.substr(first)) + "\r\n";
+                } else {
+                    content = m.noteText + "\r\n";
+                }
                 NewDocumentHandOver& d = NYDOK();
                 d.type = "MD";
                 d.assignment = rv::Dec::parse(clip(rv::getIni(kSection, "OPP", "0", ini))).value_or(rv::Dec(0));
                 GLO.TEMPFILE = "TMP" + (post ? std::to_string(program().user) + ".tmp" : std::string());
                 d.direction = 2;
                 d.recipientObject = recipientObject;
+                d.write = [&content](rv::storage::NewFile& file) { return file.write(content); };
                 MM() = {{}, clip(subject), text};
                 rvint::callByName("NYTTDOKWIN");
                 if (d.type == "1d") {
                     GLO.EXT_Filnavn = d.fileName;
-                    const std::string file = d.fileName;
                     d.fileName.clear();
-                    std::string content;
-                    if (post) {
-                        if (!clip(to).empty() && on(rvlookup::empkey::Til_epost)) content += "Til: " + clip(to) + "\r\n";
-                        if (on(rvlookup::empkey::Emne_epost)) content += "Emne: " + clip(subject) + "\r\n";
-                        if (!attachment.empty() && on(rvlookup::empkey::Vedlegg_epost)) content += "Vedlegg: " + attachment + "\r\n\r\n";
-                        if (attachment.empty()) content += "\r\n";
-                        const size_t first = m.noteText.find_first_not_of(' ');
-                        content += (first == std::string::npos ? std::string() : m.noteText.substr(first)) + "\r\n";
-                    } else {
-                        content = m.noteText + "\r\n";
-                    }
-                    writeRegisteredDocument(file, content);
                 }
             }
             if (r == code::Success && !post) tellMelding("Ny e-post er sendt til din utboks");

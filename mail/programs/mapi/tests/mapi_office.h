@@ -8,10 +8,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/handover/handover.h"
 #include "core/lookups/ini_keys.h"
+#include "core/lookups/naming.h"
 #include "data/integrity/tableuse.h"
 #include "mail/programs/mapi/mapi.h"
 #include "mail/programs/tests/mail_user.h"
@@ -22,6 +24,7 @@
 #include "runtime/base/procedures.h"
 #include "runtime/base/tests/scoped_env.h"
 #include "runtime/office/testing/mail_fixtures.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/storage/tests/test_tables.h"
 #include "runtime/ui/headless.h"
 
@@ -99,21 +102,27 @@ protected:
     }
     static std::string mailKey(const char* key) { return rv::getIni("Mail", key, "?", rvhandover::kFile); }
 
-    // The stand-in NYTTDOKWIN: what it was handed, and a registration under `registerAs` ("" cancel).
+    // The stand-in NYTTDOKWIN: what it was handed, and a registration under `registerAs` ("" cancel)
+    // as the window makes it: the new file written by the caller's write, then registered.
     void newDocument() {
         ++documentCalls;
+        const auto write = std::exchange(NYDOK().write, nullptr);
         handed = NYDOK();
         handedFields = MM();
         NYDOK().type.clear();
         if (registerAs.empty()) return;
         rvint::TableUse use{DOKFIL};
+        rv::storage::NewFile file;
+        ASSERT_EQ(file.make(DOKFIL.table(), registerAs), 0);
+        if (write) {
+            ASSERT_EQ(write(file), 0);
+        }
         DOKFIL.clearRecord();
         DOK.TELLER = 900 + documentCalls;
         DOK.FILNAVN = registerAs;
-        ASSERT_EQ(DOKFIL.add(), 0);
+        ASSERT_EQ(rvdocuments::registerNewFile(&file, {&DOKFIL.table()}, [] { return DOKFIL.add(); }), 0);
         NYDOK().type = "1d";
         NYDOK().fileName = registerAs;
-        std::ofstream{registerAs};  // reserved, where its folder is
     }
     static long documents() {
         rvint::TableUse use{DOKFIL};

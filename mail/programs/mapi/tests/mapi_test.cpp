@@ -19,7 +19,6 @@
 #include "mail/programs/mapi/simple_mapi.h"
 #include "mail/programs/mapi/tests/mapi_office.h"
 #include "mail/programs/tests/mail_user.h"
-#include "mail/store/tests/store_checks.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/ini.h"
@@ -359,18 +358,16 @@ TEST_F(InboxWindow, AnEmptyInboxGivesADisabledList) {
     r.settle();
 }
 
-// The message text filed: the sender's object found behind "SMTP:" in other letter case; a
-// cancel writes nothing; a file that cannot be written takes the registration back.
-TEST_F(InboxWindow, TheTextFiledCancelledOrNotWritable) {
+// The message text filed: the sender's object found behind "SMTP:" in other letter case, the text
+// handed to the new document's window to write onto its file; a cancel writes nothing.
+TEST_F(InboxWindow, TheTextFiledOrCancelled) {
     fs::create_directories(folder.path() + "/2026_2");
     struct Case {
         std::string registerAs;
         const char* told;
         long documents;
     };
-    const Case cases[] = {{folder.path() + "/2026_2/KJE1.txt", "Meldingen er opprettet som dokument", 1},
-                          {"", nullptr, 1},
-                          {folder.path() + "/mangler/KJE2.txt", "Dokumentet kan ikke skrives: ", 1}};
+    const Case cases[] = {{folder.path() + "/2026_2/KJE1.txt", "Meldingen er opprettet som dokument", 1}, {"", nullptr, 1}};
     auto w = open();
     ASSERT_TRUE(w.ok()) << r.lastError();
     for (const Case& c : cases) {
@@ -379,7 +376,7 @@ TEST_F(InboxWindow, TheTextFiledCancelledOrNotWritable) {
         if (c.told) {
             auto m = r.nextMessage();
             ASSERT_TRUE(m.ok());
-            EXPECT_EQ(m.text().substr(0, std::string(c.told).size()), c.told);
+            EXPECT_EQ(m.text(), c.told);
             m.answer(rv::ui::button::Ok);
         }
         r.settle();
@@ -391,70 +388,44 @@ TEST_F(InboxWindow, TheTextFiledCancelledOrNotWritable) {
         EXPECT_EQ(handedFields.subject, "Tilbud på blåbær");
     }
     EXPECT_EQ(readFile(cases[0].registerAs), "Hei, her er tilbudet på blåbær.\r\n");
-    EXPECT_FALSE(fs::exists(cases[2].registerAs));
+    EXPECT_EQ(GLO.EXT_Filnavn.clip(), cases[0].registerAs);
     EXPECT_EQ(GLO.TEMPFILE.clip(), rv::joinPath(rv::workingFolder(), "tmp_12.tmp"));
     w.close();
     r.settle();
 }
 
-TEST_F(InboxWindow, AnAttachmentFiledLeavesNoTemporaryFileAndReplacesNothingElse) {
+// The attachments are read into temporary copies before the new document's window opens; they go
+// whether the document is filed or cancelled, and the user's own file of the same name stays.
+TEST_F(InboxWindow, AnAttachmentFiledOrCancelledLeavesNoTemporaryFileAndReplacesNothingElse) {
     const fs::path tmp = fs::path(GLO.UserTmpDir.clip()) / "TMP";
     std::ofstream(tmp / "Tilbud blåbær.pdf") << "the user's own";
     const std::string target = folder.path() + "/2026_2/KJE3.pdf";
     fs::create_directories(folder.path() + "/2026_2");
-    registerAs = target;
     auto w = open();
     ASSERT_TRUE(w.ok()) << r.lastError();
-    w.chooseTab("Vedlegg").chooseRow(attachments(w), 1).press(w.findKind(ControlKind::Button, 2));
-    auto m = r.nextMessage();
-    ASSERT_TRUE(m.ok()) << r.lastError();
-    EXPECT_EQ(m.text(), "Vedlegget er opprettet som dokument ");
-    m.answer(rv::ui::button::Ok);
-    r.settle();
-    EXPECT_EQ(handed.type, "DO");
-    EXPECT_EQ(handed.ext, ".pdf");
+    for (const std::string& as : {std::string(), target}) {
+        SCOPED_TRACE(as.empty() ? "cancelled" : "filed");
+        registerAs = as;
+        w.chooseTab("Vedlegg").chooseRow(attachments(w), 1).press(w.findKind(ControlKind::Button, 2));
+        if (!as.empty()) {
+            auto m = r.nextMessage();
+            ASSERT_TRUE(m.ok()) << r.lastError();
+            EXPECT_EQ(m.text(), "Vedlegget er opprettet som dokument ");
+            m.answer(rv::ui::button::Ok);
+        }
+        r.settle();
+        EXPECT_FALSE(r.messagePending());
+        EXPECT_EQ(handed.type, "DO");
+        EXPECT_EQ(handed.ext, ".pdf");
+        std::vector<std::string> left;
+        for (const auto& f : fs::directory_iterator(tmp)) left.push_back(f.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"Tilbud blåbær.pdf"});
+        EXPECT_EQ(readFile(tmp / "Tilbud blåbær.pdf"), "the user's own");
+        EXPECT_EQ(documents(), as.empty() ? 0 : 1);
+    }
     EXPECT_EQ(readFile(target), rv::office::testing::kOfferPdf);
-    std::vector<std::string> left;
-    for (const auto& f : fs::directory_iterator(tmp)) left.push_back(f.path().filename().string());
-    EXPECT_EQ(left, std::vector<std::string>{"Tilbud blåbær.pdf"});
-    EXPECT_EQ(readFile(tmp / "Tilbud blåbær.pdf"), "the user's own");
-    EXPECT_EQ(documents(), 1);
     w.close();
     r.settle();
-}
-
-// A withdrawal killed at any moment: once the next start has run, the record with its file, or
-// neither; withdrawing again takes what is left and tells it.
-TEST_F(Mapi, AKilledWithdrawalLeavesTheRecordWithItsFileOrNeither) {
-    const std::string path = folder.path() + "/KJE9.txt";
-    const struct {
-        std::string_view point;
-        bool committed;
-    } cases[] = {{"steps.row", false}, {"storage.committed", true}, {"steps.remove", true}, {"export.carried", true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.point));
-        {
-            rvint::TableUse use{DOKFIL};
-            DOKFIL.clearRecord();
-            DOK.TELLER = 901;
-            DOK.FILNAVN = path;
-            ASSERT_EQ(DOKFIL.add(), 0);
-            std::ofstream{path};
-        }
-        EXPECT_TRUE(rvmail::testing::killedAt(c.point, 1, [&] { withdrawRegisteredDocument(path); }));
-        rvmail::testing::expectTheStartFinishes();
-        EXPECT_EQ(documents(), c.committed ? 0 : 1);
-        EXPECT_EQ(fs::exists(path), !c.committed);
-        r.start([&] { withdrawRegisteredDocument(path); });
-        auto m = r.nextMessage();
-        EXPECT_EQ(m.text(), "Dokumentet kan ikke skrives: " + path + "|Dokumentet er ikke registrert.");
-        m.answer(rv::ui::button::Ok);
-        r.settle();
-        EXPECT_EQ(documents(), 0);
-        EXPECT_FALSE(fs::exists(path));
-        EXPECT_EQ(rv::storage::pendingFileSteps(""), 0);
-        rvmail::testing::expectSoundDatabase();
-    }
 }
 
 // ---- the starts ----------------------------------------------------------------------------------

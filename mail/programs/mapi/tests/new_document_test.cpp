@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "core/lookups/naming.h"
 #include "core/lookups/tests/new_files_check.h"
 #include "mail/programs/mapi/tests/mapi_office.h"
+#include "mail/store/tests/store_checks.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/faults.h"
 
@@ -73,12 +77,15 @@ protected:
         ASSERT_EQ(Opplysn.put(), 0);
     }
     std::string halfYearFolder() const { return folder.path() + "/arkiv/" + rvdocuments::halfYear(rv::today()); }
-    // The window for a sent message (assignment 1234, recipient object 40), or a received one.
-    rv::ui::Robot::WindowRef open(const std::string& type, long direction, const std::string& ext = {}) {
+    // The window for a sent message (assignment 1234, recipient object 40), or a received one;
+    // `content` the caller's, written onto the new file.
+    rv::ui::Robot::WindowRef open(const std::string& type, long direction, const std::string& ext = {},
+                                  const std::string& content = {}) {
         NYDOK() = {};
         NYDOK().type = type;
         NYDOK().direction = direction;
         NYDOK().ext = ext;
+        if (!content.empty()) NYDOK().write = [content](rv::storage::NewFile& file) { return file.write(content); };
         if (type == "MD") NYDOK().assignment = rv::Dec(1234), NYDOK().recipientObject = rv::Dec(40);
         else NYDOK().senderObject = rv::Dec(40);
         MM() = {"SMTP:kjersti@example.no", "Tilbud", "Her er tilbudet."};
@@ -137,10 +144,11 @@ TEST_F(NewDocument, NamesByPrefixAndModeInTheHalfYearFolder) {
     }
 }
 
-// OK killed in a process of its own at every step: the new file's note, the file, its sync, the
-// registration, the commit. After the next start the record and its (empty) file are both there or
-// neither is; OK again then registers it once.
+// OK killed in a process of its own at every step: the new file's note, the file, its content, its
+// sync, the registration, the commit. After the next start the record and its file with the whole
+// content are both there or neither is; OK again then registers it once, whole.
 TEST_F(NewDocument, TheRegistrationKilledAtAnyStepLeavesTheRecordAndItsFileOrNeither) {
+    const std::string content = "Her er tilbudet.\r\n";
     const auto registered = [] {
         std::vector<std::string> files;
         rvint::TableUse use{DOKFIL};
@@ -150,16 +158,19 @@ TEST_F(NewDocument, TheRegistrationKilledAtAnyStepLeavesTheRecordAndItsFileOrNei
     };
     const auto files = [&] {
         std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(halfYearFolder())) out.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(halfYearFolder())) {
+            out.push_back(e.path().filename().string());
+            EXPECT_EQ(testing::readFile(e.path()), content) << e.path();
+        }
         return out;
     };
     fs::create_directories(halfYearFolder());
-    for (const char* point : {"newfile.note", "newfile.make", "newfile.sync", "newfile.confirm", "storage.committed"}) {
+    for (const char* point : {"newfile.note", "newfile.make", "newfile.write", "newfile.sync", "newfile.confirm", "storage.committed"}) {
         SCOPED_TRACE(point);
         const size_t before = registered().size();
         rv::storage::closeThreadStorage();
         rv::storage::testing::Child child([&](rv::storage::testing::Child&) {
-            auto w = open("ME", 1);
+            auto w = open("ME", 1, {}, content);
             if (!w.ok()) return;
             w.type("Sak:", "1234").type("Arkivkode:", "10");
             rv::setFault(point, rv::FaultAction::Kill);
@@ -176,12 +187,12 @@ TEST_F(NewDocument, TheRegistrationKilledAtAnyStepLeavesTheRecordAndItsFileOrNei
         std::sort(onDisk.begin(), onDisk.end());
         EXPECT_EQ(names, onDisk);
         if (!done) {
-            auto w = open("ME", 1);
+            auto w = open("ME", 1, {}, content);
             ASSERT_TRUE(w.ok()) << r.lastError();
             w.type("Sak:", "1234").type("Arkivkode:", "10").press("OK");
             r.settle();
             EXPECT_EQ(NYDOK().type, "1d");
-            EXPECT_TRUE(fs::exists(NYDOK().fileName));
+            EXPECT_EQ(testing::readFile(NYDOK().fileName), content);
         }
         EXPECT_EQ(registered().size(), before + 1);
         EXPECT_EQ(files().size(), before + 1);
@@ -260,6 +271,162 @@ TEST_F(NewDocument, AFolderThatCannotBeMadeOrAPathThatCannotBeUsedRegistersNothi
         r.settle();
         EXPECT_EQ(documents(), 0);
         EXPECT_EQ(NYDOK().type, "");
+    }
+}
+
+// ---- the mail filed through the windows -----------------------------------------------------------
+
+// The three ways a mail becomes a document on the real window: the inbox's message text and one of
+// its attachments, and the message mapipost sent. Each is run to OK on the new document's window
+// (`armed` just before OK is pressed); done() answers what the mail window tells and closes it.
+class MailFiled : public NewDocument {
+protected:
+    struct Flow {
+        const char* what;
+        std::string content;  // the document's whole content
+        const char* told;     // what the mail window tells once it is filed ("" nothing)
+        std::function<void(const std::function<void()>& armed)> toOk;
+    };
+    void SetUp() override {
+        NewDocument::SetUp();
+        rvlookup::writeKey(rvlookup::empkey::Emne_epost, "1");
+        fs::create_directories(halfYearFolder());
+    }
+    std::vector<Flow> flows() {
+        const auto fromInbox = [this](bool attachment, const std::function<void()>& armed) {
+            r.start(INNBOKSWIN);
+            auto w = r.window("Inngående e-post");
+            ASSERT_TRUE(w.ok()) << r.lastError();
+            if (attachment) w.chooseTab("Vedlegg").chooseRow(w.findKind(ControlKind::List, 2), 1);
+            w.press(w.findKind(ControlKind::Button, attachment ? 2 : 1));
+            auto d = r.window(attachment ? "Oppretter vedlegg som nytt dokument" : "Oppretter melding som nytt dokument");
+            ASSERT_TRUE(d.ok()) << r.lastError();
+            d.type("Sak:", "1234").type("Arkivkode:", "10");
+            armed();
+            d.press("OK");
+        };
+        return {
+            {"the message text", "Hei, her er tilbudet på blåbær.\r\n", "Meldingen er opprettet som dokument",
+             [fromInbox](const std::function<void()>& armed) { fromInbox(false, armed); }},
+            {"an attachment", rv::office::testing::kOfferPdf, "Vedlegget er opprettet som dokument ",
+             [fromInbox](const std::function<void()>& armed) { fromInbox(true, armed); }},
+            {"the sent message", "Emne: Tilbud\r\n\r\nSe vedlegg.\r\n", "",
+             [this](const std::function<void()>& armed) {
+                 handOver("Ingen vedlegg", "40");
+                 r.start(SENDEPOSTWIN);
+                 auto w = r.window("Send e-post");
+                 ASSERT_TRUE(w.ok()) << r.lastError();
+                 w.type("Emne:", "Tilbud").type(w.findKind(ControlKind::Text), "Se vedlegg.").press("Send");
+                 answer("Ny e-post er sendt til din utboks");
+                 auto d = r.window("Oppretter melding som nytt dokument");
+                 ASSERT_TRUE(d.ok()) << r.lastError();
+                 d.type("Arkivkode:", "10");
+                 armed();
+                 d.press("OK");
+             }},
+        };
+    }
+    void done(const Flow& f) {
+        if (*f.told) answer(f.told);
+        r.settle();
+        for (const std::string& title : r.openWindows()) r.window(title).close();
+        r.settle();
+        EXPECT_TRUE(r.openWindows().empty());
+    }
+    // The documents registered, by their file's name, and the files of the half-year folder, each
+    // with its content.
+    static std::map<std::string, std::string> registered() {
+        std::map<std::string, std::string> out;
+        rvint::TableUse use{DOKFIL};
+        DOKFIL.table().set(DOKFIL_Fields::KeyTeller);
+        while (DOKFIL.table().next() == 0) out[DOK.FILNAVN.clip()] = testing::readFile(DOK.FILNAVN.clip());
+        return out;
+    }
+    std::map<std::string, std::string> onDisk() const {
+        std::map<std::string, std::string> out;
+        for (const auto& e : fs::directory_iterator(halfYearFolder())) out[e.path().string()] = testing::readFile(e.path());
+        return out;
+    }
+    void clearArchive() {
+        {
+            rvint::TableUse use{DOKFIL};
+            for (DOKFIL.table().set(DOKFIL_Fields::KeyTeller); DOKFIL.table().next() == 0; DOKFIL.table().set(DOKFIL_Fields::KeyTeller))
+                ASSERT_EQ(DOKFIL.erase(), 0);
+        }
+        for (const auto& e : fs::directory_iterator(halfYearFolder())) fs::remove(e.path());
+    }
+    // The user's temporary copies of attachments.
+    static std::vector<std::string> temporaryCopies() {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(fs::path(GLO.UserTmpDir.clip()) / "TMP")) out.push_back(e.path().string());
+        return out;
+    }
+};
+
+// Each way killed in a process of its own at every arrival at every step of the new file and after
+// every commit from OK on. Once the next start has run, the document is registered with its whole
+// content or not at all, and no file is left that no record names; filing it again then registers
+// it once, whole.
+TEST_F(MailFiled, KilledAtAnyStepTheDocumentIsRegisteredWithItsWholeContentOrNotAtAll) {
+    for (const Flow& f : flows()) {
+        for (const char* point : {"newfile.note", "newfile.make", "newfile.write", "newfile.sync", "newfile.confirm", "storage.committed"}) {
+            for (int hit = 1;; ++hit) {
+                SCOPED_TRACE(std::string(f.what) + " at " + point + " #" + std::to_string(hit));
+                ASSERT_LE(hit, 5) << "always killed";
+                clearArchive();
+                rv::storage::closeThreadStorage();
+                rv::storage::testing::Child child([&](rv::storage::testing::Child&) {
+                    f.toOk([&] { rv::setFault(point, rv::FaultAction::Kill, hit); });
+                    r.settle();
+                    rv::storage::closeThreadStorage();
+                });
+                const bool killed = child.wait() == -1;
+                EXPECT_TRUE(killed || hit > 1) << "the step is reached";
+                rvmail::testing::expectTheStartFinishes();
+                const auto after = registered();
+                EXPECT_EQ(after, onDisk()) << "no file without its record, no record without its file";
+                for (const auto& [file, content] : after) EXPECT_EQ(content, f.content) << file;
+                EXPECT_LE(after.size(), 1u);
+                if (after.empty()) {
+                    f.toOk([] {});
+                    done(f);
+                }
+                const auto filed = registered();
+                EXPECT_EQ(filed.size(), 1u) << "filed once";
+                for (const auto& [file, content] : filed) EXPECT_EQ(content, f.content) << file;
+                EXPECT_EQ(filed, onDisk());
+                rvdocuments::testing::expectNoTemporaryFiles(folder.path());
+                rvdocuments::testing::expectSoundDatabase();
+                if (!killed) break;
+            }
+        }
+    }
+}
+
+// A content that cannot be written onto the new file: told, nothing registered and no file left;
+// an attachment's temporary copy is gone all the same.
+TEST_F(MailFiled, AContentThatCannotBeWrittenIsToldAndNothingIsRegistered) {
+    for (const Flow& f : flows()) {
+        SCOPED_TRACE(f.what);
+        f.toOk([] { rv::setFault("newfile.write", rv::FaultAction::Fail, 1, ENOSPC); });
+        auto m = r.nextMessage();
+        rv::clearFaults();
+        ASSERT_TRUE(m.ok()) << r.lastError();
+        const std::string ext = std::string(f.what) == "an attachment" ? "pdf" : "txt";
+        EXPECT_TRUE(std::regex_match(m.text(), std::regex("Dokumentet kan ikke skrives: " + halfYearFolder() +
+                                                          "/(MOL|1234_)[A-Z0-9]{8}\\." + ext + "\\|Dokumentet er ikke registrert\\.")))
+            << m.text();
+        EXPECT_EQ(m.caption(), "Melding");
+        EXPECT_EQ(m.icon(), rv::ui::Icon::Stop);
+        m.answer(rv::ui::button::Ok);
+        r.settle();
+        EXPECT_FALSE(r.messagePending()) << "nothing told as filed";
+        for (const std::string& title : r.openWindows()) r.window(title).close();
+        r.settle();
+        EXPECT_EQ(documents(), 0);
+        EXPECT_TRUE(onDisk().empty());
+        EXPECT_TRUE(temporaryCopies().empty());
+        rvdocuments::testing::expectSoundDatabase();
     }
 }
 
