@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -294,9 +295,10 @@ protected:
         return n;
     }
 
-    // SQLite's integrity check of the office's database.
+    // SQLite's integrity check of the office's database (a server keeps its own).
     static void expectSoundDatabase(const Office& o) {
         rv::storage::closeThreadStorage();
+        if (const char* server = std::getenv("REVIKON_PG_TEST"); server && *server) return;
         std::string problem;
         EXPECT_EQ(rv::storage::checkDatabaseFile(o.path(rv::storage::kDatabaseFile), problem), 0) << problem;
     }
