@@ -73,6 +73,7 @@ TEST(Window, APlaceKeptInAnIniFileIsRestoredAtOpenAndStoredAtClose) {
     w.close();
     r.settle();
     std::filesystem::remove(ini);
+    std::filesystem::remove(ini + ".lock");  // the INI writer's lock file, kept beside it
 }
 
 TEST(Window, LoginChecksOnOkAndTriesAgain) {
