@@ -1074,8 +1074,8 @@ int pendingFileSteps(const std::string& folder) {
 std::string lostWritesText(const std::vector<LostWrite>& lost) {
     std::string text;
     for (const LostWrite& l : lost) text += "|" + l.target;
-    return " Disse filene ble ikke skrevet ferdig: den midlertidige filen med det nye innholdet ble fjernet før den ble lagt "
-           "på plass. Det som er merket som skrevet til dem, står ikke i filene:" + text;
+    return " Disse filene ble ikke skrevet ferdig: det som skulle legges på plass i dem, ble fjernet før det ble gjort. Det som er "
+           "merket som skrevet til dem, står ikke i filene:" + text;
 }
 
 }  // namespace rv::storage
