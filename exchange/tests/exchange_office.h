@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/frame/tests/office.h"
+#include "core/handover/start_token.h"
 #include "exchange/frame.h"
 #include "exchange/values.h"
 #include "invoicing/journal/journal.h"
@@ -46,6 +47,46 @@ struct Line {
     const char* sent;
     const char* period = "03";
 };
+
+// An exchange program started as RV-FAKT starts it (person 12's hand-over), its window's choices
+// set by `choose`, "&Start" pressed once and the clock run on while every message is answered, then
+// the window closed: the messages told. `answer` gives the button for a message, or -1 to answer it
+// OK and keep it among those told (every message so, without `answer`).
+inline std::vector<std::string> startAndRun(Program program, const std::function<void(rv::ui::Robot::WindowRef&)>& choose,
+                                            const std::function<int(const std::string&)>& answer = nullptr) {
+    const ProgramDecl& d = programDecl(program);
+    {
+        rv::ui::Robot setUp;
+        setUp.start([&] { rvhandover::handOverStart(d.section, rvhandover::StartGrant{12, false, 2}); });
+        setUp.settle();
+    }
+    rv::ui::Robot r;
+    std::atomic<bool> ended = false;
+    r.start([&] {
+        startProgram(program);
+        ended = true;
+    });
+    std::vector<std::string> told;
+    auto w = r.window(d.title);
+    EXPECT_TRUE(w.ok()) << r.lastError();
+    if (w.ok()) {
+        choose(w);
+        w.press("&Start");
+        for (int i = 0; i < 300; ++i) {
+            while (r.messagePending()) {
+                auto m = r.nextMessage();
+                const int button = answer ? answer(m.text()) : -1;
+                if (button < 0) told.push_back(m.text());
+                m.answer(button < 0 ? rv::ui::button::Ok : button);
+            }
+            r.advanceClock(10);
+        }
+        w.press(d.closeText);
+    }
+    r.settle();
+    EXPECT_TRUE(ended);
+    return told;
+}
 
 class Exchange : public ::testing::Test {
 public:

@@ -199,37 +199,11 @@ constexpr const char* kSentMarks = "1001:1 1002:1 1003:0 1004:0 5001:1 5002:1 50
 // RVEASY started as from RV-FAKT, its three exports ticked and "&Start" pressed once: the messages
 // shown (each answered OK) and the outside programs started.
 std::vector<std::string> startEasy(std::vector<rv::RecordingLauncher::Call>& started) {
-    {
-        rv::ui::Robot setUp;
-        setUp.start([] { rvhandover::handOverStart(programDecl(Program::Easy).section, rvhandover::StartGrant{12, false, 2}); });
-        setUp.settle();
-    }
     rv::RecordingLauncher launcher;
     rv::setOutsideLauncher(&launcher);
-    rv::ui::Robot r;
-    std::atomic<bool> ended = false;
-    r.start([&] {
-        startProgram(Program::Easy);
-        ended = true;
-    });
-    std::vector<std::string> told;
-    auto w = r.window(programDecl(Program::Easy).title);
-    EXPECT_TRUE(w.ok()) << r.lastError();
-    if (w.ok()) {
+    const std::vector<std::string> told = startAndRun(Program::Easy, [](rv::ui::Robot::WindowRef& w) {
         w.tick(EXCHANGE.OVKUN, true).tick(EXCHANGE.OVOPPDR, true).tick(EXCHANGE.FAKTINFO, true);
-        w.press("&Start");
-        for (int i = 0; i < 300; ++i) {
-            while (r.messagePending()) {
-                auto m = r.nextMessage();
-                told.push_back(m.text());
-                m.answer(rv::ui::button::Ok);
-            }
-            r.advanceClock(10);
-        }
-        w.press(programDecl(Program::Easy).closeText);
-    }
-    r.settle();
-    EXPECT_TRUE(ended);
+    });
     rv::setOutsideLauncher(nullptr);
     started.insert(started.end(), launcher.calls.begin(), launcher.calls.end());
     return told;

@@ -454,45 +454,17 @@ ClaimClock steppedClaimClock() {
 // balance program leaves `contents`, the frame waits for it to let go of the file, and EASY_OKINFO
 // imports it. The messages shown.
 std::vector<std::string> startBalances(const std::string& contents, const char* kill = nullptr) {
-    {
-        rv::ui::Robot setUp;
-        setUp.start([] { rvhandover::handOverStart(programDecl(Program::Easy).section, rvhandover::StartGrant{12, false, 2}); });
-        setUp.settle();
-    }
     rv::putIni("Programs", "RevSaldo.exe", "/opt/easy/RevSaldo", rv::joinPath(rv::windowsFolder(), "programs.ini"));
     BalanceProgram program;
     program.contents = contents;
     program.kill = kill;
     rv::setOutsideLauncher(&program);
     setClaimClock(steppedClaimClock);
-    rv::ui::Robot r;
-    std::atomic<bool> ended = false;
-    r.start([&] {
-        startProgram(Program::Easy);
-        ended = true;
-    });
-    std::vector<std::string> told;
-    auto w = r.window(programDecl(Program::Easy).title);
-    EXPECT_TRUE(w.ok()) << r.lastError();
-    if (w.ok()) {
+    const std::vector<std::string> told = startAndRun(Program::Easy, [](rv::ui::Robot::WindowRef& w) {
         w.tick(EXCHANGE.OVKUN, false).tick(EXCHANGE.OVOPPDR, false).tick(EXCHANGE.FAKTINFO, false);
-        {
-            rv::RuntimeLock::Hold lock;
-            EXCHANGE.VELGOKINFO = 1;  // RVEASY's window hides its check
-        }
-        w.press("&Start");
-        for (int i = 0; i < 300; ++i) {
-            while (r.messagePending()) {
-                auto m = r.nextMessage();
-                told.push_back(m.text());
-                m.answer(rv::ui::button::Ok);
-            }
-            r.advanceClock(10);
-        }
-        w.press(programDecl(Program::Easy).closeText);
-    }
-    r.settle();
-    EXPECT_TRUE(ended);
+        rv::RuntimeLock::Hold lock;
+        EXCHANGE.VELGOKINFO = 1;  // RVEASY's window hides its check
+    });
     setClaimClock(nullptr);
     rv::setOutsideLauncher(nullptr);
     return told;
@@ -551,43 +523,16 @@ TEST_F(Imports, RveasysBalanceStepKilledAtAnyStepLeavesNoClaimBehind) {
 // RVUNI started as from RV-FAKT, no export, its expenses and balances ticked, "&Start" pressed
 // once and "&Fortsett" answered to the wait for UNI's program (in `folder`): the other messages.
 std::vector<std::string> startUni(const std::string& folder) {
-    {
-        rv::ui::Robot setUp;
-        setUp.start([] { rvhandover::handOverStart(programDecl(Program::Uni).section, rvhandover::StartGrant{12, false, 2}); });
-        setUp.settle();
-    }
     rv::putIni("OKO", "UniMExecute", folder + "/UniM", GLO.SystemINI.clip());
     rv::RecordingLauncher launcher;
     rv::setOutsideLauncher(&launcher);
-    rv::ui::Robot r;
-    std::atomic<bool> ended = false;
-    r.start([&] {
-        startProgram(Program::Uni);
-        ended = true;
-    });
-    std::vector<std::string> told;
-    auto w = r.window(programDecl(Program::Uni).title);
-    EXPECT_TRUE(w.ok()) << r.lastError();
-    if (w.ok()) {
-        w.tick(EXCHANGE.OVKUN, false).tick(EXCHANGE.OVOPPDR, false).tick(EXCHANGE.FAKTINFO, false);
-        w.tick(EXCHANGE.VELGUTLEGG, true).tick(EXCHANGE.VELGOKINFO, true);
-        w.press("&Start");
-        for (int i = 0; i < 300; ++i) {
-            while (r.messagePending()) {
-                auto m = r.nextMessage();
-                if (m.text().rfind("Fortsett", 0) == 0) {
-                    m.answer(1);
-                    continue;
-                }
-                told.push_back(m.text());
-                m.answer(rv::ui::button::Ok);
-            }
-            r.advanceClock(10);
-        }
-        w.press(programDecl(Program::Uni).closeText);
-    }
-    r.settle();
-    EXPECT_TRUE(ended);
+    const std::vector<std::string> told = startAndRun(
+        Program::Uni,
+        [](rv::ui::Robot::WindowRef& w) {
+            w.tick(EXCHANGE.OVKUN, false).tick(EXCHANGE.OVOPPDR, false).tick(EXCHANGE.FAKTINFO, false);
+            w.tick(EXCHANGE.VELGUTLEGG, true).tick(EXCHANGE.VELGOKINFO, true);
+        },
+        [](const std::string& text) { return text.rfind("Fortsett", 0) == 0 ? 1 : -1; });
     rv::setOutsideLauncher(nullptr);
     return told;
 }
