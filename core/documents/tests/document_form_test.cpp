@@ -147,18 +147,11 @@ TEST(DocumentForm, AFilingKilledAtAnyStepLeavesAllOrNothing) {
         FormOffice office;
         fs::create_directories(office.folder());  // nothing told of it
         const std::string source = office.source("brev.docx");
-        rv::storage::closeThreadStorage();
-        rv::storage::testing::Child station([&](rv::storage::testing::Child&) {
-            Robot r;
-            std::atomic<int> response{0};
+        std::atomic<int> response{0};
+        EXPECT_TRUE(rvdocuments::testing::killedPressingOk(point, [&](Robot& r) {
             startFiling(r, source, "HentFilX", &response);
-            Robot::WindowRef w = r.window("Ny dokumentinformasjon");
-            if (!w.ok()) return;
-            rv::setFault(point, rv::FaultAction::Kill);
-            w.press("OK");
-            r.settle();
-        });
-        EXPECT_EQ(station.wait(), -1) << "killed";
+            return r.window("Ny dokumentinformasjon");
+        })) << "killed";
 
         EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);  // the next start
         const bool done = !office.all(DOKFIL, DOKFIL_Fields::KeyTeller, [] { return DOK.FILNAVN.clip(); }).empty();

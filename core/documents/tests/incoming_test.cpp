@@ -603,17 +603,10 @@ TEST(IncomingStations, AFilingKilledAtAnyStepLeavesAllOrNothing) {
                 EXPECT_TRUE(office.stored(DOKFIL, DOKFIL_Fields::KeyTeller, [] { DOK.TELLER = rv::Dec(50); }));
                 return !DOK.FILNAVN.clip().empty();
             };
-            rv::storage::closeThreadStorage();
-            Child station([&](Child&) {
-                Robot r;
-                std::atomic<int> response{0};
-                Robot::WindowRef w = filled(r, &response);
-                if (!w.ok()) return;
-                rv::setFault(point, rv::FaultAction::Kill);
-                w.press("OK");
-                r.settle();
-            });
-            EXPECT_EQ(station.wait(), -1) << "killed";
+            std::atomic<int> response{0};
+            EXPECT_TRUE(rvdocuments::testing::killedPressingOk(point, [&](Robot& r) {
+                return filled(r, &response);
+            })) << "killed";
 
             EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);  // the next start
             const bool done = filed();

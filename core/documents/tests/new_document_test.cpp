@@ -315,16 +315,9 @@ TEST(NewDocument, OKKilledAtAnyStepLeavesTheRecordAndItsFileOrNeither) {
                 if (w.ok()) w.type("Dokumentinfo.:", "Brev");
                 return w;
             };
-            rv::storage::closeThreadStorage();
-            rv::storage::testing::Child child([&](rv::storage::testing::Child&) {
-                Robot r;
-                Robot::WindowRef w = make(r);
-                if (!w.ok()) return;
-                rv::setFault(point, rv::FaultAction::Kill);
-                w.press("OK");
-                r.settle();
-            });
-            EXPECT_EQ(child.wait(), -1) << "killed";
+            EXPECT_TRUE(rvdocuments::testing::killedPressingOk(point, [&](Robot& r) {
+                return make(r);
+            })) << "killed";
 
             EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);  // the next start
             std::vector<std::string> docs = office.documents();

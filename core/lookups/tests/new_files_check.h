@@ -13,6 +13,7 @@
 #include "runtime/storage/folderfile.h"
 #include "runtime/storage/table.h"
 #include "runtime/storage/tests/test_tables.h"
+#include "runtime/ui/headless.h"
 
 namespace rvdocuments::testing {
 
@@ -23,6 +24,22 @@ inline void expectSoundDatabase() {
     if (rv::storage::testing::onPostgres()) return;
     std::string problem;
     EXPECT_EQ(rv::storage::checkDatabaseFile(rv::storage::kDatabaseFile, problem), 0) << problem;
+}
+
+// A window of a station of its own (a process) that the fault point kills as "OK" is pressed:
+// `open` opens it on the robot (one that is not ok is not pressed). Whether the station was killed.
+template <class Open>
+bool killedPressingOk(const char* point, Open open) {
+    rv::storage::closeThreadStorage();
+    rv::storage::testing::Child station([&](rv::storage::testing::Child&) {
+        rv::ui::Robot r;
+        auto w = open(r);
+        if (!w.ok()) return;
+        rv::setFault(point, rv::FaultAction::Kill);
+        w.press("OK");
+        r.settle();
+    });
+    return station.wait() == -1;
 }
 
 inline void expectNoTemporaryFiles(const std::string& folder) {

@@ -439,16 +439,9 @@ TEST(CopyDocument, ACopyKilledAtAnyStepLeavesRecordAndFileOrNeither) {
         CopyOffice office;
         StandIns stand;
         fs::create_directories(office.folder());  // nothing told of it
-        rv::storage::closeThreadStorage();
-        rv::storage::testing::Child child([point](rv::storage::testing::Child&) {
-            Robot r;
-            Robot::WindowRef w = open(r, 41);
-            if (!w.ok()) return;
-            rv::setFault(point, rv::FaultAction::Kill);
-            w.press("OK");
-            r.settle();
-        });
-        EXPECT_EQ(child.wait(), -1) << "killed";
+        EXPECT_TRUE(rvdocuments::testing::killedPressingOk(point, [&](Robot& r) {
+            return open(r, 41);
+        })) << "killed";
 
         EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);  // the next start
         const auto files = [] { return DOK.FILNAVN.clip(); };

@@ -314,16 +314,9 @@ TEST(CopyTemplate, ACopyKilledAtAnyStepLeavesBothOrNeither) {
         TemplateOffice office;
         office.templ({"BREV.DOC", "Brev", "", "", "doc", "", "G", ""}, "Maler");
         const std::string target = office.in("Maler", "NyBREV.DOC");
-        rv::storage::closeThreadStorage();
-        rv::storage::testing::Child child([point](rv::storage::testing::Child&) {
-            Robot r;
-            Robot::WindowRef w = open(r, "BREV.DOC");
-            if (!w.ok()) return;
-            rv::setFault(point, rv::FaultAction::Kill);
-            w.press("OK");
-            r.settle();
-        });
-        EXPECT_EQ(child.wait(), -1) << "killed";
+        EXPECT_TRUE(rvdocuments::testing::killedPressingOk(point, [&](Robot& r) {
+            return open(r, "BREV.DOC");
+        })) << "killed";
 
         EXPECT_EQ(rv::storage::finishPendingWrites(""), 0);  // the next start
         const bool done = office.row("NyBREV.DOC").has_value();
