@@ -11,8 +11,13 @@
 namespace rvint {
 
 int registerNewFile(rv::storage::NewFile* file, std::vector<rv::storage::Table*> tables, const std::function<int()>& rows) {
+    return registerNewFiles(file ? std::vector<rv::storage::NewFile*>{file} : std::vector<rv::storage::NewFile*>{}, std::move(tables), rows);
+}
+
+int registerNewFiles(const std::vector<rv::storage::NewFile*>& files, std::vector<rv::storage::Table*> tables,
+                     const std::function<int()>& rows) {
     std::erase(tables, nullptr);
-    if (file) {
+    for (rv::storage::NewFile* file : files) {
         if (const int e = file->sync()) {
             rv::setSystemError(e, file->path());
             return e;
@@ -22,7 +27,8 @@ int registerNewFile(rv::storage::NewFile* file, std::vector<rv::storage::Table*>
     int rc = rv::storage::beginTransaction(std::span<rv::storage::Table* const>(tables.data(), tables.size()));
     if (rc != 0) return rc;
     if (rows) rc = rows();
-    if (rc == 0 && file) rc = file->confirm();
+    for (rv::storage::NewFile* file : files)
+        if (rc == 0) rc = file->confirm();
     if (rc == 0) rc = rv::storage::commitTransaction();
     if (rc == 0) return 0;
     const rv::ErrorState failure = rv::errorState();

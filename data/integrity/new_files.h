@@ -30,6 +30,10 @@ namespace rvint {
 // (nullptr) the same transaction with the rows alone; without rows, a file that no row names (a
 // saved mail, a viewing copy) kept once it is whole. No transaction may be open.
 int registerNewFile(rv::storage::NewFile* file, std::vector<rv::storage::Table*> tables, const std::function<int()>& rows = {});
+// The same for several new files named by the rows (a received mail's EML and attachments, a
+// folder's copies): all of them registered, or none.
+int registerNewFiles(const std::vector<rv::storage::NewFile*>& files, std::vector<rv::storage::Table*> tables,
+                     const std::function<int()>& rows = {});
 
 // Syncs the file and removes its note, so that it stays: 0, or the errno of the sync (EIO when the
 // note could not be removed); on failure the file goes with the NewFile.

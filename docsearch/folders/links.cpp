@@ -4,6 +4,7 @@
 
 #include "data/forms/shared.h"
 #include "data/integrity/helpers.h"
+#include "data/integrity/new_files.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -64,28 +65,24 @@ int addFolderRecord(const FolderValues& v, const std::string& reference, const s
                     std::vector<rv::storage::NewFile>& copies) {
     rvint::TableUse use{DIRDOC};
     if (!use.ok()) return 37;
-    std::vector<rv::storage::Table*> tables{&DIRDOC.table()};
+    std::vector<rv::storage::NewFile*> files;
     for (rv::storage::NewFile& f : copies)
-        if (f.table()) tables.push_back(f.table());
-    if (const int rc = rv::storage::beginTransaction(tables)) return rc;
-    DIRDOC.table().clearRecord();
-    DDO.REFNR = reference;
-    DDO.DATO = v.date;
-    DDO.TEXT = v.description;
-    DDO.KUNDENR = v.customer;
-    DDO.OPPDRAGNR = v.assignment;
-    DDO.ANSVNR = v.responsible;
-    DDO.MAPPE = folder;
-    DDO.FIL = v.mainFile;
-    DDO.REG_AV = GLO.LogAns;
-    DDO.REG_DATO = rv::today();
-    int rc = rvint::addWithFreshId(DIRDOC.table(), DIRDOC_Record::DDO_IDKey, [] { DDO.ID = rvforms::newGuid(); });
-    for (rv::storage::NewFile& f : copies)
-        if (rc == 0) rc = f.confirm();
-    if (rc == 0) rc = rv::faultAt("folders.commit");
-    if (rc == 0) rc = rv::storage::commitTransaction();
-    if (rc != 0) rv::storage::rollbackTransaction();
-    return rc;
+        if (f.made()) files.push_back(&f);
+    return rvint::registerNewFiles(files, {&DIRDOC.table()}, [&] {
+        DIRDOC.table().clearRecord();
+        DDO.REFNR = reference;
+        DDO.DATO = v.date;
+        DDO.TEXT = v.description;
+        DDO.KUNDENR = v.customer;
+        DDO.OPPDRAGNR = v.assignment;
+        DDO.ANSVNR = v.responsible;
+        DDO.MAPPE = folder;
+        DDO.FIL = v.mainFile;
+        DDO.REG_AV = GLO.LogAns;
+        DDO.REG_DATO = rv::today();
+        const int rc = rvint::addWithFreshId(DIRDOC.table(), DIRDOC_Record::DDO_IDKey, [] { DDO.ID = rvforms::newGuid(); });
+        return rc != 0 ? rc : rv::faultAt("folders.commit");
+    });
 }
 
 RegisteredCopy registerFolderCopy(const FolderValues& v, const Claim& claim, const std::string& source,
@@ -130,8 +127,7 @@ FileCopy copyWithEntry(const std::string& source, const std::string& target, con
     KUN1.KUNDENUMMER = customer;
     if (Kun_oppslag.table().get(Kun_oppslag_Record::KUNDENR_KEY) == 0) object = static_cast<long>(rv::Dec(KUN1.OBJ_ID).toInt());
     rv::storage::Table& journal = Journal.table();
-    int rc = rv::storage::beginTransaction({&journal, &JouFil.table(), copy.table()});
-    if (rc == 0) {
+    const int rc = rvint::registerNewFile(&copy, {&journal, &JouFil.table()}, [&] {
         const rv::Dec id = nextEntryId(journal);
         journal.clearRecord();
         JOU.ID = id;
@@ -147,16 +143,13 @@ FileCopy copyWithEntry(const std::string& source, const std::string& target, con
         std::string n = note;
         n.erase(n.find_last_not_of(' ') + 1);
         Journal_Record::Notat = n;
-        rc = journal.add();
-        if (rc == 0) {
+        int added = journal.add();
+        if (added == 0) {
             out.entry = id;
-            rc = addLink(assignment, linkValue, id);
+            added = addLink(assignment, linkValue, id);
         }
-        if (rc == 0) rc = copy.confirm();
-        if (rc == 0) rc = rv::faultAt("folders.commit");
-        if (rc == 0) rc = rv::storage::commitTransaction();
-        if (rc != 0) rv::storage::rollbackTransaction();
-    }
+        return added != 0 ? added : rv::faultAt("folders.commit");
+    });
     if (rc != 0) return {FileCopy::WriteFailed, rc, {}};  // the copy goes with its NewFile
     return out;
 }

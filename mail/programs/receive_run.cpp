@@ -13,6 +13,7 @@
 #include "mail/programs/attachment_register.h"
 #include "mail/programs/net_trace.h"
 #include "mail/programs/receive_fields.h"
+#include "data/integrity/new_files.h"
 #include "mail/store/store.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -146,19 +147,17 @@ std::string storeReceived(const std::string& id, const std::string& bytes, const
         entries.push_back({name, stored});
     }
     if (const int e = rv::faultAt(kReceiveRowFault)) return "Kan ikke lagre meldingen: " + rv::norwegianReason(e);
-    std::vector<rv::storage::Table*> tables{&MailQ.table(), &AttachmentQ.table(), eml.table()};
-    for (rv::storage::NewFile& copy : copies) tables.push_back(copy.table());
-    if (rv::storage::beginTransaction(tables) != 0) return "Kan ikke lagre meldingen: " + rv::errorText();
-    fillRow(id, *guid, mail, entry, settings, account, listed);
-    int rc = MailQ.table().add();
-    if (rc == 0) rc = addAttachmentRows(id, entries);
-    if (rc == 0) rc = eml.confirm();
-    for (size_t i = 0; rc == 0 && i < copies.size(); ++i) rc = copies[i].confirm();
-    if (rc == 0 && (rc = rv::faultAt(kReceiveCommitFault)) != 0) rv::setFileSystemError(rc, "fault point", "MailQ");
-    if (rc == 0 && rv::storage::commitTransaction() == 0) return "";
-    const std::string why = "Kan ikke lagre meldingen: " + rv::errorText();
-    rv::storage::rollbackTransaction();
-    return why;  // the files go with their NewFile
+    std::vector<rv::storage::NewFile*> files{&eml};
+    for (rv::storage::NewFile& copy : copies) files.push_back(&copy);
+    const int rc = rvint::registerNewFiles(files, {&MailQ.table(), &AttachmentQ.table()}, [&] {
+        fillRow(id, *guid, mail, entry, settings, account, listed);
+        int added = MailQ.table().add();
+        if (added == 0) added = addAttachmentRows(id, entries);
+        if (added == 0 && (added = rv::faultAt(kReceiveCommitFault)) != 0) rv::setFileSystemError(added, "fault point", "MailQ");
+        return added;
+    });
+    if (rc == 0) return "";
+    return "Kan ikke lagre meldingen: " + rv::errorText();  // the files go with their NewFile
 }
 
 ReceiveSettings receiveSettings() {

@@ -199,7 +199,8 @@ public:
     // Closes the descriptor (a program of its own writes the file by its path).
     void closeFile();
     // The bytes (written here or onto the path by another program) and the name synced: before the
-    // registering transaction commits.
+    // registering transaction commits. Once synced, again only after a write through it (a program
+    // that writes by the path does so before the sync).
     int sync();
     Table* table() { return pending_.get(); }  // to be among the registering transaction's tables
     int confirm();                            // inside that transaction
@@ -216,6 +217,7 @@ private:
     std::unique_ptr<Table> pending_;
     std::string path_, token_;
     int fd_ = -1;
+    bool synced_ = false;
 };
 
 // A write whose temporary file someone removed before it was carried out, its file as it was when

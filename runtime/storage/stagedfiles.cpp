@@ -931,6 +931,7 @@ NewFile& NewFile::operator=(NewFile&& other) noexcept {
         path_ = std::move(other.path_);
         token_ = std::move(other.token_);
         fd_ = std::exchange(other.fd_, -1);
+        synced_ = std::exchange(other.synced_, false);
         other.path_.clear();
         other.token_.clear();
     }
@@ -953,6 +954,7 @@ int NewFile::makeIn(const std::string& folder, const std::string& path) {
     if (const int rc = t.add()) return rc;
     token_ = token;
     path_ = native;
+    synced_ = false;
     if (const int e = faultAt("newfile.make")) return e;
     fd_ = disk::open(path_, O_WRONLY | O_CREAT | O_EXCL, newFileMode(path_));
     if (fd_ < 0) {
@@ -968,6 +970,7 @@ int NewFile::makeIn(const std::string& folder, const std::string& path) {
 int NewFile::write(std::string_view bytes) {
     if (fd_ < 0) return EBADF;
     if (const int e = faultAt("newfile.write")) return e;
+    synced_ = false;
     return disk::write(fd_, bytes);
 }
 
@@ -976,6 +979,7 @@ int NewFile::copyFrom(const std::string& source) {
     if (const int e = faultAt("newfile.write")) return e;
     const int in = ::open(nativePath(source).c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return errno;
+    synced_ = false;
     const int e = copyInto(in, fd_);
     ::close(in);
     return e;
@@ -983,12 +987,14 @@ int NewFile::copyFrom(const std::string& source) {
 
 int NewFile::sync() {
     if (path_.empty()) return EBADF;
+    if (synced_) return 0;  // nothing written through it since
     if (const int e = faultAt("newfile.sync")) return e;
     int fd = fd_;
     if (fd < 0 && (fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC)) < 0) return errno;
     int e = disk::sync(fd);
     if (fd != fd_) ::close(fd);
     if (e == 0) e = disk::syncFolderOf(path_);
+    synced_ = e == 0;
     return e;
 }
 
