@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <span>
 
 #include "core/lookups/ini_keys.h"
 #include "data/integrity/helpers.h"
@@ -11,10 +10,8 @@
 #include "rvdb/dictionary.h"
 #include "runtime/base/collation.h"
 #include "runtime/base/dates.h"
-#include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/text.h"
-#include "runtime/storage/table.h"
 #include "runtime/ui/backend.h"
 
 namespace rvdocuments {
