@@ -148,7 +148,8 @@ void RAPOMSJOURNAL() {
     top.field(ITK.BELOP, "@n-15.2B", {8438, 52, 900, 0}).right();
     top.field(ITK.PROVD, "@n-13.2B", {9375, 52, 800, 0}).right();
     top.field(ITK.PROVK, "@n-13.2B", {10208, 52, 800, 0}).right();
-    Band& detail = report.detail({10, 0, 11146, 313});
+    // Three rows of 156: the name, the groups and the cadastral line, which starts at 313.
+    Band& detail = report.detail({10, 0, 11146, 469});
     detail.field(ITM.NAME, "@s60", {52, 0, 4427, 0}).bold().underline();
     detail.field(groups, "@s80", {52, 156, 5104, 0});
     detail.field(cadastre, "@s100", {52, 313, 4375, 0});

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "items/tests/contracts_office.h"
+#include "runtime/report/metrics.h"
 #include "runtime/report/tests/printed.h"
 
 namespace rvitems::testing {
@@ -97,6 +98,28 @@ TEST_F(Turnover, OneGroupPerContractWithItsItemsInIdOrderThenTheNote) {
     for (const char* text : {"Omsetningsjournal", "Kontraktsnr.", "Selger/utleier", "Leilighet", "Gnr. 12, bnr. 3 i Oslo kommune (0301)",
                              "Overtakelse 1. mai", "Side 1"})
         EXPECT_NE(pdf.find(text), std::string::npos) << text;
+    w.close();
+    r.settle();
+}
+
+// A property's cadastral line lies inside its item's block: it ends above the next item's name.
+TEST_F(Turnover, TheCadastralLineEndsAboveTheNextItemsName) {
+    auto w = open();
+    w.chooseRow(w.findKind(ControlKind::DropList), 1);
+    w.press("&OK");
+    ASSERT_TRUE(printed.print(r));
+    const rv::report::Page& page = printed.document().pages.at(0);
+    auto starting = [&](const std::string& text) -> const rv::report::Item* {
+        for (const rv::report::Item& i : page.items)
+            if (i.kind == rv::report::Item::Kind::Text && i.text.rfind(text, 0) == 0) return &i;
+        return nullptr;
+    };
+    const rv::report::Item* cadastre = starting("Gnr. 12, bnr. 3");
+    const rv::report::Item* next = starting("Garasje");
+    ASSERT_NE(cadastre, nullptr);
+    ASSERT_NE(next, nullptr);
+    EXPECT_LE(cadastre->rect.y + rv::report::detail::lineHeight(cadastre->font), next->rect.y)
+        << "cadastral line at " << cadastre->rect.y << ", the next name at " << next->rect.y;
     w.close();
     r.settle();
 }

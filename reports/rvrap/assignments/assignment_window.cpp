@@ -114,21 +114,6 @@ void listRules(FamilyWindow& w, bool chosen) {
     if (auto* c = w.control("STATUSOPPDRAG", 6)) c->enable(!archived);
 }
 
-// A shared option holding a value the shown tab has no radio for ("Akt.område" chosen on
-// Transaksjoner, then Fakturaforslag) takes the tab's first radio, so the tab prints what it shows.
-void optionsOfTab(FamilyWindow& w) {
-    const int t = w.tab();
-    for (const Tab* tab : {&assignmentWindow().tabs[static_cast<size_t>(t - 1)]}) {
-        for (const Row& row : tab->rows)
-            for (const Item& it : row.items) {
-                if (it.kind != Item::Kind::Option || it.choices.empty() || !it.value.setText) continue;
-                const std::string now = it.value.text();
-                const bool has = std::any_of(it.choices.begin(), it.choices.end(), [&](const auto& c) { return c.second == now; });
-                if (!has) it.value.setText(it.choices.front().second);
-            }
-    }
-}
-
 FamilyDecl declare() {
     Selection& s = RAP;
     FamilyDecl d;
@@ -289,7 +274,6 @@ FamilyDecl declare() {
             w.window().display();
         }
     };
-    d.tabShown = [](FamilyWindow& w) { optionsOfTab(w); };
     d.event = [](FamilyWindow& w, const rv::ui::Event& e) {
         Selection& s = RAP;
         const auto is = [&](const char* name, int tab) {

@@ -14,6 +14,7 @@
 #include "reports/rvrap/selection/selection.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/faults.h"
+#include "runtime/base/strings.h"
 #include "runtime/report/report.h"
 #include "runtime/storage/view.h"
 #include "runtime/ui/backend.h"
@@ -186,7 +187,7 @@ void distributed(const Member& m) {
     if (!takeTables(Basis::Distributed, taken)) return;  // nothing was built on this thread
     Selection s = runSelection();
     const bool groupTest = m.lines != Lines::Groups;
-    const std::string beoppdrag = s.BEOPPDRAG.clip(), bekunde = s.BEKUNDE.clip();
+    const std::string beoppdrag = rv::shownTerm(s.BEOPPDRAG), bekunde = rv::shownTerm(s.BEKUNDE);
     std::string title = m.title ? m.title : (m.groupTitle ? m.groupTitle : " --- Timer og utlegg fordelt pr ") + beoppdrag + " ---";
     std::string kundeOppdrag, beskrType, beskrFakt, beskrTrans, beskrGruppe;
     Sums line, employee, total;

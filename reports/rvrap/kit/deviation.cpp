@@ -90,8 +90,9 @@ std::function<bool(const std::function<void()>&)> linesOfEveryYear(const Selecti
 
 namespace {
 
-constexpr const char* kHoursRate = "@n-_10`2";
-constexpr const char* kValue = "@n-_15`2";
+// The hours and rates, and the values (a leading minus); the second of each pair in digit groups.
+constexpr const char* kHoursRate[] = {"@n-_10`2", "@n10_`2"};
+constexpr const char* kValue[] = {"@n-_15`2", "@n-15_`2"};
 
 // The columns, left to right.
 constexpr int kNumber = 0, kName = 700, kAntall = 3200, kSats = 4050, kKalk = 4900, kFakt = 5700, kAvvik = 6500;
@@ -100,6 +101,8 @@ constexpr int kNarrow = 800, kWide = 800, kWidth = 7300;
 }  // namespace
 
 void deviationReport(const Selection& s, DeviationReport& d) {
+    const char* const hoursRate = kHoursRate[d.digitGroups];
+    const char* const value = kValue[d.digitGroups];
     DeviationGroup g;
     DeviationTotal total;
     Dec NUMMER;
@@ -136,11 +139,11 @@ void deviationReport(const Selection& s, DeviationReport& d) {
     }
     line.field(NUMMER, "@n_" + std::to_string(d.numberDigits), {kNumber, y, kName - 100, 0}).right();
     line.field(NAVN, "@s30", {kName, y, kAntall - kName, 0});
-    line.field(g.ANTALL, kHoursRate, {kAntall, y, kNarrow, 0}).right();
-    line.field(g.SATS, kHoursRate, {kSats, y, kNarrow, 0}).right();
-    line.field(g.KALKBELOP, kValue, {kKalk, y, kWide, 0}).right();
-    line.field(g.FAKVERDI, kValue, {kFakt, y, kWide, 0}).right();
-    line.field(g.AVVIK, kValue, {kAvvik, y, kWide, 0}).right();
+    line.field(g.ANTALL, hoursRate, {kAntall, y, kNarrow, 0}).right();
+    line.field(g.SATS, hoursRate, {kSats, y, kNarrow, 0}).right();
+    line.field(g.KALKBELOP, value, {kKalk, y, kWide, 0}).right();
+    line.field(g.FAKVERDI, value, {kFakt, y, kWide, 0}).right();
+    line.field(g.AVVIK, value, {kAvvik, y, kWide, 0}).right();
 
     // The total line: the printed lines' sums, and the average rate of every counted line.
     Band& totals = report.detail(320);
@@ -150,12 +153,12 @@ void deviationReport(const Selection& s, DeviationReport& d) {
     const auto sum = [&](Dec& v, int x, const char* picture) {
         totals.total(report.sum(v).onlyOn(line), picture, {x, 70, x == kAntall ? kNarrow : kWide, 0}).right();
     };
-    sum(g.ANTALL, kAntall, kHoursRate);
+    sum(g.ANTALL, kAntall, hoursRate);
     Dec TOTSATS;  // as it stood at the last printed line
-    totals.computedNumber([&] { return d.rateAtLastLine ? TOTSATS : total.TOTSATS(); }, kHoursRate, {kSats, 70, kNarrow, 0}).right();
-    sum(g.KALKBELOP, kKalk, kValue);
-    sum(g.FAKVERDI, kFakt, kValue);
-    sum(g.AVVIK, kAvvik, kValue);
+    totals.computedNumber([&] { return d.rateAtLastLine ? TOTSATS : total.TOTSATS(); }, hoursRate, {kSats, 70, kNarrow, 0}).right();
+    sum(g.KALKBELOP, kKalk, value);
+    sum(g.FAKVERDI, kFakt, value);
+    sum(g.AVVIK, kAvvik, value);
 
     rvforms::ReportRun run;
     run.estimate = 5000;

@@ -102,6 +102,8 @@ struct DeviationReport {
     // The closing average rate as it stood when the last line printed (else over every counted
     // line of the run).
     bool rateAtLastLine = false;
+    // The hours, rates and values in groups of three digits ("1 600,00"); else the digits alone.
+    bool digitGroups = false;
 };
 
 // Runs it to its preview on the selection `s` (Aar, PeriodeFra, PeriodeTil, FIRMA for the header).

@@ -49,6 +49,7 @@ void RAPAVVIKOPPDRAG() {
     d.numberDigits = 10;
     d.yearHeading = false;
     d.rateAtLastLine = true;
+    d.digitGroups = true;
     d.above = [] {
         rvforms::readRelated(customer);
         return KUN.KUNDENAVN.clip();

@@ -229,7 +229,7 @@ TEST_F(RapAssignmentWindow, TheGroupLists) {
 }
 
 // The enabling rules: "Ekstra Tekst" only at "Transaksjon", the sorting's, the archived lists
-// forcing "Arkiverte"; and a shared level the tab has no radio for takes the tab's first.
+// forcing "Arkiverte"; and a shared level the tab has no radio for keeps its value.
 TEST_F(RapAssignmentWindow, TheEnablingRules) {
     RAP.SORT_VALG = "Aktivitet";
     RAP.UTSKRIFTSNIVAA = "T";
@@ -239,7 +239,7 @@ TEST_F(RapAssignmentWindow, TheEnablingRules) {
     ASSERT_TRUE(w.ok());
     w.choose(bound(w, RAP.UTSKRIFTSNIVAA, 1), "Akt.område");
     w.chooseTab("Fakturafors&lag");
-    EXPECT_EQ(RAP.UTSKRIFTSNIVAA.clip(), "T");  // the tab prints what it shows
+    EXPECT_EQ(RAP.UTSKRIFTSNIVAA.clip(), "S");  // shown without a radio, not changed
     Control* level = bound(w, RAP.UTSKRIFTSNIVAA, 2);
     Control* columns = bound(w, RAP.KOLONNE, 2);
     Control* extra = bound(w, RAP.EKSTRATEKST);
@@ -268,6 +268,55 @@ TEST_F(RapAssignmentWindow, TheEnablingRules) {
     EXPECT_TRUE(enabled(status));
     w.close();
     r.settle();
+}
+
+// Looking at a tab changes no choice: the shared columns, level and list keep values a tab has no
+// radio for (Transaksjoner's "Beløp/bidrag" and "Akt.område", Fakturaforslag's "Ingen" and
+// "Aktivitetsområde", the lists "F" and "O" only a stored definition holds, a blank list), whether
+// chosen in the window or restored by a definition opened on any tab; Diverse prints with its list.
+TEST_F(RapAssignmentWindow, LookingAtATabChangesNoChoice) {
+    const auto walkTabs = [](rv::ui::Robot::WindowRef& w, const char* columns, const char* level, const char* list) {
+        for (const char* tab : {kTabs[1], kTabs[2], kTabs[3], kTabs[4], kTabs[5], kTabs[0], kTabs[5]}) {
+            SCOPED_TRACE(tab);
+            w.chooseTab(tab);
+            EXPECT_EQ(RAP.KOLONNE.clip(), columns);
+            EXPECT_EQ(RAP.UTSKRIFTSNIVAA.clip(), level);
+            EXPECT_EQ(RAP.DIVRAP_OPPDRAG.clip(), list);
+        }
+    };
+    {  // chosen on Transaksjoner, then a look at every other tab
+        rv::ui::Robot r;
+        r.start(RAPOPPDRAGWIN);
+        auto w = r.window(kTitle);
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        w.choose(bound(w, RAP.KOLONNE, 1), "Beløp/bidrag");
+        w.choose(bound(w, RAP.UTSKRIFTSNIVAA, 1), "Akt.område");
+        walkTabs(w, "D", "S", "");
+        w.close();
+        r.settle();
+    }
+    const struct Case {
+        int stored;
+        const char *columns, *level, *list;
+    } cases[] = {{6, "D", "S", "F"}, {6, "O", "O", "O"}, {1, "O", "O", "F"}, {3, "D", "S", "O"}, {6, "T", "A", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + " " + c.columns + c.level + c.list);
+        RAP.KOLONNE = c.columns;
+        RAP.UTSKRIFTSNIVAA = c.level;
+        RAP.DIVRAP_OPPDRAG = c.list;
+        asked.clear();
+        rv::ui::Robot r;
+        r.start([&c] { startFamilyWindow(kAssignmentFamily, DefinitionStart{33, c.stored}); });
+        auto w = r.window(kTitle);
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        walkTabs(w, c.columns, c.level, c.list);
+        w.press("&Skriv");
+        r.settle();
+        EXPECT_EQ(asked, std::vector<std::string>{"RAPOPPDRAGDIVERSE"});
+        EXPECT_EQ(RAP.DIVRAP_OPPDRAG.clip(), c.list);
+        w.close();
+        r.settle();
+    }
 }
 
 // Oppdragnr fills the assignment's text and its customer; a number no assignment has, with the

@@ -298,13 +298,14 @@ TEST_F(RapStatistics, TheActivityReportAppliesThePeriodsWithinEveryYear) {
 const Lines kDeviationHeader{"Testkontoret AS", "--- Avviksrapport belastet - fakturert---", "Kjørt : 20.06.2026",
                              "Klient/Oppdrag | Antall | Gj.snitt sats | Kalk.verdi | Fakt verdi | Avvik"};
 
-// The assignments' lines, each of the customer's name and the assignment's values.
+// The assignments' lines, each of the customer's name and the assignment's values (the amounts in
+// groups of three digits).
 Lines deviationLines(std::initializer_list<long> assignments) {
     Lines all;
     for (long a : assignments) {
         switch (a) {
-            case 1001: all.insert(all.end(), {"Fjellbakken AS", "1001 | Tvist | 4,50 | 533,33 | 2400,00 | 2400,00 | 0,00"}); break;
-            case 1002: all.insert(all.end(), {"Havna Bygg AS", "1002 | Kontrakt | 2,00 | 800,00 | 1600,00 | 1000,00 | -600,00"}); break;
+            case 1001: all.insert(all.end(), {"Fjellbakken AS", "1001 | Tvist | 4,50 | 533,33 | 2 400,00 | 2 400,00 | 0,00"}); break;
+            case 1002: all.insert(all.end(), {"Havna Bygg AS", "1002 | Kontrakt | 2,00 | 800,00 | 1 600,00 | 1 000,00 | -600,00"}); break;
             case 1003: all.insert(all.end(), {"Fjellbakken AS", "1003 | Arkivsak | 1,00 | 450,00 | 450,00 | 0,00 | -450,00"}); break;
             case 1004: all.push_back("1004 | Uten timer | 0,00 | 0,00 | 0,00 | 250,00 | 250,00"); break;
         }
@@ -321,7 +322,7 @@ TEST_F(RapStatistics, TheDeviationPerAssignmentOverEveryYear) {
     RAP.STATUSOPPDRAG = "A";
     Lines want = kDeviationHeader;
     for (const std::string& l : deviationLines({1001, 1002, 1003, 1004})) want.push_back(l);
-    want.push_back("Totalt | 7,50 | 593,33 | 4450,00 | 3650,00 | -800,00");  // 4450 / 7,5
+    want.push_back("Totalt | 7,50 | 593,33 | 4 450,00 | 3 650,00 | -800,00");  // 4450 / 7,5
     want.push_back("1");
     EXPECT_EQ(run(RAPAVVIKOPPDRAG), want);
 }
@@ -379,7 +380,7 @@ TEST_F(RapStatistics, AFailedReadInsideAnAssignmentsLinesIsToldAndEndsTheData) {
     r.settle();
     Lines want = kDeviationHeader;
     for (const std::string& l : deviationLines({1001})) want.push_back(l);
-    want.push_back("Totalt | 4,50 | 533,33 | 2400,00 | 2400,00 | 0,00");
+    want.push_back("Totalt | 4,50 | 533,33 | 2 400,00 | 2 400,00 | 0,00");
     want.push_back("1");
     EXPECT_EQ(p.lines(), want);
 }
@@ -392,7 +393,7 @@ TEST_F(RapStatistics, TheReportsReadBackFromTheirPdfs) {
     } cases[] = {
         {RAPSTATPERSONAKTIVITET, {"--- Statistikk ---", "Kjøredato :", "Kari Nordmann", "4 850,00", "Side"}},
         {RAPPRAKTIVITET, {"Pr. art:", "Totalt for art", "Beskrivelse"}},
-        {RAPAVVIKOPPDRAG, {"--- Avviksrapport belastet - fakturert---", "Gj.snitt sats", "Kontrakt", "-600,00"}},
+        {RAPAVVIKOPPDRAG, {"--- Avviksrapport belastet - fakturert---", "Gj.snitt sats", "Kontrakt", "1 600,00", "-600,00"}},
     };
     RAP.Artnr = 10;
     RAP.PeriodeFra = 1;

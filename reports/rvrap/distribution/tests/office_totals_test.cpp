@@ -405,6 +405,31 @@ TEST_F(RapOfficeTotals, TheSixDistributedReports) {
     }
 }
 
+// The office's terms held with their hot-key mark print in their shown form: each of the six
+// reports prints the pages it prints for the plain words, no '&' on them.
+TEST_F(RapOfficeTotals, TheOfficesTermsPrintInTheirShownForm) {
+    distributedFixture();
+    const struct {
+        const char* name;
+        void (*report)();
+    } reports[] = {{"RAPFORDELTPERSON", RAPFORDELTPERSON},         {"RAPFORDELTPERSONSUM", RAPFORDELTPERSONSUM},
+                   {"RAPFORDELTANSVARLIG", RAPFORDELTANSVARLIG},   {"RAPFORDELTANSVARLIGSUM", RAPFORDELTANSVARLIGSUM},
+                   {"RAPFORDELTGRUPPEPERSON", RAPFORDELTGRUPPEPERSON}, {"RAPFORDELTGRUPPEANSVARLIG", RAPFORDELTGRUPPEANSVARLIG}};
+    for (const auto& [name, report] : reports) {
+        SCOPED_TRACE(name);
+        RAP.BEKUNDE = "Klient";
+        RAP.BEOPPDRAG = "Oppdrag";
+        const Lines plain = printed(DANN_HJPRAPP2, report);
+        ASSERT_FALSE(plain.empty());
+        RAP.BEKUNDE = "&Klient";
+        RAP.BEOPPDRAG = "&Oppdrag ";
+        const Lines marked = printed(DANN_HJPRAPP2, report);
+        EXPECT_EQ(marked, plain);
+        for (const std::string& l : marked) EXPECT_EQ(l.find('&'), std::string::npos) << l;
+    }
+    EXPECT_TRUE(noTotalsTableLeft());
+}
+
 // The invoicing rate: per status (1 invoiced with an adjustment of 1 hour and 500, 2 billable, 3
 // not), an employee with 0 hours and an amount (its averages 0), an expense left out, and sums
 // above ten million.
