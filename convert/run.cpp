@@ -225,18 +225,19 @@ bool Run::copy(Pair& p, int index) {
     const bool numbered = !p.current->fields.empty() && p.current->fields[0].name == "ID" &&
                           std::none_of(p.matches.begin(), p.matches.end(), [](const rvdb25::FieldMatch& m) { return m.currentField == 0; });
     std::string note;
-    int rc = 0;
-    while (old && (rc = (*old)->next()) == 0) {
-        ++count.read;
+    // A dropped row is named by its number in the old table and by its key there.
+    auto dropped = [&](const std::string& why) {
+        ++count.dropped;
+        const std::string key = keyText(*p.old, old->table().record());
+        log(name + " rad " + std::to_string(count.read) + " utelatt: " + why + (key.empty() ? "" : " (" + key + ")"));
+        return true;
+    };
+    // One record of the old table into the new one, or dropped; false when the run stops.
+    auto copyOne = [&]() -> bool {
         st::Table& from = old->table();
         st::Table& to = current.table();
         to.clearRecord();
-        const std::string why = clean.drops();
-        if (!why.empty()) {
-            ++count.dropped;
-            log(name + " rad " + std::to_string(count.read) + " utelatt: " + why);
-            continue;
-        }
+        if (const std::string why = clean.drops(); !why.empty()) return dropped(why);
         for (const rvdb25::FieldMatch& m : p.matches) {
             const st::FieldDef& f = p.old->fields[m.oldField];
             const st::FieldDef& t = p.current->fields[m.currentField];
@@ -253,11 +254,7 @@ bool Run::copy(Pair& p, int index) {
             const st::FieldDef& id = p.current->fields[0];
             rv::detail::packDecimal(to.record() + id.offset, static_cast<int>(id.size), id.digits, id.places, rv::Dec(count.written + 1));
         }
-        if (const std::string refused = keepRefuses(p.current->label); !refused.empty()) {
-            ++count.dropped;
-            log(name + " rad " + std::to_string(count.read) + " utelatt: " + refused);
-            continue;
-        }
+        if (const std::string refused = keepRefuses(p.current->label); !refused.empty()) return dropped(refused);
         if (to.add() != 0) {
             if (rv::errorCode() == rv::err::DuplicateKey)
                 return refuse(rv::err::DuplicateKey, name + " rad " + std::to_string(count.read) + ": nøkkelen " + to.duplicateKey() +
@@ -265,8 +262,20 @@ bool Run::copy(Pair& p, int index) {
             return refuseWithError(name + " rad " + std::to_string(count.read) + " kan ikke skrives");
         }
         ++count.written;
-        if (count.read % 1000 == 0) progress("Konverterer " + name, count.read, total);
+        return true;
+    };
+    int rc = 0;
+    int unshown = 0;  // records counted since the counter was last shown
+    while (old && (rc = (*old)->next()) == 0) {
+        ++count.read;
+        if (!copyOne()) return false;
+        // Every record counts, a dropped one too; the counter is shown at every 11th, and at the end.
+        if (++unshown > 10) {
+            unshown = 0;
+            progress("Konverterer " + name, count.read, total);
+        }
     }
+    if (unshown > 0) progress("Konverterer " + name, count.read, total);
     if (old && rc != rv::err::RecordNotAvailable) return refuseWithError("Tabellen " + p.old->diskName + " kan ikke leses ferdig");
     if (count.read != total || count.read != count.written + count.dropped || current->records() != count.written)
         return refuse(rv::err::FileSystemError, "Tabellen " + name + ": " + std::to_string(total) + " rader, " + std::to_string(count.read) +

@@ -7,6 +7,7 @@
 
 #include "runtime/base/decimal.h"
 #include "runtime/storage/bytes.h"
+#include "runtime/base/text.h"
 #include "runtime/storage/lineformat.h"
 
 namespace rvconvert {
@@ -91,6 +92,27 @@ Carried carryField(const FieldDef& from, const unsigned char* oldRecord, const F
         return Carried::Lost;
     }
     return Carried::Same;
+}
+
+std::string keyText(const rv::storage::TableDef& def, const unsigned char* record) {
+    const rv::storage::KeyDef* chosen = nullptr;
+    for (const rv::storage::KeyDef& k : def.keys)
+        if (k.primary()) chosen = &k;
+    for (const rv::storage::KeyDef& k : def.keys)
+        if (!chosen && k.unique()) chosen = &k;
+    if (!chosen && !def.keys.empty()) chosen = &def.keys.front();
+    if (!chosen) return {};
+    std::string out;
+    for (const rv::storage::KeyPart& part : chosen->parts) {
+        const FieldDef& f = def.fields[static_cast<size_t>(part.field)];
+        if (!out.empty()) out += ", ";
+        out += f.name + " ";
+        if (isText(f.type))
+            out += "\"" + rv::ansiToUtf8(rv::storage::fieldText(f, record + f.offset)) + "\"";
+        else
+            out += shown(rv::storage::numberAt(f, record + f.offset));
+    }
+    return out;
 }
 
 }  // namespace rvconvert

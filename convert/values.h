@@ -18,4 +18,9 @@ enum class Carried { Same, Lost, Refused };
 Carried carryField(const rv::storage::FieldDef& from, const unsigned char* oldRecord, const rv::storage::FieldDef& to,
                    unsigned char* newRecord, std::string& note);
 
+// The record's key as the log names a row: the fields of the table's primary key (else of its
+// first unique key, else of its first key) with their values, a text between quotes and without
+// its trailing blanks: `KATEGORI "Revisjon"`, `UTH_ID 3, KUNDENUMMER 10`. "" for a table without keys.
+std::string keyText(const rv::storage::TableDef& def, const unsigned char* record);
+
 }  // namespace rvconvert

@@ -226,6 +226,12 @@ bool start(rv::ui::Window& w) {
             rv::ui::message("Ingen firmanummer for økonomisystem er satt, dette må gjøres ! ", "ADVARSEL");
         return false;
     }
+    // The file is the one shown: the name as the user left it in "Filnavn :".
+    if (d.fileEntry) {
+        v.EXT_Filnavn.erase(v.EXT_Filnavn.find_last_not_of(' ') + 1);
+        v.EKSPFILNAVN = v.EXT_Filnavn;
+        GLO.EXT_Filnavn = v.EXT_Filnavn;
+    }
     const bool exports = std::any_of(d.steps.begin(), d.steps.end(), [](const S& s) { return isExport(s.option) && checked(s.option); });
     if (exports && v.EKSPFILNAVN.empty()) {
         rv::ui::message("Navn på eksportfil er ikke satt: ingenting er overført.", "ADVARSEL");

@@ -38,6 +38,7 @@ struct TextRun {
     ExportRun file;
     bool dropped = false;  // "Avbryt" or a read error: nothing is written
     std::string refusal;   // the first line that could not be written, with its record
+    size_t outside = 0;    // ordinary customers outside the window's range
 };
 thread_local TextRun* current = nullptr;
 
@@ -50,6 +51,15 @@ bool inRange(long customer) { return customer >= EXPORT.EXPKUNFROM && customer <
 bool ordinary() {
     const std::string status = KUN.KUNSTATUS.clip();
     return status.empty() || status == "Vanlig";
+}
+
+// The customer in the buffer goes into the file: ordinary and within the range. An ordinary one
+// that the range leaves out is counted, so that the run can say so.
+bool customerSent(TextRun& run) {
+    if (!ordinary()) return false;
+    if (inRange(KUN.KUNDENUMMER)) return true;
+    ++run.outside;
+    return false;
 }
 
 // Adds the line without its trailing blanks, CR LF after it; a line that could not be built stops
@@ -178,7 +188,7 @@ void EkspStdKUN() {
     if (!run) return;
     rvint::TableUse use{KUNKART};
     LineBuilder b(standardCustomerLayout());
-    walk(*run, KUNKART.table(), rv::storage::kRecordOrder, "KUNKART", "Eksporterer kunder....", [] { return ordinary() && inRange(KUN.KUNDENUMMER); },
+    walk(*run, KUNKART.table(), rv::storage::kRecordOrder, "KUNKART", "Eksporterer kunder....", [run] { return customerSent(*run); },
          [&] {
              b.clear();
              b.put(0, "1").zeros(1, KUN.KUNDENUMMER);
@@ -198,7 +208,7 @@ void EkspEasyKUN() {
     if (!run) return;
     rvint::TableUse use{KUNKART};
     LineBuilder b(easyCustomerLayout());
-    walk(*run, KUNKART.table(), KUN.KUNDENR_KEY, "KUNKART", "Eksporterer kunder....", [] { return ordinary() && inRange(KUN.KUNDENUMMER); }, [&] {
+    walk(*run, KUNKART.table(), KUN.KUNDENR_KEY, "KUNKART", "Eksporterer kunder....", [run] { return customerSent(*run); }, [&] {
         b.clear();
         // A number wider than its six positions is refused: cut, it would name another customer.
         b.put(0, "2").integer(2, KUN.KUNDENUMMER, kRight);
@@ -213,7 +223,7 @@ void EkspComKUN() {
     if (!run) return;
     rvint::TableUse use{KUNKART};
     LineBuilder b(completoCustomerLayout());
-    walk(*run, KUNKART.table(), rv::storage::kRecordOrder, "KUNKART", "Eksporterer kunder....", [] { return ordinary() && inRange(KUN.KUNDENUMMER); },
+    walk(*run, KUNKART.table(), rv::storage::kRecordOrder, "KUNKART", "Eksporterer kunder....", [run] { return customerSent(*run); },
          [&] {
              b.clear();
              b.put(0, "8 ").zeros(1, KUN.KUNDENUMMER);
@@ -318,14 +328,20 @@ TextExport runTextExport(ExistingFile mode) {
         return result;
     }
     result.lines = run.file.lines();
+    result.outside = run.outside;
     result.outcome = run.file.commit();
     if (result.outcome != ExportRun::Done && result.outcome != ExportRun::Nothing) tell(result, run.file.failure());
+    else if (run.outside > 0)
+        tell(result,
+             std::to_string(run.outside) + " kunde(r) med nummer utenfor området " + std::to_string(EXPORT.EXPKUNFROM) + " til " +
+                 std::to_string(EXPORT.EXPKUNTO) + " er ikke tatt med.",
+             Icon::Information);
     return result;
 }
 
 void ExportKunWin() {
     EXPORT.EXPKUNFROM = 1;
-    EXPORT.EXPKUNTO = 999999;
+    EXPORT.EXPKUNTO = kLastCustomer;  // every customer, unless the user narrows it
     EXPORT.FILFORMAT = 1;
     const std::string system = GLOP.F.REGNSYST.clip();
     EXPORT.EKSPTYPE = system == "EasyRegn" || system == "Completo" ? system : "Standard";
@@ -336,9 +352,10 @@ void ExportKunWin() {
     w.prompt(rv::shownTerm(GLO.Bekunde.clip()) + ":");
     rv::ui::Container& range = w.group("").sideBySide();
     range.prompt("Fra:");
-    range.entry(EXPORT.EXPKUNFROM, "@n_6");
+    // Wide enough for every customer number the field holds.
+    range.entry(EXPORT.EXPKUNFROM, "@n_10");
     range.prompt("Til:");
-    range.entry(EXPORT.EXPKUNTO, "@n_6");
+    range.entry(EXPORT.EXPKUNTO, "@n_10");
     rv::ui::Option& format = w.option("", EXPORT.FILFORMAT);
     format.choice("Tekstfil", "1");
     format.choice("Excel", "2");

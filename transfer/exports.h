@@ -11,6 +11,7 @@
 // or left alone as the user answers.
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,13 @@ class Sheet;
 
 namespace rvtm {
 
+// The highest customer number a customer field holds: the customer window's range ends there
+// unless the user narrows it, so that it takes every customer.
+inline constexpr int32_t kLastCustomer = std::numeric_limits<int32_t>::max();
+
 // The export windows' values, shared by the program's one export.
 struct ExportValues {
-    rv::Long EXPKUNFROM = 1, EXPKUNTO = 999999;
+    rv::Long EXPKUNFROM = 1, EXPKUNTO = kLastCustomer;
     rv::Dec EXPOPPFROM{1}, EXPOPPTO{9999999999};
     rv::Long EXPDATEFROM, EXPDATETO;
     std::string EXPTRAUTLEGG = "T";  // "T" hours and the other kinds, "U" expenses only
@@ -64,7 +69,8 @@ enum class ExistingFile { Ask, Append, Replace };
 struct TextExport {
     rv::storage::ExportRun::Outcome outcome = rv::storage::ExportRun::Nothing;
     size_t lines = 0;
-    std::string told;  // what the user was told ("" nothing)
+    size_t outside = 0;  // ordinary customers the window's range left out (told when any)
+    std::string told;    // what the user was told ("" nothing)
 };
 TextExport runTextExport(ExistingFile mode = ExistingFile::Ask);
 

@@ -366,6 +366,36 @@ TEST_F(Convert, TheOldFolderBecomesTheGoldenTablesRowForRowAndKeyForKey) {
     EXPECT_EQ(std::filesystem::path(out.log).filename().string().rfind("dataconv3-", 0), 0u);
 }
 
+// A table's counter counts every record it reads, one that the clean-up drops too, and is shown at
+// every 11th record and once more at the end, so that it reaches the table's total; each dropped
+// row is named in the log by its row number and its key.
+TEST_F(Convert, TheCounterShowsEveryEleventhRecordAndTheLastAndADroppedRowNamesItsKey) {
+    {
+        Writing t(rvdb25::Stikart25, folder, "STIKART");
+        for (int i = 1; i <= 25; ++i) {
+            // Every fifth a keyword of the one before it in other letters: dropped.
+            rvdb25::STK25.STIKKORD = i % 5 == 0 ? "ORD" + std::to_string(i - 1) : "ord" + std::to_string(i);
+            t.add();
+        }
+    }
+    std::vector<int64_t> shown;
+    rvconvert::Steps steps;
+    steps.progress = [&](const std::string& text, int64_t done, int64_t total) {
+        if (text != "Konverterer STIKART") return;
+        shown.push_back(done);
+        EXPECT_EQ(total, 25);
+    };
+    const rvconvert::Outcome out = rvconvert::convertFolder(folder, steps);
+    ASSERT_EQ(out.code, 0) << out.cause;
+    EXPECT_EQ(shown, (std::vector<int64_t>{0, 11, 22, 25}));
+    const std::string text = log(out);
+    for (const char* line : {"STIKART rad 5 utelatt: stikkordet finnes fra før (STIKKORD \"ORD4\")",
+                             "STIKART rad 25 utelatt: stikkordet finnes fra før (STIKKORD \"ORD24\")",
+                             "KAKU rad 2 utelatt: kategorien finnes fra før (KATEGORI \"REVISJON\")",
+                             "STIKART: lest 25, skrevet 20, utelatt 5"})
+        EXPECT_NE(text.find(rv::utf8ToAnsi(line)), std::string::npos) << line << "\n" << text;
+}
+
 TEST_F(Convert, AFailureAtAnyStepLeavesEveryTableAsBefore) {
     struct Case {
         const char* point;

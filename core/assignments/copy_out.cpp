@@ -69,12 +69,14 @@ void WIN_SENDTIL() {
         rv::ui::message("Katalog for brukerdata må angis under Systemopplysninger", "Melding");
         return;
     }
-    if (base.back() == '\\') base.pop_back();
+    // The users' folders named as the merge files' are: one closing separator of the root removed,
+    // the names joined by the root's own separator.
+    if (base.back() == '\\' || base.back() == '/') base.pop_back();
     folderFor(base);
-    const std::string user = base + "\\" + rvframe::LOGANS.clip();
+    const std::string user = rv::joinPath(base, rvframe::LOGANS.clip(), rv::JoinSeparator::AsFolder);
     folderFor(user);
     const std::string bare = bareName(from);
-    std::string to = user + "\\" + bare;
+    std::string to = rv::joinPath(user, bare, rv::JoinSeparator::AsFolder);
     SEND_TIL = to;
     std::string KOPIER_TIL = "C";
 
@@ -100,8 +102,8 @@ void WIN_SENDTIL() {
         else if (e.accepted(choose)) {
             if (auto folder = rvforms::chooseFileOrFolder(to, nullptr, true, "Velg mappe")) {
                 std::string chosen = *folder;
-                while (!chosen.empty() && (chosen.back() == '\\' || chosen.back() == ' ')) chosen.pop_back();
-                to = chosen + "\\" + bare;
+                while (!chosen.empty() && chosen.back() == ' ') chosen.pop_back();
+                to = rv::joinPath(chosen, bare, rv::JoinSeparator::AsFolder);
             }
         } else if (e.accepted(cancel)) {
             break;

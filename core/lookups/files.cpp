@@ -48,6 +48,7 @@ void tell(const char* text) { rv::ui::message(text, "MELDING", Icon::Exclamation
 }  // namespace
 
 const char* fileNameRefusal(const std::string& folder, const std::string& name, const std::string& ext) {
+    if (name.empty()) return " Navn må angis.";
     if (name.find_first_of("\\/") != std::string::npos || name.find("..") != std::string::npos ||
         name.find('\0') != std::string::npos)
         return " Filnavnet kan ikke inneholde \\, / eller ..";
@@ -87,11 +88,6 @@ void FILERENAMEWIN(std::string_view path) {
         if (e.accepted(cancel)) break;
         if (!e.accepted(ok)) continue;
         name.erase(name.find_last_not_of(' ') + 1);
-        if (name.empty()) {
-            tell(" Navn må angis.");
-            w.select(entry);
-            continue;
-        }
         if (const char* why = fileNameRefusal(folder, name, ext)) {
             tell(why);
             w.select(entry);

@@ -21,8 +21,8 @@ namespace rvlookup {
 // GlobalResponse is 2 at the end in every case.
 void FILERENAMEWIN(std::string_view path);
 // Why `name` + `ext` cannot be a file's new name in `folder` (the folder with its separator at the
-// end), as FILERENAMEWIN tells it, or nullptr: a folder separator, "..", or a name too long for
-// the file system or the path fields.
+// end), as FILERENAMEWIN tells it, or nullptr: an empty name (" Navn må angis."), a folder
+// separator, "..", or a name too long for the file system or the path fields.
 const char* fileNameRefusal(const std::string& folder, const std::string& name, const std::string& ext);
 
 // How the listing gives the names: upper-cased (the old listing's), or as they are on disk.

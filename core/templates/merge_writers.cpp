@@ -53,13 +53,13 @@ std::string term(std::string_view ansi) { return rv::utf8ToAnsi(rv::shownTerm(rv
 MergeFolders mergeFolders(std::string_view userKat, std::string_view logAns) {
     MergeFolders f;
     f.base = clipped(userKat);
-    if (!f.base.empty() && f.base.back() == '\\') f.base.pop_back();
-    f.user = f.base + "\\" + clipped(logAns);
+    if (!f.base.empty() && (f.base.back() == '\\' || f.base.back() == '/')) f.base.pop_back();
+    f.user = rv::joinPath(f.base, clipped(logAns), rv::JoinSeparator::AsFolder);
     return f;
 }
 
 std::string defaultMergeFile(const MergeFolders& folders, std::string_view prefix, std::string_view logAns) {
-    return folders.user + "\\" + std::string(prefix) + clipped(logAns) + ".txt";
+    return rv::joinPath(folders.user, std::string(prefix) + clipped(logAns) + ".txt", rv::JoinSeparator::AsFolder);
 }
 
 bool prepareMergeFolder(std::string_view prefix) {

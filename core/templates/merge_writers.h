@@ -41,12 +41,14 @@ namespace rvtemplates {
 inline constexpr const char* kQuickPrefix = "fle";      // the quick selection's default name
 inline constexpr const char* kSelectionPrefix = "utv";  // a saved selection's
 
+// The names are joined by the root's own separator (rv::JoinSeparator::AsFolder): a root the
+// Windows way gives "F:\DATA\12\fle12.txt", a folder on disk "/srv/brukerdata/12/fle12.txt".
 struct MergeFolders {
-    std::string base;  // the root setting clipped, one closing "\" removed
-    std::string user;  // base + "\" + the user (clipped)
+    std::string base;  // the root setting clipped, one closing "\" or "/" removed
+    std::string user;  // base, its separator and the user (clipped)
 };
 MergeFolders mergeFolders(std::string_view userKat, std::string_view logAns);
-// user + "\" + prefix + the user (clipped) + ".txt".
+// user, its separator, prefix + the user (clipped) + ".txt".
 std::string defaultMergeFile(const MergeFolders& folders, std::string_view prefix, std::string_view logAns);
 
 // The steps of a merge window as it opens, for the logged-in user (rvframe::LOGANS) and the firm

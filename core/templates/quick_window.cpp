@@ -174,8 +174,7 @@ void H_UTVALG_OPPDRAGW() {
             w.close();
         }
     }
-    GLO.EXT_Filnavn = fileName;
-    keepChoices(c);
+    keepChoices(c);  // the name only with OK: "Avbryt" leaves the one proposed next time as it was
 }
 
 }  // namespace rvtemplates

@@ -158,7 +158,7 @@ const rvforms::BrowseDecl& archiveDocumentsBrowse();
 
 // "Hent filer": files picked in the dialog of several files (each source listed once) copied or
 // moved into `folder` (Windows-style, ending with its separator) under their new names, "&Endre
-// navn" keeping the extension and refusing a separator or ".." (rvlookup::fileNameRefusal). No file
+// navn" keeping the extension and refusing an empty name, a separator or ".." (rvlookup::fileNameRefusal). No file
 // is ever replaced, one made by another process meanwhile included; a move removes the source
 // only after a whole copy (or renames it in one step). The rows not handled stay, told by their
 // count; with none left the window closes. A read-only user is told and nothing opens.

@@ -16,6 +16,7 @@
 #include "runtime/base/ini.h"
 #include "runtime/base/launcher.h"
 #include "runtime/base/paths.h"
+#include "runtime/base/runtime_lock.h"
 #include "core/handover/start_token.h"
 
 namespace rvexchange::testing {
@@ -343,6 +344,32 @@ TEST_F(Formats, AvbrytOrAFailureAtTheCommitLeavesFileAndMarksAsTheyWere) {
         EXPECT_EQ(done.outcome, ExportRun::Failed);
         EXPECT_FALSE(fs::exists(target()));
         EXPECT_EQ(marks(), before);
+    }
+}
+
+// RVSCENARIO and RVVISMA show the export file in "Filnavn :": a name typed there is the file that
+// "&Start" writes, and the firm's file the entry started with is left alone.
+TEST_F(Formats, TheFileTypedInTheWindowIsTheOneWritten) {
+    for (Program p : {Program::Scenario, Program::Visma}) {
+        SCOPED_TRACE(programDecl(p).name);
+        FreshFormats f;
+        f.journal();
+        const std::string typed = fs::absolute("ut/annet.txt").string();
+        const std::vector<std::string> told = startAndRun(
+            p,
+            [&](rv::ui::Robot::WindowRef& w) {
+                EXPECT_EQ(w.shown(EXCHANGE.EXT_Filnavn), target());
+                w.type(EXCHANGE.EXT_Filnavn, typed);
+                w.tick(EXCHANGE.OVKUN, true).tick(EXCHANGE.FAKTINFO, true);
+                if (p == Program::Scenario) w.type(EXCHANGE.KUNDEKONTO, "1500");
+                rv::RuntimeLock::Hold lock;
+                EXCHANGE.BOKDATO = rv::makeDate(31, 3, 2024);
+            },
+            [](const std::string& text) { return text.rfind("Merk", 0) == 0 ? rv::ui::button::Yes : -1; });
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find(" linjer skrevet til " + typed), std::string::npos) << told[0];
+        EXPECT_NE(readFile(typed), "");
+        EXPECT_FALSE(fs::exists(target()));
     }
 }
 

@@ -186,11 +186,20 @@ std::string windowsFolder() {
     return folder;
 }
 
-std::string joinPath(std::string_view folder, std::string_view name) {
+std::string joinPath(std::string_view folder, std::string_view name, JoinSeparator separator) {
     if (folder.empty() || (!name.empty() && isSeparator(name.front()))) return std::string(name);
     std::string out(folder);
     if (name.empty()) return out;
-    if (!isSeparator(out.back())) out += '/';
+    if (separator == JoinSeparator::AsFolder) {
+        size_t end = out.size();
+        while (end > 0 && isSeparator(out[end - 1])) --end;
+        const size_t last = end == 0 ? std::string::npos : out.find_last_of("/\\", end - 1);
+        const char own = last != std::string::npos ? out[last] : end < out.size() ? out.back() : '\\';
+        out.resize(end);
+        out += own;
+    } else if (!isSeparator(out.back())) {
+        out += '/';
+    }
     out += name;
     return out;
 }

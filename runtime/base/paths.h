@@ -27,9 +27,14 @@ std::string executableFolder();
 // an existing settings folder of this user with wider permissions is narrowed to 0700.
 std::string windowsFolder();
 
+// The separator joinPath puts between folder and name: '/' after a folder that does not end in a
+// separator (Slash), or the folder's own in place of the separators it ends with (AsFolder: the
+// last separator before those, else the one it ends with, else '\\'), so that a name the Windows
+// way stays one and a path on disk stays one: "/srv/data\\" + "12" gives "/srv/data/12".
+enum class JoinSeparator { Slash, AsFolder };
 // folder + '/' + name with one separator between them (either separator style counts); an empty
 // folder or an absolute name gives name, an empty name gives folder.
-std::string joinPath(std::string_view folder, std::string_view name);
+std::string joinPath(std::string_view folder, std::string_view name, JoinSeparator separator = JoinSeparator::Slash);
 // True when the name holds a folder separator ('/' or '\\').
 bool hasFolder(std::string_view name);
 // The folder part of a path without its trailing separator ("" for a bare name, "/" for "/x").

@@ -227,9 +227,65 @@ TEST_F(TextExports, TheRangeOfTheWindowRestrictsTheTextFiles) {
     EXPECT_EQ(standard.lines, 1u);
     const std::string all = golden("standard.golden");
     EXPECT_EQ(readFile(target()), all.substr(0, all.find("\r\n") + 2));  // customer 1002 only
+    // The run says what its range left out: customer 1001 (1003, a contact, goes in no file).
+    EXPECT_EQ(standard.outside, 1u);
+    EXPECT_EQ(standard.told, "1 kunde(r) med nummer utenfor området 1002 til 1002 er ikke tatt med.");
     fs::remove(target());
     // Completo: customer 1002 has no assignment and no counterparty.
-    EXPECT_EQ(run("Completo").lines, 1u);
+    const TextExport completo = run("Completo");
+    EXPECT_EQ(completo.lines, 1u);
+    EXPECT_EQ(completo.outside, 1u);
+}
+
+// The window's range as it opens takes every customer, also one numbered above 999999, and its
+// fields show the whole number: the Standard file holds that customer, and EasyRegn and Completo,
+// whose positions are too few for the number, refuse the run naming the customer and the field.
+TEST_F(TextExports, TheWindowsRangeAsItOpensTakesEveryCustomer) {
+    addCustomer({1234567, "For Bred", "BRED", "", "", "", "", "", "", "", "", "", "", "", "", 0, 0, 0, "Vanlig"});
+    const struct {
+        const char* type;
+        const char* field;  // the field named in the refusal; nullptr: the file is written
+    } cases[] = {{"Standard", nullptr}, {"EasyRegn", "RESKNR"}, {"Completo", "KUNDENUMMER"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        fs::remove(target());
+        rv::ui::Robot r;
+        r.start([] {
+            ThreadLayer layer;
+            ExportKunWin();
+        });
+        auto w = r.window("Eksport Kunder");
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        EXPECT_EQ(w.shown(EXPORT.EXPKUNFROM), "         1");
+        EXPECT_EQ(w.shown(EXPORT.EXPKUNTO), "2147483647");
+        w.type(EXPORT.FILNAVN, target());
+        w.choose(c.type);
+        w.press("OK");
+        std::vector<std::string> told;
+        for (int i = 0; i < 10000 && !r.openWindows().empty(); ++i) {
+            if (r.messagePending()) {
+                auto m = r.nextMessage();
+                told.push_back(m.text());
+                m.answer(rv::ui::button::Ok);
+                if (c.field) r.window("Eksport Kunder").press("Avbryt");  // the window stays after a refusal
+            } else {
+                r.advanceClock(10);
+            }
+        }
+        r.settle();
+        EXPECT_TRUE(r.openWindows().empty());
+        if (!c.field) {
+            EXPECT_EQ(told, std::vector<std::string>{});
+            const std::string file = readFile(target());
+            EXPECT_EQ(file.substr(0, golden("standard.golden").size()), golden("standard.golden"));
+            EXPECT_EQ(file.substr(golden("standard.golden").size(), 15), "10000001234567F");
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find("Kunder 1234567"), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find(c.field), std::string::npos) << told[0];
+        EXPECT_FALSE(fs::exists(target()));
+    }
 }
 
 TEST_F(TextExports, AnExistingFileIsAppendedToReplacedOrLeftAsTheUserAnswers) {

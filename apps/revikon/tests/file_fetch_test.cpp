@@ -1,6 +1,6 @@
 // "Hent filer" on a temporary tree, started from the assignment form's files tab: the dialog of
-// several files first, each source listed once, renaming with the extension kept and a separator or
-// ".." refused, the buttons doing nothing on an empty list, a copy never over a file (one another
+// several files first, each source listed once, renaming with the extension kept and an empty name,
+// a separator or ".." refused, the buttons doing nothing on an empty list, a copy never over a file (one another
 // process makes after the pick included), the rows left told by their count, a move removing the
 // source only after a whole copy (a source that cannot be removed staying listed), and the window
 // closing when every file was handled.
@@ -138,6 +138,29 @@ TEST_F(FileFetch, PickedFilesAreRenamedAndCopiedNeverOverAFile) {
     EXPECT_FALSE(r.window("Hent filer", Robot::Timeout(0)).ok()) << "and the window closed";
     EXPECT_EQ(textOf(o.target + "/tall 2.xls"), "tall");
     EXPECT_EQ(formList(*form, kFiles).column(1).size(), 4u) << "the tab lists the folder again";
+}
+
+// An empty new name is refused as "Endre filnavn" refuses it, the row keeping its name (a file
+// without an extension would be left without a name, a copy onto the folder itself), and the copy
+// then takes every file.
+TEST_F(FileFetch, AnEmptyNewNameIsRefusedAndTheRowKeepsItsName) {
+    write(o.from("LESMEG"), "les");
+    write(o.from("brev.doc"), "brev");
+    auto w = start(V{o.from("LESMEG"), o.from("brev.doc")});
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    for (int row : {1, 2}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(rename(w, row, {"", "   "}), (std::vector<Told>{{"MELDING", " Navn må angis."}, {"MELDING", " Navn må angis."}}));
+        auto e = r.window("Endre navn");
+        ASSERT_TRUE(e.ok()) << "the name is asked for again";
+        e.press("Avbryt");
+    }
+    EXPECT_EQ(names(w), (V{"LESMEG", "brev.doc"}));
+    w.press("&Kopier");
+    EXPECT_EQ(answer(r, {button::Yes}), (std::vector<Told>{{"MELDING", " Ønsker du å kopiere disse filene?"}}));
+    r.settle();
+    EXPECT_EQ(textOf(o.target + "/LESMEG"), "les");
+    EXPECT_EQ(textOf(o.target + "/brev.doc"), "brev");
 }
 
 // A move: the first file renamed away in one step; a target that another process makes after the

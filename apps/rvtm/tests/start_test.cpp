@@ -205,7 +205,7 @@ TEST(RvtmStart, TheProgramStartsOnlyForItsHandOverItsUserAndAnActiveEmployee) {
         EXPECT_EQ(GLOP.F.FIRMA.clip(), "Testkontoret AS");
         EXPECT_EQ(rv::getIni(kSection, "Token", "none", rvhandover::kFile), "none");  // used up
         {
-            // The ranges open at their widest (999999, 9999999999) and show whole: no "#" of a value
+            // The ranges open at their widest and show whole: no "#" of a value
             // wider than its picture.
             rv::RuntimeLock::Hold lock;
             for (rv::ui::Control* control : action.get()->allControls()) {

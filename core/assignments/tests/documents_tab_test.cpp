@@ -281,10 +281,34 @@ TEST_F(CopyOut, TheFileNameToTheClipboard) {
     ASSERT_TRUE(w.ok()) << r.lastError();
     EXPECT_FALSE(w.visible("Kopier til:"));
     EXPECT_TRUE(rv::folderExists(base + "/12")) << "the user's folder made";
-    EXPECT_EQ(SEND_TIL.clip(), base + "\\12\\brev.doc");
+    EXPECT_EQ(SEND_TIL.clip(), base + "/12/brev.doc");
     w.press("OK");
     r.settle();
     EXPECT_EQ(r.backend().clipboard(), source);
+}
+
+// The target proposed is named with the root's own separator: a root on disk, with a closing "/",
+// "\" or none, gives a path of one style, and a root the Windows way a name the Windows way.
+TEST_F(CopyOut, TheTargetIsNamedWithTheRootsOwnSeparator) {
+    const struct {
+        std::string root, target;
+    } cases[] = {{base + "/", base + "/12/brev.doc"},
+                 {base, base + "/12/brev.doc"},
+                 {base + "\\", base + "/12/brev.doc"},
+                 {"brukere\\", "brukere\\12\\brev.doc"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root);
+        {
+            rv::RuntimeLock::Hold gui;
+            GLOP.F.USER_KAT = c.root;
+        }
+        auto w = start(source);
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        w.press("Avbryt");
+        r.settle();
+        rv::RuntimeLock::Hold gui;
+        EXPECT_EQ(SEND_TIL.clip(), c.target);
+    }
 }
 
 TEST_F(CopyOut, ACopyReplacesTheTargetWhole) {

@@ -33,7 +33,10 @@ TEST(MergeWriters, FolderNamesAndDefaultNames) {
     const Case cases[] = {
         {"F:\\DATA\\", "12", "F:\\DATA", "F:\\DATA\\12", "F:\\DATA\\12\\fle12.txt", "F:\\DATA\\12\\utv12.txt"},
         {"F:\\DATA   ", "12  ", "F:\\DATA", "F:\\DATA\\12", "F:\\DATA\\12\\fle12.txt", "F:\\DATA\\12\\utv12.txt"},
-        {"brukerdata\\\\", "7", "brukerdata\\", "brukerdata\\\\7", "brukerdata\\\\7\\fle7.txt", "brukerdata\\\\7\\utv7.txt"},
+        {"brukerdata\\\\", "7", "brukerdata\\", "brukerdata\\7", "brukerdata\\7\\fle7.txt", "brukerdata\\7\\utv7.txt"},
+        // A folder on disk keeps its own separator, with or without a closing one.
+        {"/srv/brukerdata/", "12", "/srv/brukerdata", "/srv/brukerdata/12", "/srv/brukerdata/12/fle12.txt", "/srv/brukerdata/12/utv12.txt"},
+        {"/srv/brukerdata", "12", "/srv/brukerdata", "/srv/brukerdata/12", "/srv/brukerdata/12/fle12.txt", "/srv/brukerdata/12/utv12.txt"},
     };
     for (const Case& c : cases) {
         const MergeFolders f = mergeFolders(c.root, c.user);

@@ -591,7 +591,7 @@ TEST(QuickWindow, TheAssignmentIsTakenAsTheWindowStarts) {
     Robot r;
     auto w = openQuick(r, 7);
     ASSERT_TRUE(w.ok()) << r.lastError();
-    EXPECT_EQ(w.shown("Filnavn:"), office.path("brukere") + "\\12\\fle12.txt") << "the default name, proposed while the name is blank";
+    EXPECT_EQ(w.shown("Filnavn:"), office.path("brukere") + "/12/fle12.txt") << "the default name, proposed while the name is blank";
     const std::string file = office.path("egen.txt");
     w.type("Filnavn:", file);
     {
@@ -613,6 +613,32 @@ TEST(QuickWindow, TheAssignmentIsTakenAsTheWindowStarts) {
     EXPECT_EQ(w.shown("Filnavn:"), file);
     w.close();
     r.settle();
+}
+
+// The default name follows the root's own separator, a root ending in "/" too; a name typed and
+// left with "Avbryt" is not proposed again, nor to the other exports.
+TEST(QuickWindow, TheDefaultNameIsOfOneSeparatorAndAvbrytKeepsNoName) {
+    WindowOffice office;
+    HUTVALG_VALG.mergeFile = "1";
+    GLOP.F.USER_KAT = office.path("brukere") + "/";
+    const std::string proposed = office.path("brukere") + "/12/fle12.txt";
+    Robot r;
+    auto w = openQuick(r, 7);
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    EXPECT_EQ(w.shown("Filnavn:"), proposed);
+    w.type("Filnavn:", office.path("forkastet.txt"));
+    w.press("Avbryt");
+    r.settle();
+    {
+        rv::RuntimeLock::Hold lock;
+        EXPECT_EQ(GLO.EXT_Filnavn.clip(), proposed);
+    }
+    w = openQuick(r, 7);
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    EXPECT_EQ(w.shown("Filnavn:"), proposed);
+    w.close();
+    r.settle();
+    EXPECT_FALSE(std::filesystem::exists(office.path("forkastet.txt")));
 }
 
 // "Dann etiketter" alone: the labels in the preview (printed only from there), no file, the

@@ -133,7 +133,7 @@ TEST(SelectionMergeFile, GoldenInBothCodePagesAndTheHeaderAloneForAnEmptySelecti
         Robot r;
         auto w = started(r, UTV_FLETTW, c.selection, "Flettefil");
         ASSERT_TRUE(w.ok()) << r.lastError();
-        EXPECT_EQ(w.shown("Filnavn:"), office.root() + "\\12\\utv12.txt");
+        EXPECT_EQ(w.shown("Filnavn:"), office.root() + "/12/utv12.txt");
         w.press("OK");
         tickUntilClosed(r);
         EXPECT_TRUE(r.openWindows().empty());
@@ -141,9 +141,9 @@ TEST(SelectionMergeFile, GoldenInBothCodePagesAndTheHeaderAloneForAnEmptySelecti
     }
 }
 
-// The folders made and told, one level each; a root ending in "\" gives the same names; a blank
-// root is told and nothing opens; a name set by another export is proposed, and the one typed
-// stays for the next opening; the working folder stays.
+// The folders made and told, one level each; a root on disk ending in "\" gives the names with its
+// own separator; a blank root is told and nothing opens; a name set by another export is proposed,
+// and the one typed stays for the next opening; the working folder stays.
 TEST(SelectionMergeFile, UserDataFolderStepsAndTheProposedName) {
     {
         OutputsOffice office;
@@ -155,14 +155,14 @@ TEST(SelectionMergeFile, UserDataFolderStepsAndTheProposedName) {
         });
         auto told = rv::ui::testing::answer(r, {button::Ok, button::Ok});
         EXPECT_EQ(told, (std::vector<Told>{{"Melding", "Dannet katalog " + office.root() + " for brukerdata."},
-                                           {"Melding", "Dannet katalog " + office.root() + "\\12 for pålogget brukers data."}}));
+                                           {"Melding", "Dannet katalog " + office.root() + "/12 for pålogget brukers data."}}));
         auto w = r.window("Flettefil");
         ASSERT_TRUE(w.ok()) << r.lastError();
         EXPECT_TRUE(fs::is_directory(office.userFolder()));
         const std::string typed = office.path("eget.txt");
         w.type("Filnavn:", typed).press("Avbryt");
         r.settle();
-        EXPECT_EQ(GLO.EXT_Filnavn.clip(), office.root() + "\\12\\utv12.txt") << "Avbryt keeps nothing";
+        EXPECT_EQ(GLO.EXT_Filnavn.clip(), office.root() + "/12/utv12.txt") << "Avbryt keeps nothing";
         w = started(r, UTV_FLETTW, 7, "Flettefil");
         EXPECT_FALSE(r.messagePending()) << "the folders are there";
         w.type("Filnavn:", typed).press("OK");

@@ -144,6 +144,18 @@ TEST(PathsTest, JoinPathAndFolderOf) {
         {"/", "etc", "/etc"},
     };
     for (const Join& j : joins) EXPECT_EQ(rv::joinPath(j.folder, j.name), j.expected) << j.folder << " + " << j.name;
+    // The folder's own separator: a Windows name stays one, a path on disk stays one.
+    const Join alike[] = {
+        {"F:\\DATA", "12", "F:\\DATA\\12"},     {"F:\\DATA\\", "12", "F:\\DATA\\12"},
+        {"/srv/brukerdata/", "12", "/srv/brukerdata/12"}, {"/srv/brukerdata", "12", "/srv/brukerdata/12"},
+        {"brukerdata//", "7", "brukerdata/7"},       {"brukerdata", "7", "brukerdata\\7"},
+        {"/srv/brukerdata\\", "12", "/srv/brukerdata/12"}, {"F:\\DATA/", "12", "F:\\DATA\\12"},
+        {"brukerdata\\", "7", "brukerdata\\7"},
+        {"/", "etc", "/etc"},                        {"a", "", "a"},
+        {"", "b", "b"},
+    };
+    for (const Join& j : alike)
+        EXPECT_EQ(rv::joinPath(j.folder, j.name, rv::JoinSeparator::AsFolder), j.expected) << j.folder << " + " << j.name;
 
     struct Folder {
         const char* path;
