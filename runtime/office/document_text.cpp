@@ -198,8 +198,10 @@ bool pdfText(std::string_view bytes, std::string& folded) {
     static std::once_flag once;
     std::call_once(once, [] { poppler::set_debug_error_function(quiet, nullptr); });
     std::vector<char> data(bytes.begin(), bytes.end());
+    // Opened with the empty user password, as every reader opens it: a PDF that carries only an
+    // owner password (permissions) reads; one that needs a user password stays locked.
     std::unique_ptr<poppler::document> doc(poppler::document::load_from_data(&data));
-    if (!doc || doc->is_locked() || doc->is_encrypted()) return false;
+    if (!doc || doc->is_locked()) return false;
     std::string text;
     for (int p = 0; p < doc->pages(); ++p) {
         std::unique_ptr<poppler::page> page(doc->create_page(p));
