@@ -37,7 +37,7 @@ std::string foldedText(std::string_view utf8);
 std::string decodedText(std::string_view bytes);
 // The text of HTML or XML (UTF-8 in and out): tags, comments and scripts out, entities decoded.
 std::string markupText(std::string_view utf8);
-// The text of an RTF document (its bytes): UTF-8.
+// The text of an RTF document (its bytes): UTF-8 (a \uN that is no character U+FFFD).
 std::string rtfText(std::string_view rtf);
 
 }  // namespace rv::office

@@ -239,6 +239,22 @@ TEST_F(FinderTest, AnOwnerPasswordAloneDoesNotLockAPdf) {
     EXPECT_FALSE(searchableText((pdfs / "personlig.pdf").string()).read);
 }
 
+// RTF's \uN as a UTF-16 code unit (signed or not): a pair of halves one character, a value beyond
+// 16 bits or a half alone U+FFFD; an HTML reference to a half likewise.
+TEST(DocumentText, UnicodeValuesThatAreNoCharacterBecomeTheReplacementCharacter) {
+    const struct {
+        const char* rtf;
+        const char* text;
+    } cases[] = {{"{\\rtf1 bel\\u248?p}", "beløp"},
+                 {"{\\rtf1 \\u-10179?\\u-8704?!}", "\U0001F600!"},
+                 {"{\\rtf1 \\u55357?\\u56832?}", "\U0001F600"},
+                 {"{\\rtf1 a\\u1114112?b\\u99999999999?c\\u-40000?d}", "a\uFFFDb\uFFFDc\uFFFDd"},
+                 {"{\\rtf1 \\u55357?x \\u56832? \\u-10179?}", "\uFFFDx \uFFFD \uFFFD"},
+                 {"{\\rtf1 \\u55357?\\u55357?\\u56832?}", "\uFFFD\U0001F600"}};
+    for (const auto& c : cases) EXPECT_EQ(rtfText(c.rtf), c.text) << c.rtf;
+    EXPECT_EQ(markupText("<p>&#xD800;&#56320;&#x1F600;</p>"), " \uFFFD\uFFFD\U0001F600 ");  // a paragraph ends a word
+}
+
 TEST_F(FinderTest, ACancelKeepsTheRowsFoundSoFar) {
     for (int i = 0; i < 20; ++i) writeFinderFile(root_ / ("f" + std::to_string(100 + i) + ".txt"), "tekst");
     std::atomic<bool> cancel{false};
