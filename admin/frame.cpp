@@ -213,7 +213,12 @@ void SQLWin() {
                                 "ADVARSEL", rv::ui::Icon::Question, rv::ui::button::Yes | rv::ui::button::No) == rv::ui::button::No)
                 break;
         } else if (e.accepted(ok)) {
-            if (!rvlookup::writeSqlSource({server.clip(), database.clip(), user.clip(), password.clip()})) {
+            const rvlookup::SqlSource typed{server.clip(), database.clip(), user.clip(), password.clip()};
+            if (const std::string fault = rvlookup::sqlSourceFault(typed); !fault.empty()) {
+                rv::ui::message(" " + fault + "| Ingenting er lagret.", "MELDING", rv::ui::Icon::Exclamation);
+                continue;
+            }
+            if (!rvlookup::writeSqlSource(typed)) {
                 rv::ui::message(" Passordet kunne ikke lagres kryptert: " + rv::errorText() + "| Ingenting er lagret.", "MELDING",
                                 rv::ui::Icon::Exclamation);
                 continue;

@@ -290,6 +290,54 @@ TEST(AdminSql, TheDataSourceIsShownAndWrittenInItsParts) {
     EXPECT_EQ(rv::getIni("Default", "DS_SQL", "", ini), "a,b,c");
 }
 
+// A server, database or user name that would leave its attribute of the connection text (';', '=',
+// '{', '}', a control character), or a password with a control character, is refused at OK: told,
+// nothing written, the window stays. A stored value holding one connects to nothing; a good one
+// connects as it is.
+TEST(AdminSql, PartsThatWouldLeaveTheirAttributeAreRefused) {
+    AdminOffice o;
+    const std::string ini = o.office.systemIni();
+    rv::putIni("Default", "DS_SQL", "srv,db,sa", ini);
+    const struct {
+        const char* field;
+        const char* typed;
+        const char* told;
+    } cases[] = {{"Server:", "srv;Driver={/tmp/x.so}", "Server kan ikke inneholde tegnene ; = { } eller kontrolltegn."},
+                 {"Server:", "srv=x", "Server kan ikke inneholde tegnene ; = { } eller kontrolltegn."},
+                 {"Database:", "db}", "Database kan ikke inneholde tegnene ; = { } eller kontrolltegn."},
+                 {"Database:", "{db", "Database kan ikke inneholde tegnene ; = { } eller kontrolltegn."},
+                 {"Navn:", "sa\tx", "Brukernavn kan ikke inneholde tegnene ; = { } eller kontrolltegn."},
+                 {"Passord:", "p\x01w", "Passordet kan ikke inneholde kontrolltegn."}};
+    Robot r;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        r.start(SQLWin);
+        r.nextMessage().answer(button::Yes);
+        auto w = r.window("Tilkoblinger SQL Server");
+        ASSERT_TRUE(w.ok());
+        w.type(c.field, c.typed).press("OK");
+        auto m = r.nextMessage();
+        ASSERT_TRUE(m.ok());
+        EXPECT_EQ(m.text(), std::string(" ") + c.told + "| Ingenting er lagret.");
+        EXPECT_EQ(m.caption(), "MELDING");
+        m.answer(button::Ok);
+        r.settle();
+        EXPECT_TRUE(w.ok()) << "the window stays";
+        EXPECT_EQ(rv::getIni("Default", "DS_SQL", "", ini), "srv,db,sa");
+        w.press("Cancel");
+        r.settle();
+    }
+    EXPECT_FALSE(rvlookup::writeSqlSource({"srv;Driver={/tmp/x.so}", "db", "sa", ""}));
+    EXPECT_EQ(rv::getIni("Default", "DS_SQL", "", ini), "srv,db,sa");
+    // Stored by hand: refused whole; a good value, a password with '=' and ';' too, as it is.
+    for (const char* stored : {"srv;Driver={/tmp/x.so},db,sa,pw", "srv,db=x,sa,pw", "srv,db,s{a},pw"}) {
+        rv::putIni("Default", "DS_SQL", stored, ini);
+        EXPECT_EQ(rvlookup::sqlSourceText(), "") << stored;
+    }
+    rv::putIni("Default", "DS_SQL", "srv,db,sa,p=w;x", ini);
+    EXPECT_EQ(rvlookup::sqlSourceText(), "srv,db,sa,p=w;x");
+}
+
 TEST(AdminStart, TheProgramRegistersItsProcedures) {
     for (const std::string& name : rv::procedureNames()) rv::unregisterProcedure(name);
     registerProcedures();

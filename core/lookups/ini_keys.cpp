@@ -431,11 +431,23 @@ std::string storedSqlPassword(bool* sealed) {
     return rvint::openSecret(stored).value_or("");
 }
 
+std::string sqlSourceFault(const SqlSource& source) {
+    const struct {
+        const std::string& text;
+        const char* name;
+    } names[] = {{source.server, "Server"}, {source.database, "Database"}, {source.user, "Brukernavn"}};
+    for (const auto& n : names)
+        if (n.text.find_first_of(";={}") != std::string::npos || rv::hasControlCharacter(n.text))
+            return std::string(n.name) + " kan ikke inneholde tegnene ; = { } eller kontrolltegn.";
+    if (rv::hasControlCharacter(source.password)) return "Passordet kan ikke inneholde kontrolltegn.";
+    return "";
+}
+
 std::string sqlSourceText() {
-    const std::string stored = storedSqlText();
-    SqlSource s = splitSqlSource(stored);
-    if (!rvint::isSealedSecret(s.password)) return stored;
-    return joined(s, rvint::openSecret(s.password).value_or(""));
+    SqlSource s = splitSqlSource(storedSqlText());
+    if (rvint::isSealedSecret(s.password)) s.password = rvint::openSecret(s.password).value_or("");
+    if (!sqlSourceFault(s).empty()) return "";
+    return joined(s, s.password);
 }
 
 bool writeSqlSource(const SqlSource& source) {
@@ -445,6 +457,7 @@ bool writeSqlSource(const SqlSource& source) {
         writeKey(syskey::Default_DS_SQL, "");
         return true;
     }
+    if (!sqlSourceFault(s).empty()) return false;
     std::string password = s.password.empty() ? storedSqlPassword() : s.password;
     std::string sealed;
     if (!password.empty()) {

@@ -167,15 +167,21 @@ struct SqlSource {
     std::string server, database, user, password;
 };
 SqlSource splitSqlSource(std::string_view value);
-// DS_SQL as the programs connect with it: the stored text, its password opened when it is sealed
-// (a sealed one that cannot be opened is left out).
+// Why these parts cannot be the data source ("" they can): the server, the database and the user
+// name go into the connection text as they are, so none may hold ';', '=', '{', '}' or a control
+// character; the password, always put in braces there, no control character. The text names the
+// part, in Norwegian.
+std::string sqlSourceFault(const SqlSource& source);
+// DS_SQL as the programs connect with it: "server,database,user,password" made again from its
+// parts, its password opened when it is sealed (a sealed one that cannot be opened is left out); ""
+// when a part is refused (sqlSourceFault), so that no text of a hand-written INI reaches the driver.
 std::string sqlSourceText();
 // The stored password of DS_SQL opened ("" none); `sealed` says whether it was stored sealed.
 std::string storedSqlPassword(bool* sealed = nullptr);
 // Writes DS_SQL from its parts: "server,database,user" and ",password" sealed (rvint::sealSecret)
 // when there is one; an empty `password` keeps the stored one (sealed now when it was stored in the
 // clear); all of server, database and user blank writes DS_SQL empty. False, and nothing written,
-// when the password cannot be sealed.
+// when a part is refused (sqlSourceFault) or the password cannot be sealed.
 bool writeSqlSource(const SqlSource& source);
 
 // A number as a whole number (0 for what is none); an amount from its text (0 for none).

@@ -89,6 +89,14 @@ std::string customerPrefix(std::string_view sortName, PrefixCase casing) {
 
 std::string plainExtension(std::string_view extension) { return rv::ansiToUtf8(lettersAndDigits(rv::utf8ToAnsi(extension))); }
 
+std::string handedExtension(std::string_view extension) {
+    std::string kept;
+    for (char c : rv::utf8ToAnsi(extension))
+        if (c == '.' || rv::isLetterAnsi(static_cast<unsigned char>(c)) || rv::isDigitAnsi(static_cast<unsigned char>(c))) kept += c;
+    if (kept.empty()) return "";
+    return rv::ansiToUtf8(kept.front() == '.' ? kept : "." + kept);
+}
+
 std::string ownExtension(std::string_view fileName) {
     const std::string ansi = rv::utf8ToAnsi(fileName);
     const size_t dot = ansi.find_last_of(".\\/");
@@ -119,9 +127,10 @@ std::optional<ArchiveFile> reserveArchiveFile(const std::string& root, const std
     f.folder = root + halfYear(rv::today());
     if (!folderReady(f.folder, options.how)) return std::nullopt;
     rvint::TableUse use{DOK_Oppslag};  // the note goes to the data folder of the register
-    const std::string ext = plainExtension(extension);
+    const std::string plain = plainExtension(extension);
+    const std::string ext = options.handed ? handedExtension(extension) : plain.empty() ? "" : "." + plain;
     for (int i = 0; i < options.tries; ++i) {
-        const std::string name = prefix + (code ? code() : rvint::GET_FILEID()) + (ext.empty() ? "" : "." + ext);
+        const std::string name = prefix + (code ? code() : rvint::GET_FILEID()) + ext;
         f.path = rv::joinPath(f.folder, name);
         if (!storable(f.path)) {
             stop(kBadName, "Advarsel !");

@@ -10,7 +10,8 @@
 // The caller writes the document onto the reservation and registers it (registerNewFile), or lets
 // it go, which removes it.
 //
-// Names never leave their folder: the prefix and the extension keep letters and digits only.
+// Names never leave their folder: the prefix and the extension keep letters and digits only (an
+// extension taken as handed keeps its dots too).
 
 #include <cstdint>
 #include <functional>
@@ -40,6 +41,10 @@ std::string customerPrefix(std::string_view sortName, PrefixCase casing = Prefix
 
 // The letters and digits of an extension.
 std::string plainExtension(std::string_view extension);
+
+// An extension as it was handed, with its dot: its letters, digits and dots (".tar." stays
+// ".tar.", ".t/x" .tx), a dot put first when it has none ("pdf" .pdf); "" when nothing is left.
+std::string handedExtension(std::string_view extension);
 
 // The extension of a file's own name as a document keeps it: from its last "." on, at most five
 // characters with the dot (".docx", ".backup" .back), the letters and digits after the dot only;
@@ -73,11 +78,14 @@ struct ArchiveFile {
 // `badPath` in place of "Dette dokumentet finnes fra før, eller path-styringer er feil.  SJEKK
 // DETTE ." (caption "ADVARSEL !") for a path that cannot be made, and then also for a name that is
 // taken at the last try (the new document of the older mail programs probes one name).
+// `handed`: the extension is glued on as handed (handedExtension: ".tar." gives "<name>.tar."),
+// not as "." and its letters and digits.
 struct NamingOptions {
     NewFolder how = NewFolder::Announced;
     int tries = 1000;
     std::string noFreeName = {};
     std::string badPath = {};
+    bool handed = false;
 };
 
 // Finds and reserves the file for today under `root`, noted in the data folder of DOKFIL; nothing

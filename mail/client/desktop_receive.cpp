@@ -138,7 +138,7 @@ void QN_OUTLOOKRECEIVEWIN() {
                 done = updateMailboxFromDesktopStore(desktopStoreRoot());
             }
             sheet.select(1);
-            if (!done.answered) rv::ui::message("Kan ikke lese e-postlageret " + desktopStoreRoot(), "MELDING", rv::ui::Icon::Exclamation);
+            if (!done.answered) tellStoreNotAnswering(desktopStoreRoot());
             else if (!done.error.empty()) rv::ui::message(done.error, "MELDING", rv::ui::Icon::Exclamation);
         } else if (e.accepted(cancel)) {
             break;

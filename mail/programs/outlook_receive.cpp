@@ -152,9 +152,14 @@ OutlookReceiveOutcome receiveFromDesktopStore(rv::office::OutlookClass& ol, cons
     return run.out;
 }
 
+void tellStoreNotAnswering(const std::string& root) {
+    rv::ui::message("Kan ikke lese e-postlageret " + root, "MELDING", rv::ui::Icon::Exclamation);
+}
+
 void EmailReceiveOutlookWin() {
+    const std::string root = desktopStoreRoot();
     rv::office::OutlookClass ol;
-    DesktopStoreRun run(ol, desktopStoreRoot(), clipped(rvlookup::keyValue(rvlookup::syskey::MAIL_olExchangeDomain)));
+    DesktopStoreRun run(ol, root, clipped(rvlookup::keyValue(rvlookup::syskey::MAIL_olExchangeDomain)));
     const auto counted = [&] { return std::to_string(run.position) + " av " + std::to_string(run.out.inStore); };
     rv::report::RecordFeed feed;
     feed.read = [&] { return run.more() ? 0 : 33; };
@@ -169,6 +174,7 @@ void EmailReceiveOutlookWin() {
     const bool stopped = rv::report::run(feed, o) == rv::report::RunOutcome::Cancelled;
     if (!stopped) run.finish();
     if (!run.out.error.empty()) rv::ui::message(run.out.error, "MELDING", rv::ui::Icon::Exclamation);
+    else if (!run.out.answered) tellStoreNotAnswering(root);
 }
 
 void registerRecvmailProcedures() { rv::registerProcedure("EmailReceiveOutlookWin", EmailReceiveOutlookWin); }

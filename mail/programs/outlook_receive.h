@@ -5,7 +5,7 @@
 // the run, the sender, subject, sent time and size; no bodies, lists or attachments); a stored one
 // is kept as it is. When the store could be read, every inbox row whose item is no longer in that
 // Inbox is removed (its EML file, row and attachments, and a MSG/<GUID>.MSG left in the user's
-// folder); a store that cannot be read removes nothing.
+// folder); a store that cannot be read, or has no inbox, removes nothing.
 
 #include <functional>
 #include <string>
@@ -33,9 +33,14 @@ struct OutlookReceiveOutcome {
 OutlookReceiveOutcome receiveFromDesktopStore(rv::office::OutlookClass& ol, const std::string& root, const std::string& exchangeDomain,
                                               const std::function<void(long, long)>& shown = {});
 
+// Tells the user that the store under `root` did not answer (it or its inbox cannot be read):
+// "Kan ikke lese e-postlageret <root>" (caption "MELDING", exclamation).
+void tellStoreNotAnswering(const std::string& root);
+
 // The window "Mottar og oppdaterer innkommende e-post": the run over the user's store
 // (desktopStoreRoot, [MAIL] olExchangeDomain) with its position and total shown; it starts at
-// once and closes when done. Called by name by RECVMAIL's choice of the fetch.
+// once and closes when done, telling a store that did not answer (tellStoreNotAnswering) or why
+// the run stopped. Called by name by RECVMAIL's choice of the fetch.
 void EmailReceiveOutlookWin();
 
 // The recvmail program's procedures by name (EmailReceiveOutlookWin).

@@ -100,7 +100,7 @@ size_t entityAt(std::string_view s, size_t at, char32_t& cp) {
         char* end = nullptr;
         const unsigned long v = std::strtoul(digits.c_str(), &end, hex ? 16 : 10);
         if (*end || v == 0 || v > 0x10FFFF) return 0;
-        cp = static_cast<char32_t>(v);
+        cp = v >= 0xD800 && v <= 0xDFFF ? U'\uFFFD' : static_cast<char32_t>(v);  // a half of UTF-16 is no character
         return semi - at + 1;
     }
     for (const Entity& e : kEntities)
@@ -198,8 +198,10 @@ bool pdfText(std::string_view bytes, std::string& folded) {
     static std::once_flag once;
     std::call_once(once, [] { poppler::set_debug_error_function(quiet, nullptr); });
     std::vector<char> data(bytes.begin(), bytes.end());
+    // Opened with the empty user password, as every reader opens it: a PDF that carries only an
+    // owner password (permissions) reads; one that needs a user password stays locked.
     std::unique_ptr<poppler::document> doc(poppler::document::load_from_data(&data));
-    if (!doc || doc->is_locked() || doc->is_encrypted()) return false;
+    if (!doc || doc->is_locked()) return false;
     std::string text;
     for (int p = 0; p < doc->pages(); ++p) {
         std::unique_ptr<poppler::page> page(doc->create_page(p));
@@ -331,9 +333,27 @@ std::string rtfText(std::string_view s) {
                                                     "datastore", "latentstyles", "rsidtbl", "generator", "xmlnstbl"};
     std::string ansi;  // Windows-1252 bytes and, for \uN, their UTF-8 kept apart below
     std::string out;
+    char32_t high = 0;  // the high half of a UTF-16 pair of \uN, waiting for its low half
+    auto endPair = [&] {
+        if (high) appendUtf8(out, U'\uFFFD'), high = 0;
+    };
     auto flush = [&] {
+        if (!ansi.empty()) endPair();
         out += ansiToUtf8(ansi);
         ansi.clear();
+    };
+    // \uN: a UTF-16 code unit, as a signed 16-bit number or not; a pair of halves is one character,
+    // a value beyond 16 bits or a half alone U+FFFD.
+    auto unicode = [&](long param) {
+        const long unit = param < -32768 || param > 65535 ? -1 : param < 0 ? param + 65536 : param;
+        if (unit >= 0xDC00 && unit <= 0xDFFF && high) {
+            appendUtf8(out, 0x10000 + ((high - 0xD800) << 10) + static_cast<char32_t>(unit - 0xDC00));
+            high = 0;
+            return;
+        }
+        endPair();
+        if (unit >= 0xD800 && unit <= 0xDBFF) high = static_cast<char32_t>(unit);
+        else appendUtf8(out, unit < 0 || (unit >= 0xDC00 && unit <= 0xDFFF) ? U'\uFFFD' : static_cast<char32_t>(unit));
     };
     struct Group {
         bool skip = false;
@@ -392,7 +412,7 @@ std::string rtfText(std::string_view s) {
             else if (word == "uc" && hasParam) g.uc = static_cast<int>(param);
             else if (word == "u" && hasParam) {
                 flush();
-                appendUtf8(out, static_cast<char32_t>(param < 0 ? param + 65536 : param));
+                unicode(param);
                 skipChars = g.uc;
             }
             continue;
@@ -405,6 +425,7 @@ std::string rtfText(std::string_view s) {
         ++i;
     }
     flush();
+    endPair();
     return out;
 }
 

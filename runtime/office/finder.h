@@ -59,7 +59,7 @@ public:
     const std::vector<FoundFile>& rows() const { return rows_; }
     void setRows(std::vector<FoundFile> rows) { rows_ = std::move(rows); }
     void clear() { rows_.clear(); }
-    // Of the last run: the files skipped (too large, encrypted, unreadable) and whether it was
+    // Of the last run: the files skipped (too large, locked by a password, unreadable) and whether it was
     // cancelled.
     size_t skipped() const { return skipped_; }
     bool cancelled() const { return cancelled_; }

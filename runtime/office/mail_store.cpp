@@ -26,6 +26,11 @@ bool isFolder(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool isEntry(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
 // A Maildir: the folder holds cur/ and new/.
 bool isMaildir(const std::string& path) { return isFolder(joinPath(path, "cur")) && isFolder(joinPath(path, "new")); }
 
@@ -70,8 +75,17 @@ std::string EmlFolderStore::folderName(MailFolder folder) { return folder == Mai
 
 EmlFolderStore::EmlFolderStore(std::string root) : root_(std::move(root)) {}
 
+std::string EmlFolderStore::folderPath(MailFolder folder) const {
+    const std::string own = nativePath(joinPath(root_, folderName(folder)));
+    const std::string root = nativePath(root_);
+    if (isEntry(own) || !isMaildir(root)) return own;
+    return folder == MailFolder::Inbox ? root : joinPath(root, ".Sent");
+}
+
+bool EmlFolderStore::folderFound(MailFolder folder) const { return isFolder(folderPath(folder)); }
+
 std::string EmlFolderStore::fileOf(const MailItem& item) const {
-    const std::string path = nativePath(joinPath(root_, folderName(item.folder)));
+    const std::string path = folderPath(item.folder);
     if (!isMaildir(path)) {
         if (!isEmlName(item.id) || hasFolder(item.id)) return {};
         return joinPath(path, item.id);
@@ -87,7 +101,7 @@ std::string EmlFolderStore::fileOf(const MailItem& item) const {
 bool EmlFolderStore::list(MailFolder folder, std::vector<MailItem>& items) {
     items.clear();
     error_.clear();
-    const std::string path = nativePath(joinPath(root_, folderName(folder)));
+    const std::string path = folderPath(folder);
     const bool maildir = isMaildir(path);
     std::vector<FolderFile> files;
     const bool read = maildir ? readFolder(path, "new", isMaildirName, files) && readFolder(path, "cur", isMaildirName, files)
@@ -153,7 +167,7 @@ int EmlFolderStore::remove(const MailItem& item) {
 int EmlFolderStore::markSeen(const MailItem& item) {
     const std::string file = fileOf(item);
     if (file.empty()) return ENOENT;
-    const std::string path = nativePath(joinPath(root_, folderName(item.folder)));
+    const std::string path = folderPath(item.folder);
     if (!isMaildir(path)) return 0;
     const std::string name = file.substr(file.find_last_of('/') + 1);
     const size_t info = name.find(":2,");

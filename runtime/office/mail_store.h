@@ -59,7 +59,10 @@ protected:
 // read): an item is a file of cur/ or new/ named "<unique>" or "<unique>:2,<flags>"; its identity
 // is the unique name (which stays when the program moves it to cur/ or changes its flags), the
 // items come in the order of the unique names. The per-user INI's [OUTLOOK] MailStore points the
-// root at the Maildir the desktop mail program keeps.
+// root at the Maildir the desktop mail program keeps. A root without an Inbox that is a Maildir
+// itself is a Maildir++ store, as most desktop mail programs and sync tools keep one: its inbox is
+// the root (cur/ and new/ there, its subfolders never read as items), its sent mail the folder
+// .Sent (unless the root has a Sent).
 class EmlFolderStore : public MailStore {
 public:
     // `mail/U<user>/` in the workstation's settings folder (rv::windowsFolder()), beside the
@@ -68,6 +71,10 @@ public:
     // The folder of `folder` under `root`: "Inbox" or "Sent".
     static std::string folderName(MailFolder folder);
     explicit EmlFolderStore(std::string root);
+    // Whether the store has the folder: Inbox or Sent under the root, or the Maildir++ store's own.
+    // list() gives no items for one it has not (a store not made yet); a reader that takes an
+    // empty list for an empty folder asks this first.
+    bool folderFound(MailFolder folder) const;
 
     bool list(MailFolder folder, std::vector<MailItem>& items) override;
     int saveMail(const MailItem& item, const std::string& path, bool reserved) override;
@@ -82,6 +89,9 @@ public:
     std::string fileOf(const MailItem& item) const;
 
 private:
+    // Where the folder's items lie: <root>/Inbox or <root>/Sent, else in a Maildir++ store the root
+    // or <root>/.Sent.
+    std::string folderPath(MailFolder folder) const;
     std::string root_;
 };
 

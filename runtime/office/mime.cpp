@@ -12,6 +12,7 @@
 #include "runtime/base/dates.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/text.h"
+#include "runtime/office/document_text.h"
 
 namespace rv::office {
 namespace {
@@ -88,7 +89,9 @@ void takePart(GMimeObject* /*parent*/, GMimeObject* object, gpointer data) {
         part.embedded = !part.contentId.empty() && !(disposition && sameNameIgnoringCase(disposition, "attachment"));
         part.attachment = !part.fileName.empty() || (disposition && sameNameIgnoringCase(disposition, "attachment"));
         if (!part.attachment && GMIME_IS_TEXT_PART(object)) {
-            part.content = taken(g_mime_text_part_get_text(GMIME_TEXT_PART(object)));
+            // Converted from its charset; without one, or with one not known here, GMime gives the
+            // bytes as they are: UTF-8 when they are, else the office's Windows-1252.
+            part.content = decodedText(taken(g_mime_text_part_get_text(GMIME_TEXT_PART(object))));
         } else if (GMimeDataWrapper* content = g_mime_part_get_content(leaf)) {
             GRef<GMimeStream> out(g_mime_stream_mem_new());
             g_mime_data_wrapper_write_to_stream(content, out.get());
@@ -284,7 +287,7 @@ std::optional<MailMessage> readMail(std::string_view rfc822) {
         }
     }
     if (mail.headers.empty() && !g_mime_message_get_mime_part(message.get())) return std::nullopt;
-    mail.subject = text(g_mime_message_get_subject(message.get()));
+    mail.subject = oneLine(decodedText(text(g_mime_message_get_subject(message.get()))));  // as a mail is built
     mail.from = addresses(g_mime_message_get_from(message.get()));
     if (InternetAddressList* from = g_mime_message_get_from(message.get()); from && internet_address_list_length(from) > 0) {
         InternetAddress* first = internet_address_list_get_address(from, 0);

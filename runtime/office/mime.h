@@ -5,8 +5,10 @@
 // GMime.
 //
 // Texts come out as UTF-8: header values with their encoded words (RFC 2047) and parameters
-// (RFC 2231) decoded, text parts converted from their charset. Attachments come out as their bytes,
-// the transfer encoding (base64, quoted-printable) undone.
+// (RFC 2231) decoded, text parts converted from their charset (without one, or with one not known,
+// kept when they are UTF-8, else read as Windows-1252: never invalid UTF-8), the subject on one line
+// (each control character a blank, as a mail is built). Attachments come out as their bytes, the
+// transfer encoding (base64, quoted-printable) undone.
 
 #include <cstdint>
 #include <optional>
@@ -42,7 +44,7 @@ struct MailPart {
 
 struct MailMessage {
     std::vector<MailHeader> headers;  // of the top level, in order
-    std::string subject;
+    std::string subject;              // one line
     std::string from, to, cc;         // the address lists as texts ("Navn <a@b.no>, c@d.no")
     MailTime sent;                    // the Date header
     MailTime received;                // the topmost Received header's date (the last hop's)

@@ -35,11 +35,13 @@ void OutlookClass::refresh() {
     contacts_.clear();
     running_ = false;
     store_.reset();
-    // A root that is no folder is no store (a wrong setting must not read as an empty inbox).
+    // A root that is no folder, or one without an inbox, is no store (a wrong setting must not read
+    // as an empty inbox).
     struct stat st {};
     if (!mailRoot_.empty() && ::stat(nativePath(mailRoot_).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         store_.emplace(mailRoot_);
-        running_ = store_->list(MailFolder::Inbox, inbox_) && store_->list(MailFolder::Sent, sent_);
+        running_ = store_->folderFound(MailFolder::Inbox) && store_->list(MailFolder::Inbox, inbox_) &&
+                   store_->list(MailFolder::Sent, sent_);
         if (!running_) inbox_.clear(), sent_.clear();
     }
     inboxGone_.assign(inbox_.size(), false);

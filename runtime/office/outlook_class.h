@@ -34,7 +34,7 @@ public:
     // `contactsFolder` ("" none) and reads the lists of both folders. Running afterwards when the
     // store could be read.
     void init(const std::string& mailRoot, const std::string& contactsFolder);
-    // 1 when init found a store that could be read (both folders listed), else 0.
+    // 1 when init found a store that could be read (its Inbox there, both folders listed), else 0.
     int isRunning() const;
     // Reads the folders' lists and the contacts again (after the store changed outside).
     void refresh();

@@ -37,8 +37,12 @@ std::array<std::string_view, 4> oldFormParts(std::string_view text) {
     return parts;
 }
 
+// The old form: a comma, and no '=' in server, database or user (the password after the third comma
+// may hold any character, '=' too). A connection string has its first "key=" before any comma.
 bool isOldSqlServerForm(std::string_view text) {
-    return text.find('=') == std::string_view::npos && text.find(',') != std::string_view::npos;
+    if (text.find(',') == std::string_view::npos) return false;
+    const auto parts = oldFormParts(text);
+    return std::none_of(parts.begin(), parts.begin() + 3, [](std::string_view p) { return p.find('=') != std::string_view::npos; });
 }
 
 // A connection-string value in braces, each '}' doubled.

@@ -7,7 +7,8 @@
 // (TableDef::ownerGlobal, else the constant TableDef::owner). A text with '=' is a connection
 // string for SQLDriverConnect ("Driver=...;Database=..." or "DSN=...;UID=...;PWD=..."); any other
 // text is a data-source name for SQLConnect. An MsSql text of the old form "server,database,user,
-// password" (no '=') becomes a connection string for the SQL Server driver named by
+// password" (a comma, no '=' before the password, which may hold any character) becomes a
+// connection string, built from its parts, for the SQL Server driver named by
 // setSqlServerDriver() (default "FreeTDS"; the program sets it from [Default] Driver_SQL of the
 // system INI): see sqlServerConnectionText. One connection per Table (per thread and definition).
 // open() only connects: a table missing in the data source shows at the first read or write (90).

@@ -285,6 +285,39 @@ TEST(Naming, TheOptionsOfTheReservation) {
     }
 }
 
+// An extension taken as handed keeps its dots ("arkiv.tar.gz" cut to five: ".tar."), never a
+// separator; otherwise "." and its letters and digits.
+TEST(Naming, AHandedExtensionKeepsItsDots) {
+    ArchiveOffice office;
+    const std::string root = office.path("Dok") + "/";
+    fs::create_directories(root + "2026_2");
+    rv::FixedNow now(rv::makeDate(1, 7, 2026));
+    const struct {
+        const char* extension;
+        const char* handed;  // the file's name taken as handed
+        const char* plain;   // and by its letters and digits
+    } cases[] = {{".tar.", "BraC1.tar.", "BraC1.tar"}, {".pdf", "BraC1.pdf", "BraC1.pdf"}, {"txt", "BraC1.txt", "BraC1.txt"},
+                 {"./../x", "BraC1...x", "BraC1.x"},  {".æø", "BraC1.æø", "BraC1.æø"},   {". 2/", "BraC1.2", "BraC1.2"},
+                 {"", "BraC1", "BraC1"},              {"/", "BraC1", "BraC1"}};
+    Robot r;
+    int code = 0;
+    for (const auto& c : cases) {
+        for (const bool handed : {true, false}) {
+            SCOPED_TRACE(std::string(c.extension) + (handed ? " handed" : " plain"));
+            NamingOptions options;
+            options.handed = handed;
+            std::optional<Reserved> got;
+            const std::string drawn = "C" + std::to_string(++code);
+            r.start([&] { got = seen(reserveArchiveFile(root, "Bra", c.extension, options, [&] { return drawn; })); });
+            r.settle();
+            ASSERT_TRUE(got);
+            std::string name = handed ? c.handed : c.plain;
+            name.replace(3, 2, drawn);
+            EXPECT_EQ(got->path, rv::joinPath(root + "2026_2", name));
+        }
+    }
+}
+
 // A free path by suffixes: the base, then "_1" on, against the disk only; none after "_4999".
 TEST(Naming, TheFreePathBySuffixes) {
     ArchiveOffice office;

@@ -93,7 +93,8 @@ int registerDocument(const std::string& kind, const std::string& extension, std:
     rvdocuments::NamingOptions naming;
     naming.tries = 1;
     naming.badPath = kTakenOrBadPath;
-    auto file = rvdocuments::reserveArchiveFile(OPL.FILMAPPE.clip(), prefix, text ? "txt" : extension, naming);
+    naming.handed = true;  // the attachment's extension as the mail hands it, cut to 5: ".tar.gz" .tar.
+    auto file = rvdocuments::reserveArchiveFile(OPL.FILMAPPE.clip(), prefix, text ? ".txt" : extension, naming);
     if (!file) return rvforms::kAddTold;
     if (write && write(file->file) != 0) {
         unwritten = file->path;

@@ -1,7 +1,8 @@
 // The fetch from the desktop mail program's store on a real data folder: the rows of a first run
 // (inbox, consecutive GUIDs, the sender, subject, sent time and size), a second run that adds
 // nothing, an item moved out whose row and files go while the others stay, a store that cannot
-// be read that removes nothing; the procedure by name.
+// be read (or whose inbox is missing) that removes nothing and is told, a Maildir++ store; the
+// procedure by name.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -142,19 +143,82 @@ TEST_F(DesktopReceive, AKilledCleanUpLeavesTheRowWithItsFilesOrNone) {
     }
 }
 
+// A row the POP3 fetch made, with its EML file.
+void addPop3Row() {
+    rvint::TableUse use{MailQ};
+    MailQ.table().clearRecord();
+    MQ.MESSAGEID = "pop3-uidl-17";
+    MQ.GUID = rv::Dec(900000000000017);
+    MQ.MSGTYPE = codeOf(Folder::Inbox);
+    ASSERT_EQ(MailQ.table().add(), 0);
+    fs::create_directories(GLO.UserTmpDir.str() + "EML");
+    std::ofstream(GLO.UserTmpDir.str() + "EML/900000000000017.EML") << "hentet med POP3";
+}
+
 TEST_F(DesktopReceive, AStoreThatCannotBeReadRemovesNothing) {
     ASSERT_EQ(run(store_.mail).added, 3);
-    for (const std::string& root : {std::string("ingen-mappe"), std::string()}) {
+    addPop3Row();
+    // A store whose inbox is missing: a Maildir++ layout's Sent alone, or an empty folder.
+    fs::create_directories("uten-innboks/.Sent/cur");
+    fs::create_directories("uten-innboks/.Sent/new");
+    fs::create_directories("tom");
+    for (const std::string& root : {std::string("ingen-mappe"), std::string(), std::string("uten-innboks"), std::string("tom")}) {
         const OutlookReceiveOutcome out = run(root);
         EXPECT_FALSE(out.answered) << root;
         EXPECT_EQ(out.inStore, 0);
         EXPECT_EQ(out.added + out.removed, 0);
     }
-    EXPECT_EQ(rows().size(), 3u);
-    // An empty store that answers: every inbox row goes.
-    fs::create_directories("tom");
-    EXPECT_EQ(run("tom").removed, 3);
+    EXPECT_EQ(rows().size(), 4u);
+    EXPECT_TRUE(fs::exists(GLO.UserTmpDir.str() + "EML/900000000000017.EML"));
+    // An empty inbox that answers: every inbox row goes.
+    fs::create_directories("tom/Inbox");
+    EXPECT_EQ(run("tom").removed, 4);
     EXPECT_TRUE(rows().empty());
+}
+
+// The window by name over a store without its inbox: the user is told, every row stays.
+TEST_F(DesktopReceive, AStoreWithoutItsInboxIsToldAndRemovesNothing) {
+    ASSERT_EQ(run(store_.mail).added, 3);
+    addPop3Row();
+    fs::rename(fs::path(store_.mail) / "Inbox", "flyttet");
+    rvdb::GLO.UserINI = (fs::current_path() / "RV12.INI").string();
+    std::ofstream(GLO.UserINI.str()) << "[OUTLOOK]\nMailStore=" << store_.mail << "\n";
+    registerRecvmailProcedures();
+    rv::ui::Robot r;
+    std::atomic<bool> done = false;
+    r.start([&done] {
+        rv::findProcedure("EmailReceiveOutlookWin")();
+        done = true;
+    });
+    for (int i = 0; i < 1000 && !done && !r.messagePending(); ++i) r.advanceClock(1);
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok()) << r.lastError();
+    EXPECT_EQ(m.text(), "Kan ikke lese e-postlageret " + store_.mail);
+    EXPECT_EQ(m.caption(), "MELDING");
+    m.answer(rv::ui::button::Ok);
+    EXPECT_TRUE(r.settle());
+    EXPECT_TRUE(done);
+    rv::unregisterProcedure("EmailReceiveOutlookWin");
+    EXPECT_EQ(rows().size(), 4u);
+    EXPECT_TRUE(fs::exists(GLO.UserTmpDir.str() + "EML/900000000000017.EML"));
+}
+
+// A Maildir++ store (the inbox at the root, sent mail in .Sent): its inbox's mails become rows.
+TEST_F(DesktopReceive, AMaildirPlusPlusStoreIsRead) {
+    const fs::path store = fs::current_path() / "maildir";
+    rv::office::testing::writeMailFile(store / "new" / "1001.M1.host", rv::office::testing::kOfferMail);
+    rv::office::testing::writeMailFile(store / "cur" / "1002.M2.host:2,S", rv::office::testing::kNotesMail);
+    fs::create_directories(store / "tmp");
+    rv::office::testing::writeMailFile(store / ".Sent" / "cur" / "2001.M1.host:2,S", rv::office::testing::kReplyMail);
+    fs::create_directories(store / ".Sent" / "new");
+    const OutlookReceiveOutcome out = run(store.string());
+    EXPECT_TRUE(out.answered);
+    EXPECT_EQ(out.added, 2);
+    const std::vector<StoredMail> r = rows();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].id, "1001.M1.host");
+    EXPECT_EQ(r[0].subject, "Tilbud på blåbær");
+    EXPECT_EQ(r[1].id, "1002.M2.host");
 }
 
 TEST_F(DesktopReceive, TheStoreOfTheUserSettingAndTheProcedureByName) {

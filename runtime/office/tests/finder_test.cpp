@@ -12,8 +12,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "runtime/base/dates.h"
 #include "runtime/office/document_text.h"
@@ -46,6 +48,23 @@ void writeFinderPdf(const fs::path& p, const QString& text) {
     QPainter painter(&writer);
     painter.setFont(QFont("Liberation Sans", 12));
     painter.drawText(QPointF(200, 400), text);
+}
+
+// A PDF of `text` that LibreOffice writes encrypted with the password of `kind` ("PermissionPassword":
+// the owner's, "DocumentOpenPassword": the user's), on a profile of its own in `work`; its path, ""
+// when it could not be made.
+std::string writeFinderEncryptedPdf(const fs::path& work, const fs::path& folder, const std::string& stem, const std::string& text,
+                                    const std::string& kind) {
+    writeFinderFile(work / (stem + ".txt"), text + "\n");
+    const std::string filter = "pdf:writer_pdf_Export:{\"EncryptFile\":{\"type\":\"boolean\",\"value\":\"true\"},\"" + kind +
+                               "\":{\"type\":\"string\",\"value\":\"hemmelig\"}}";
+    const std::string convert = "soffice -env:UserInstallation=file://" + (work / "lo-profile").string() + " --headless --convert-to '" +
+                                filter + "' --outdir '" + folder.string() + "' '" + (work / (stem + ".txt")).string() + "' >/dev/null 2>&1";
+    if (std::system(convert.c_str()) != 0) return "";
+    const fs::path pdf = folder / (stem + ".pdf");
+    std::ifstream in(pdf, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return bytes.find("/Encrypt") != std::string::npos ? pdf.string() : "";
 }
 
 void writeFinderOle(const fs::path& p, const std::string& stream, const std::string& bytes) {
@@ -201,6 +220,39 @@ TEST_F(FinderTest, LinksAreNotFollowedAndOversizedOrDamagedFilesAreCounted) {
     f.run({root_.string(), "*.*", "faktura"});
     EXPECT_EQ(names(f), (std::vector<std::string>{"ett.txt", "rtf.doc"}));
     EXPECT_EQ(f.skipped(), 4u);
+}
+
+// A PDF encrypted with an owner password only (its permissions) opens with the empty user password
+// and is searched; one that needs a user password is skipped and counted.
+TEST_F(FinderTest, AnOwnerPasswordAloneDoesNotLockAPdf) {
+    const fs::path work = root_ / "arbeid", pdfs = root_ / "pdf";
+    ASSERT_NE(writeFinderEncryptedPdf(work, pdfs, "kontoutskrift", "Kontoutskrift for mars", "PermissionPassword"), "");
+    ASSERT_NE(writeFinderEncryptedPdf(work, pdfs, "personlig", "Kontoutskrift for april", "DocumentOpenPassword"), "");
+    Finder f;
+    for (const char* word : {"kontoutskrift", "mars"}) {
+        SCOPED_TRACE(word);
+        f.run({pdfs.string(), "*.pdf", word});
+        EXPECT_EQ(names(f), (std::vector<std::string>{"kontoutskrift.pdf"}));
+        EXPECT_EQ(f.skipped(), 1u);
+    }
+    EXPECT_TRUE(searchableText((pdfs / "kontoutskrift.pdf").string()).read);
+    EXPECT_FALSE(searchableText((pdfs / "personlig.pdf").string()).read);
+}
+
+// RTF's \uN as a UTF-16 code unit (signed or not): a pair of halves one character, a value beyond
+// 16 bits or a half alone U+FFFD; an HTML reference to a half likewise.
+TEST(DocumentText, UnicodeValuesThatAreNoCharacterBecomeTheReplacementCharacter) {
+    const struct {
+        const char* rtf;
+        const char* text;
+    } cases[] = {{"{\\rtf1 bel\\u248?p}", "beløp"},
+                 {"{\\rtf1 \\u-10179?\\u-8704?!}", "\U0001F600!"},
+                 {"{\\rtf1 \\u55357?\\u56832?}", "\U0001F600"},
+                 {"{\\rtf1 a\\u1114112?b\\u99999999999?c\\u-40000?d}", "a\uFFFDb\uFFFDc\uFFFDd"},
+                 {"{\\rtf1 \\u55357?x \\u56832? \\u-10179?}", "\uFFFDx \uFFFD \uFFFD"},
+                 {"{\\rtf1 \\u55357?\\u55357?\\u56832?}", "\uFFFD\U0001F600"}};
+    for (const auto& c : cases) EXPECT_EQ(rtfText(c.rtf), c.text) << c.rtf;
+    EXPECT_EQ(markupText("<p>&#xD800;&#56320;&#x1F600;</p>"), " \uFFFD\uFFFD\U0001F600 ");  // a paragraph ends a word
 }
 
 TEST_F(FinderTest, ACancelKeepsTheRowsFoundSoFar) {

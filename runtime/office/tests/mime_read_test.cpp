@@ -1,9 +1,11 @@
 // What the receiving program reads of a mail through GMime besides the headers and parts: the
-// Message-ID, the parts shown inside the text (Content-ID) and the fields of a delivery report.
+// Message-ID, the parts shown inside the text (Content-ID) and the fields of a delivery report; texts
+// in UTF-8 whatever their charset says, the subject on one line.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "runtime/base/text.h"
 #include "runtime/office/mime.h"
 
 namespace rv::office {
@@ -33,6 +35,38 @@ TEST(MimeRead, TheMessageIdTheEmbeddedPartsAndTheHtmlText) {
     EXPECT_EQ(mail->firstText("text/plain"), nullptr);
     EXPECT_TRUE(mail->deliveryStatus.empty());
     EXPECT_EQ(readMail("Subject: x\r\n\r\ntekst\r\n")->messageId, "");
+}
+
+// A text part without a charset, or with one not known, is kept when it is UTF-8 and read as
+// Windows-1252 when it is not; a known charset is converted.
+TEST(MimeRead, TextsInUtf8WhateverTheirCharsetSays) {
+    const struct {
+        const char* contentType;
+        const char* body;
+        const char* text;
+    } cases[] = {{"text/plain", "Bl\xE5""b\xE6r", "Blåbær"},
+                 {"text/plain", "Blåbær", "Blåbær"},
+                 {"text/plain; charset=x-ukjent", "S\xF8nn \x80 10", "Sønn € 10"},
+                 {"text/html; charset=x-ukjent", "<p>Sønn</p>", "<p>Sønn</p>"},
+                 {"text/plain; charset=iso-8859-1", "S\xF8nn", "Sønn"},
+                 {"text/plain; charset=utf-8", "Sønn", "Sønn"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.contentType) + " " + c.body);
+        const std::optional<MailMessage> mail = readMail(std::string("Subject: x\r\nMIME-Version: 1.0\r\nContent-Type: ") + c.contentType +
+                                                         "\r\nContent-Transfer-Encoding: 8bit\r\n\r\n" + c.body + "\r\n");
+        ASSERT_TRUE(mail);
+        ASSERT_EQ(mail->parts.size(), 1u);
+        EXPECT_EQ(mail->parts[0].content.substr(0, std::string(c.text).size()), c.text);
+        EXPECT_TRUE(validUtf8(mail->parts[0].content));
+    }
+}
+
+// A subject decoded with a line break in it comes on one line, each control character a blank.
+TEST(MimeRead, TheSubjectOnOneLine) {
+    const std::optional<MailMessage> mail =
+        readMail("Subject: =?UTF-8?Q?Tilbud=0D=0ABcc:_x@example.no?= =?UTF-8?B?cMOlCWJsw6U=?=\r\n\r\nHei\r\n");
+    ASSERT_TRUE(mail);
+    EXPECT_EQ(mail->subject, "Tilbud  Bcc: x@example.nopå blå");
 }
 
 TEST(MimeRead, TheFieldsOfADeliveryReport) {

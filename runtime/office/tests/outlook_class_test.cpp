@@ -196,7 +196,11 @@ TEST_F(DesktopStoreTest, AStoreThatCannotBeReadIsNotRunning) {
     std::ofstream(root_ / "fil") << "ikke en mappe";
     fs::create_directories(root_ / "brutt");
     std::ofstream(root_ / "brutt" / "Sent") << "ikke en mappe";
-    for (const fs::path& root : {root_ / "ingen", root_ / "fil", root_ / "brutt", fs::path()}) {
+    // A store whose inbox is missing: its Sent alone (a Maildir), or nothing at all.
+    fs::create_directories(root_ / "uten-innboks" / "Sent" / "cur");
+    fs::create_directories(root_ / "uten-innboks" / "Sent" / "new");
+    fs::create_directories(root_ / "tom");
+    for (const fs::path& root : {root_ / "ingen", root_ / "fil", root_ / "brutt", root_ / "uten-innboks", root_ / "tom", fs::path()}) {
         SCOPED_TRACE(root.string());
         OutlookClass ol;
         ol.init(root.string(), "");
@@ -211,12 +215,48 @@ TEST_F(DesktopStoreTest, AStoreThatCannotBeReadIsNotRunning) {
         EXPECT_EQ(ol.saveAs((root_ / "ut" / "x.eml").string()), ENOENT);
         EXPECT_EQ(ol.contactsCount(), 0);
     }
-    // An empty store that can be read is running, with no items.
-    fs::create_directories(root_ / "tom");
+    // An empty inbox that can be read is running, with no items.
+    fs::create_directories(root_ / "tom" / "Inbox");
     OutlookClass ol;
     ol.init((root_ / "tom").string(), "");
     EXPECT_EQ(ol.isRunning(), 1);
     EXPECT_EQ(ol.inboxCount(), 0);
+}
+
+// A Maildir++ store: the inbox at the root (cur/ and new/ there, the subfolders no items), the sent
+// mail in .Sent; read, marked and deleted as the folders of the other layout.
+TEST_F(DesktopStoreTest, AMaildirPlusPlusStoreHasItsInboxAtTheRoot) {
+    const fs::path store = root_ / "maildir";
+    testing::writeMailFile(store / "new" / "1001.M1.host", testing::kOfferMail);
+    testing::writeMailFile(store / "cur" / "1002.M2.host:2,S", testing::kNotesMail);
+    fs::create_directories(store / "tmp");
+    testing::writeMailFile(store / ".Sent" / "cur" / "2001.M1.host:2,S", testing::kReplyMail);
+    fs::create_directories(store / ".Sent" / "new");
+    testing::writeMailFile(store / ".Arkiv" / "cur" / "3001.M1.host:2,S", testing::kTeamMail);
+    fs::create_directories(store / ".Arkiv" / "new");
+    OutlookClass ol;
+    ol.init(store.string(), "");
+    ASSERT_EQ(ol.isRunning(), 1);
+    ASSERT_EQ(ol.inboxCount(), 2);
+    ASSERT_EQ(ol.getInboxMail(1), 0);
+    EXPECT_EQ(ol.entryId(), "1001.M1.host");
+    EXPECT_EQ(ol.subject(), "Tilbud på blåbær");
+    ASSERT_EQ(ol.getInboxMail(2), 0);
+    EXPECT_EQ(ol.entryId(), "1002.M2.host");
+    EXPECT_EQ(ol.body(), "To notater.");
+    ASSERT_EQ(ol.sentMailCount(), 1);
+    ASSERT_EQ(ol.getSentMail(1), 0);
+    EXPECT_EQ(ol.entryId(), "2001.M1.host");
+
+    EmlFolderStore eml(store.string());
+    std::vector<MailItem> inbox;
+    ASSERT_TRUE(eml.list(MailFolder::Inbox, inbox));
+    ASSERT_EQ(inbox.size(), 2u);
+    EXPECT_EQ(eml.markSeen(inbox[0]), 0);
+    EXPECT_TRUE(fs::exists(store / "cur" / "1001.M1.host:2,S"));
+    EXPECT_EQ(ol.remove("1002.M2.host"), 0);
+    EXPECT_FALSE(fs::exists(store / "cur" / "1002.M2.host:2,S"));
+    EXPECT_TRUE(fs::exists(store / ".Arkiv" / "cur" / "3001.M1.host:2,S"));
 }
 
 TEST(X500Test, ExchangeAddressesAsInternetAddresses) {

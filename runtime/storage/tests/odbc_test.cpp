@@ -253,10 +253,10 @@ TEST(OdbcConnectionText, EveryPartOfTheOldFormStaysInsideItsAttribute) {
     EXPECT_EQ(sqlServerDriver(), "FreeTDS");
 }
 
-// A password of the old form holding '}', ';' and ',' still connects through a real driver (the
-// SQLite driver stands in for the SQL Server one) and stays out of the error texts.
+// A password of the old form holding '}', ';', ',' or '=' still connects through a real driver (the
+// SQLite driver stands in for the SQL Server one), inside its attribute, and stays out of the error
+// texts.
 TEST_F(OdbcTest, AnOldFormPasswordWithBracesAndSemicolonsConnects) {
-    const std::string database = folder() + "/sqlserver.db";
     TableDef def = TableBuilder("DUMMY", "DUM")
                        .driver(Driver::MsSql)
                        .diskName("PEOPLE")
@@ -264,16 +264,20 @@ TEST_F(OdbcTest, AnOldFormPasswordWithBracesAndSemicolonsConnects) {
                        .field("ID", FieldType::Long)
                        .build();
     setSqlServerDriver(kSqliteDriver);
-    connection() = "SRV1," + database + ",sa,p}w;or,d}";
-    {
-        Table t(def);
-        ASSERT_EQ(t.open(), 0) << errorText() << fileErrorText();
-        ASSERT_EQ(t.execute("CREATE TABLE \"PEOPLE\"(\"ID\" INTEGER PRIMARY KEY)"), 0) << fileErrorText();
-        EXPECT_EQ(t.execute("SELECT * FROM \"p}w;or,d}\""), err::FileSystemError);
-        EXPECT_FALSE(fileErrorText().empty());
-        EXPECT_EQ(fileErrorText().find("p}w;or,d}"), std::string::npos) << fileErrorText();
+    for (const std::string password : {"p}w;or,d}", "p=w;Driver={x}"}) {
+        SCOPED_TRACE(password);
+        const std::string database = folder() + "/sqlserver" + std::to_string(password.size()) + ".db";
+        connection() = "SRV1," + database + ",sa," + password;
+        {
+            Table t(def);
+            ASSERT_EQ(t.open(), 0) << errorText() << fileErrorText();
+            ASSERT_EQ(t.execute("CREATE TABLE \"PEOPLE\"(\"ID\" INTEGER PRIMARY KEY)"), 0) << fileErrorText();
+            EXPECT_EQ(t.execute("SELECT * FROM \"" + password + "\""), err::FileSystemError);
+            EXPECT_FALSE(fileErrorText().empty());
+            EXPECT_EQ(fileErrorText().find(password), std::string::npos) << fileErrorText();
+        }
+        EXPECT_TRUE(std::filesystem::exists(database));
     }
-    EXPECT_TRUE(std::filesystem::exists(database));
     setSqlServerDriver("FreeTDS");
 }
 

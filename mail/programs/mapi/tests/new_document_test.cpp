@@ -111,7 +111,8 @@ TEST_F(NewDocument, NamesByPrefixAndModeInTheHalfYearFolder) {
     };
     const Case cases[] = {{"O", "MD", 2, "", "1234_[A-Z0-9]{8}\\.txt"},
                           {"", "ME", 1, "", "MOL[A-Z0-9]{8}\\.txt"},
-                          {"", "DO", 1, ".pdf", "MOL[A-Z0-9]{8}\\.pdf"}};
+                          {"", "DO", 1, ".pdf", "MOL[A-Z0-9]{8}\\.pdf"},
+                          {"", "DO", 1, ".tar.gz", "MOL[A-Z0-9]{8}\\.tar\\."}};  // from its first dot, cut to 5
     bool first = true;
     for (const Case& c : cases) {
         rvlookup::writeKey(rvlookup::syskey::DOK_DOK_Filename, c.mode);
