@@ -2,8 +2,8 @@
 // reverses against (one numbered above 255), standing on-account lines of four assignments, and
 // the posted on-account invoices of two of them (with open time lines), which a settlement deducts:
 // invoices 3 and 4 in journal 3, already transferred to accounting. The invoicing person Kari's own
-// active assignments (1001, 1002) have none, so that her first import, left out of which are the
-// assignments with on-account lines, makes drafts of them.
+// active assignments (1001, 1002) have none: the pick window's defaults leave out the assignments
+// with on-account lines, and her first import makes drafts of hers.
 
 #include <string>
 
