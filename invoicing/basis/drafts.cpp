@@ -407,13 +407,15 @@ void readCustomer(long customer) {
     if (KUNKART.get(KUNKART_Fields::KUNDENR_KEY) != 0) KUNKART.clearRecord();
 }
 
-// The assignment's transactions of the pick table onto the drafts (none when it is left out).
-void gatherAssignment(DraftSet& set, const RunChoice& choice, long a) {
-    if (choice.skipOnAccount && firstOnAccountLine(a)) return;
+// The assignment's transactions of the pick table onto the drafts; false when it is left out for
+// its on-account rows.
+bool gatherAssignment(DraftSet& set, const RunChoice& choice, long a) {
+    if (choice.skipOnAccount && firstOnAccountLine(a)) return false;
     readAssignment(a);
     readCustomer(OPP.OPPDRKND);
     set.beginDraft();
     takeAssignment(set, a);
+    return true;
 }
 
 // The settlement of one picked assignment. Its own first on-account line gives the draft its
@@ -456,7 +458,7 @@ void everyItem(long count, const std::function<void(long)>& one) {
     for (long i = 0; i < count; ++i) one(i);
 }
 
-std::string importAssignments(const RunChoice& choice, const RunSettings& settings, const Driver& drive) {
+std::string importAssignments(const RunChoice& choice, const RunSettings& settings, const Driver& drive, LeftOut* leftOut) {
     GuardCount busy(workFilesInUse);
     rvint::TableUse use{Imphjp, HjpImpFa, AKONTO, ANSKART, ARTKART, KUNKART, OPPDRAG, TRAKART, TRANTEXT, Utjevn, VAREKART};
     if (!use.ok()) return "Errorkoden er : " + std::to_string(rv::errorCode());
@@ -465,8 +467,11 @@ std::string importAssignments(const RunChoice& choice, const RunSettings& settin
     imp.set(Imphjp_Fields::Oppdrag_Key);
     std::vector<long> assignments;
     while (imp.next() == 0) assignments.push_back(static_cast<long>(Dec(IMP.OPPDRAGNR).toInt()));
-    (drive ? drive : Driver(everyItem))(static_cast<long>(assignments.size()),
-                                        [&](long i) { gatherAssignment(set, choice, assignments[i]); });
+    LeftOut left;
+    (drive ? drive : Driver(everyItem))(static_cast<long>(assignments.size()), [&](long i) {
+        if (!gatherAssignment(set, choice, assignments[i])) ++left.onAccount;
+    });
+    if (leftOut) *leftOut = left;
     return writeDrafts(set, settings, {&Imphjp.table()});
 }
 
@@ -493,7 +498,7 @@ std::string settleOnAccount(const RunChoice& given, const RunSettings& settings,
     return writeDrafts(set, settings, {&Imphjp.table()});
 }
 
-std::string importCustomers(const RunChoice& given, const RunSettings& settings, const Driver& drive) {
+std::string importCustomers(const RunChoice& given, const RunSettings& settings, const Driver& drive, LeftOut* leftOut) {
     GuardCount busy(workFilesInUse);
     RunChoice choice = given;
     choice.byCustomer = true;
@@ -555,6 +560,8 @@ std::string importCustomers(const RunChoice& given, const RunSettings& settings,
         set.take(rows[i].employee);
     });
     if (!failed.empty()) return failed;
+    if (leftOut)
+        leftOut->onAccount = static_cast<long>(std::count_if(onAccount.begin(), onAccount.end(), [](const auto& a) { return a.second; }));
     return writeDrafts(set, settings, {&Hjpimpkun.table()});
 }
 

@@ -148,9 +148,16 @@ std::string writeDrafts(DraftSet& set, const RunSettings& settings, std::vector<
 using Driver = std::function<void(long count, const std::function<void(long)>& one)>;
 void everyItem(long count, const std::function<void(long)>& one);
 
+// What an import left out of the drafts, and why, for the pick window to tell after the run.
+struct LeftOut {
+    long onAccount = 0;  // assignments with on-account rows, left out by RunChoice::skipOnAccount
+};
+
 // The import by assignment: the assignments of Imphjp in ascending number, their rows of HjpImpFa
-// (filled just before). The pick list is emptied with the write. "" or what failed.
-std::string importAssignments(const RunChoice& choice, const RunSettings& settings, const Driver& drive = {});
+// (filled just before). The pick list is emptied with the write. "" or what failed; `leftOut`, when
+// given, gets what the run left out.
+std::string importAssignments(const RunChoice& choice, const RunSettings& settings, const Driver& drive = {},
+                              LeftOut* leftOut = nullptr);
 
 // The assignment's rows of the pick table (HjpImpFa, filled just before) onto the set's current
 // draft: the transactions the set admits, by text line from item 0 on.
@@ -163,8 +170,10 @@ std::string settleOnAccount(const RunChoice& choice, const RunSettings& settings
 
 // The import by customer: the rows of HjpImpFa (filled just before for the customers of Hjpimpkun)
 // by customer, assignment and text line. The pick list is emptied with the write. "" or what
-// failed.
-std::string importCustomers(const RunChoice& choice, const RunSettings& settings, const Driver& drive = {});
+// failed; `leftOut`, when given, gets what the run left out (an assignment counted once, however
+// many of its rows it had).
+std::string importCustomers(const RunChoice& choice, const RunSettings& settings, const Driver& drive = {},
+                            LeftOut* leftOut = nullptr);
 
 // A head's address: the assignment's invoice address (OPPDRAG's buffer), or the customer's
 // (KUNKART's) by [Invoice] FAdr: 1 the postal lines, 2 the visiting line alone, else the first two.

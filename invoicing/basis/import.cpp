@@ -22,14 +22,14 @@ Driver progressWalk(const std::string& line, bool cancellable) {
 void IMPORT_OPPDRAG() {
     RunChoice choice = basisChoice;
     choice.fAdr = rvlookup::keyNumber(rvlookup::syskey::Invoice_FAdr);
-    const std::string failed = importAssignments(choice, programSettings(), progressWalk("Importerer utplukkede oppdrag..."));
+    const std::string failed = importAssignments(choice, programSettings(), progressWalk("Importerer utplukkede oppdrag..."), &basisLeftOut);
     if (!failed.empty()) rv::ui::message(failed, "Stop", rv::ui::Icon::Stop);
 }
 
 void IMPORT_KUNDE() {
     RunChoice choice = basisChoice;
     choice.fAdr = rvlookup::keyNumber(rvlookup::syskey::Invoice_FAdr);
-    const std::string failed = importCustomers(choice, programSettings(), progressWalk("Utplukk poster"));
+    const std::string failed = importCustomers(choice, programSettings(), progressWalk("Utplukk poster"), &basisLeftOut);
     if (!failed.empty()) rv::ui::message(failed, "Stop", rv::ui::Icon::Stop);
 }
 

@@ -13,6 +13,8 @@ namespace rvfakt {
 
 // What the pick window leaves for the run (its fields); [Invoice] FAdr is read when a run starts.
 inline RunChoice basisChoice;
+// What the last import by assignment or by customer left out, which the pick window tells after it.
+inline LeftOut basisLeftOut;
 
 void IMPORT_OPPDRAG();
 // The import by customer (the pick by customer's "&Start"), "Utplukk poster", 25 rows per timer event.

@@ -307,13 +307,16 @@ void PickWindow::addCandidate(const std::string& already) {
 
 namespace {
 
-// What an import left in the person's drafts, as the window's status line tells it.
+// What an import left in the person's drafts, and what it left out, as the window's status line
+// tells it.
 std::string draftsSummary() {
     rvint::TableUse use{HODEKART, LINJEKAR};
     if (!use.ok()) return {};
     const long heads = std::max(0, HODEKART.table().records()), lines = std::max(0, LINJEKAR.table().records());
-    return "Import ferdig: " + std::to_string(heads) + (heads == 1 ? " fakturakladd, " : " fakturakladder, ") + std::to_string(lines) +
-           (lines == 1 ? " linje" : " linjer");
+    std::string said = "Import ferdig: " + std::to_string(heads) + (heads == 1 ? " fakturakladd, " : " fakturakladder, ") +
+                       std::to_string(lines) + (lines == 1 ? " linje" : " linjer");
+    if (basisLeftOut.onAccount > 0) said += ". " + std::to_string(basisLeftOut.onAccount) + " oppdrag med akonto er ikke tatt med";
+    return said;
 }
 
 }  // namespace
@@ -333,6 +336,7 @@ void PickWindow::startRun(const std::function<void()>& beforeRun) {
     if (go) {
         pauseLists();
         DANN_HJELPEDB();
+        basisLeftOut = {};
         kind_.import();
         right_->refresh(true);
         w_->setStatus(1, draftsSummary());

@@ -128,6 +128,7 @@ TEST_F(Drafts, TheImportsCases) {
         std::function<void(RunChoice&, RunSettings&)> set;
         std::vector<std::string> heads;  // empty: not compared
         std::vector<std::string> lines;
+        long leftOutOnAccount = 0;
     } cases[] = {
         {"plain: no line of 0, an assignment without work skips its number, the customer's address",
          [](RunChoice&, RunSettings&) {},
@@ -207,7 +208,8 @@ TEST_F(Drafts, TheImportsCases) {
          // The assignment left out takes no number.
          {"1|8|Kunde Åtte|80010|||Ola|Fakturaadresse 1|Fakturaadresse 2|2000|Bergen|Faktura",
           "3|7|Kunde Sju|80014|||Ola|Postboks 1|Besøksgate 2|0150|Oslo|Faktura"},
-         {"1|1|8|4100|Konsulenttimer|0|0|1000|Ja|25|71||", "2|3|7|4100|Konsulenttimer|0|0|300|Ja|25|73||"}},
+         {"1|1|8|4100|Konsulenttimer|0|0|1000|Ja|25|71||", "2|3|7|4100|Konsulenttimer|0|0|300|Ja|25|73||"},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,7 +221,9 @@ TEST_F(Drafts, TheImportsCases) {
             Imphjp.table().empty();
         }
         for (long a : {70, 71, 72, 73}) pick(a);
-        EXPECT_EQ(importAssignments(ch, st), "");
+        LeftOut left{-1};
+        EXPECT_EQ(importAssignments(ch, st, {}, &left), "");
+        EXPECT_EQ(left.onAccount, c.leftOutOnAccount);
         if (!c.heads.empty()) {
             EXPECT_EQ(heads(), c.heads);
         }
@@ -242,6 +246,7 @@ TEST_F(Drafts, TheImportByCustomersCases) {
         std::function<void(RunChoice&, RunSettings&)> set;
         std::vector<std::string> heads;  // empty: not compared
         std::vector<std::string> lines;
+        long leftOutOnAccount = 0;
     } cases[] = {
         {"numbered from 2, a line per assignment and text line, never the assignment's address",
          [](RunChoice& c, RunSettings&) {
@@ -290,7 +295,8 @@ TEST_F(Drafts, TheImportByCustomersCases) {
              });
          },
          {plain7, plain8},
-         {"1|2|7|4100|Konsulenttimer|0|0|300|Ja|25|73||", "2|3|8|4100|Konsulenttimer|0|0|1000|Ja|25|71||"}},
+         {"1|2|7|4100|Konsulenttimer|0|0|300|Ja|25|73||", "2|3|8|4100|Konsulenttimer|0|0|1000|Ja|25|71||"},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -298,7 +304,9 @@ TEST_F(Drafts, TheImportByCustomersCases) {
         RunSettings st = settings;
         c.set(ch, st);
         for (long k : {6, 7, 8}) addRow(Hjpimpkun, [&] { HJP4.KUNDENR = k; });
-        EXPECT_EQ(importCustomers(ch, st), "");
+        LeftOut left{-1};
+        EXPECT_EQ(importCustomers(ch, st, {}, &left), "");
+        EXPECT_EQ(left.onAccount, c.leftOutOnAccount);
         if (!c.heads.empty()) {
             EXPECT_EQ(heads(), c.heads);
         }

@@ -16,6 +16,7 @@
 #include "invoicing/records/work_tables.h"
 #include "invoicing/tests/fakt_office.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/runtime_lock.h"
 #include "runtime/report/qt_app.h"
 #include "runtime/report/render.h"
 #include "runtime/report/tests/pdf_text.h"
@@ -191,6 +192,44 @@ TEST_F(Pick, ByAssignmentStartWarnsOfDraftsAndCancelChangesNothing) {
     EXPECT_FALSE(w.enabled("Skriv ut"));
     w.press("Lukk");
     r.settle();
+}
+
+// With "Ta med akto?" "Nei" the run's status line tells how many picked assignments it left out for
+// their on-account lines; with "Ja" none is left out.
+TEST_F(Pick, ByAssignmentTheStatusLineTellsTheAssignmentsLeftOutForTheirOnAccountLines) {
+    const struct {
+        const char* onAccount;
+        std::string said;
+    } cases[] = {
+        {"Nei", "Import ferdig: 0 fakturakladder, 0 linjer. 2 oppdrag med akonto er ikke tatt med"},
+        {"Ja", "Import ferdig: 0 fakturakladder, 0 linjer"},
+    };
+    long id = 0;
+    for (long a : {70, 75})
+        addRow(AKONTO, [&] {
+            AKO.ID = ++id;
+            AKO.OPPDRAG = a;
+        });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.onAccount);
+        PICK.AKTOIMP = c.onAccount;
+        for (long a : {70, 71, 75}) addRow(Imphjp, [&] { IMP.OPPDRAGNR = a; });
+        rv::ui::Robot r;
+        r.start(TBL_IMPHJP);
+        auto w = r.window("Import fra Timeregistrering");
+        ASSERT_TRUE(w.ok());
+        w.press("&Start");
+        finishRuns(r);
+        r.settle();
+        EXPECT_TRUE(picked().empty());
+        {
+            rv::RuntimeLock::Hold gui;
+            ASSERT_FALSE(w.get()->status().empty());
+            EXPECT_EQ(w.get()->status()[0], c.said);
+        }
+        w.press("Lukk");
+        r.settle();
+    }
 }
 
 TEST_F(Pick, ASecondOpeningKeepsTheProgramsChoicesAndResetsTheRest) {

@@ -2,8 +2,10 @@
 // file: a time line entered in RV-TIME's working window, then in RV-FAKT the person choice, the
 // pick of the line's assignment and the import of its basis, the print of the draft in the print
 // window, its posting and the transfer of the journal through the transfer window; and the
-// demo's own drafts printed, posted and transferred the same way. Every message box on the way is
-// kept: the road shows none.
+// demo's own drafts printed, posted and transferred the same way; the first assignments of the
+// invoicing person imported with the pick window's defaults, and assignments invoiced on account
+// left out with a word of it. Every message box on the way is kept: the road shows none but the
+// warning of drafts overwritten.
 
 #include <gtest/gtest.h>
 
@@ -181,16 +183,19 @@ protected:
         EXPECT_EQ(rvfakt::FAKT.FaktPersonNr.clip(), std::to_string(user)) << ::testing::PrintToString(told_);
         return frame;
     }
-    // The pick by assignment: `assignment` among the user's own, and the import of its basis.
-    void pick(Robot::WindowRef& frame, long assignment) {
+    // The pick by assignment with the window's defaults: the assignments among the user's own, and
+    // the import of their basis.
+    void pick(Robot::WindowRef& frame, const std::vector<long>& assignments) {
         frame.menu("Fil|Importer til fakturering|Timer og utlegg|Oppdrag");
         auto w = window("Import fra Timeregistrering");
         ASSERT_TRUE(w.ok()) << r_.lastError();
         rv::ui::Control* candidates = w.findKind(ControlKind::List, 1);
         const std::vector<std::string> own = w.cells(candidates, 0);
-        const auto at = std::find(own.begin(), own.end(), std::to_string(assignment));
-        ASSERT_NE(at, own.end()) << ::testing::PrintToString(own);
-        w.chooseRow(candidates, static_cast<int>(at - own.begin()) + 1).press(">");
+        for (long assignment : assignments) {
+            const auto at = std::find(own.begin(), own.end(), std::to_string(assignment));
+            ASSERT_NE(at, own.end()) << ::testing::PrintToString(own);
+            w.chooseRow(candidates, static_cast<int>(at - own.begin()) + 1).press(">");
+        }
         w.press("&Start");
         EXPECT_TRUE(gone(kProgress));
         said_.push_back(statusOf(window("Import fra Timeregistrering")));
@@ -260,7 +265,7 @@ TEST_F(DemoRoad, AnHourRegisteredIsInvoicedPostedAndTransferred) {
     const long line = enterLine(20, 1102);
     ASSERT_GT(line, highest) << ::testing::PrintToString(told_);
     auto invoicing = startInvoicing(20);
-    pick(invoicing, 1102);
+    pick(invoicing, {1102});
     EXPECT_EQ(records<long>(HODEKART, HODEKART_Fields::KEY_ORDRE, [] { return static_cast<long>(HOD.KUNDE); }), std::vector<long>{3010});
     printAndPost(invoicing);
     const std::vector<Posted> posted{{4, 5, 3010, 1102, "1900.00", "Nei"}};
@@ -275,6 +280,38 @@ TEST_F(DemoRoad, AnHourRegisteredIsInvoicedPostedAndTransferred) {
     EXPECT_EQ(told_, std::vector<std::string>{});
     EXPECT_EQ(said_, (std::vector<std::string>{"Import ferdig: 1 fakturakladd, 1 linje", "Fakturanr 5 bokført, journal 4",
                                                lines(rvfakt::TRANSFER.FILNAVN) + " skrevet til " + rv::nameOf(rvfakt::TRANSFER.FILNAVN)}));
+}
+
+// Kari (12), the demo's invoicing person, picks her first assignments, Fjellbakken's (1010) annual
+// accounts and bookkeeping, in the window as it opens ("Ta med akto?" "Nei"): each gives a draft of
+// its open work in place of the demo's drafts.
+TEST_F(DemoRoad, TheInvoicingPersonsFirstAssignmentsGiveDraftsWithTheWindowsDefaults) {
+    auto invoicing = startInvoicing(12);
+    pick(invoicing, {1001, 1002});
+    EXPECT_EQ(rvfakt::PICK.AKTOIMP.clip(), "Nei");
+    EXPECT_EQ(records<long>(HODEKART, HODEKART_Fields::KEY_ORDRE, [] { return static_cast<long>(HOD.KUNDE); }),
+              (std::vector<long>{1010, 1010}));
+    std::vector<long> assignments =
+        records<long>(LINJEKAR, LINJEKAR_Fields::KEY_ORDRE, [] { return static_cast<long>(rv::Dec(LIN.OPPDRAG).toInt()); });
+    assignments.erase(std::unique(assignments.begin(), assignments.end()), assignments.end());
+    EXPECT_EQ(assignments, (std::vector<long>{1001, 1002}));
+    EXPECT_EQ(told_, std::vector<std::string>{"ADVARSEL!: Det finnes fakturakladder som blir overskrevet !"});
+    EXPECT_EQ(said_, std::vector<std::string>{"Import ferdig: 2 fakturakladder, 3 linjer"});
+    window(kInvoicing).menu("Fil|Avslutt");
+    EXPECT_TRUE(gone(kInvoicing));
+}
+
+// Ola (20) picks his two assignments invoiced on account, Aasen Elektro's annual accounts (1101)
+// and Kvam Idrettslag's payroll (1106), in the window as it opens: the run leaves both out and says
+// so.
+TEST_F(DemoRoad, AnImportWithTheWindowsDefaultsTellsTheAssignmentsItLeftOutForOnAccount) {
+    auto invoicing = startInvoicing(20);
+    pick(invoicing, {1101, 1106});
+    EXPECT_EQ(records<long>(HODEKART, HODEKART_Fields::KEY_ORDRE, [] { return static_cast<long>(HOD.KUNDE); }), std::vector<long>{});
+    EXPECT_EQ(told_, std::vector<std::string>{});
+    EXPECT_EQ(said_, std::vector<std::string>{"Import ferdig: 0 fakturakladder, 0 linjer. 2 oppdrag med akonto er ikke tatt med"});
+    window(kInvoicing).menu("Fil|Avslutt");
+    EXPECT_TRUE(gone(kInvoicing));
 }
 
 // RV-TIME's customer choice on the demo's customers: a character typed on the list goes into the

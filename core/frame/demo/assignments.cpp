@@ -100,7 +100,8 @@ void addAssignments() {
 }
 
 // The wages, overtime wages and charge rates of the demo users, a special rate on assignment 1003
-// and the activities allowed on it, and a few lines; the assignment 1002 was invoiced a month ago.
+// and the activities allowed on it, and a few lines; the assignment 1002 was invoiced a month ago and
+// has new work since; Ola's annual accounts of Aasen Elektro (1101), invoiced on account, some.
 void addTimeLines() {
     const int32_t today = rv::today();
     const struct {
@@ -140,6 +141,8 @@ void addTimeLines() {
         {1002, 1010, 12, 20, "V", "2", "950", "1900", "900", "Bokføring", 40, 1},
         {1003, 1020, 12, 10, "V", "5", "1300", "6500", "2250", "Revisjon", 3, 0},
         {1003, 1020, 20, 10, "O", "4", "1450", "5800", "2000", "Kveldsarbeid", 2, 0},
+        {1002, 1010, 12, 20, "V", "3", "950", "2850", "1350", "Bokføring", 5, 0},
+        {1101, 3010, 20, 21, "V", "6", "1150", "6900", "2100", "Årsregnskap", 4, 0},
     };
     long number = 1;
     for (const Line& l : lines)

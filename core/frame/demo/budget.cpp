@@ -55,8 +55,9 @@ void addBudgetRows() {
                     BUL.REGDATO = rv::today();
                 });
     // The assignment budget: Kari on the annual accounts, Ola on the audit, 20 hours a month each;
-    // and what they registered there this year up to this month (ordinary time, some extra time,
-    // a sick day that the budgets never count).
+    // and what they registered there this year up to this month: ordinary time and some extra time
+    // of the assignment's activity (invoiced as its other work), a sick day on the internal time,
+    // which is never invoiced and which the budgets never count.
     addRecord(BudVer, [&] {
         BUV.ID = 1003;
         BUV.NR = "O1";
@@ -69,10 +70,15 @@ void addBudgetRows() {
     });
     const int month = rv::monthOf(rv::today());
     long transaction = 90001;
-    for (const auto& entry : {std::tuple{12L, 1001L, 1010L}, std::tuple{20L, 1003L, 1020L}})
+    struct Activity {
+        long number;
+        int area;
+    };
+    const Activity internal{40, 3};
+    for (const auto& entry : {std::tuple{12L, 1001L, 1010L, Activity{21, 2}}, std::tuple{20L, 1003L, 1020L, Activity{10, 1}}})
         for (int period = 1; period <= 12; ++period) {
             addRecord(BudLin, [&] {
-                const auto& [employee, assignment, customer] = entry;
+                const auto& [employee, assignment, customer, work] = entry;
                 BUL.ID = line++;
                 BUL.BUV_ID = 1003;
                 BUL.AAR = year;
@@ -88,8 +94,9 @@ void addBudgetRows() {
             if (period > month) continue;
             for (const auto& row : {std::pair{"V", "17.5"}, std::pair{"M", "2"}, std::pair{"S", "7.5"}})
                 addRecord(TRAKART, [&] {
-                    const auto& [employee, assignment, customer] = entry;
+                    const auto& [employee, assignment, customer, work] = entry;
                     const auto& [kind, hours] = row;
+                    const Activity& activity = std::string(kind) == "S" ? internal : work;
                     TRA.ID = transaction++;
                     TRA.TRAAAR = year;
                     TRA.TRAPERIODE = period;
@@ -97,6 +104,8 @@ void addBudgetRows() {
                     TRA.TRAKUNDE = customer;
                     TRA.TRAOPPDRAG = assignment;
                     TRA.TRAKAT = kind;
+                    TRA.TRAARBART = activity.number;
+                    TRA.TRABRUDD = activity.area;
                     TRA.TRADATO = rv::makeDate(15, period, year);
                     TRA.TRATIMER = *rv::Dec::parse(hours);
                     TRA.TRASATS = rv::Dec(1000);

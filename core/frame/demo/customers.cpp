@@ -59,7 +59,7 @@ void addCustomerRows() {
             KUN.KUNTYPE = static_cast<int16_t>(1 + i % 4);
             KUN.KUNKATEGORI = i % 9 == 8 ? "P" : "A";
             KUN.KUNSTATUS = "Vanlig";
-            KUN.KUNFDAGER = 14;
+            KUN.KUNFDAGER = kFirmDueDays;
         });
         if (i % 2 == 0)
             addRecord(Kontakt, [&] {

@@ -1,7 +1,7 @@
 // The demo office's rows of invoicing: the factoring companies, the payees of sold invoices (id 1
 // the office's own ledger, never offered for a transfer; DNB Factoring with its record format and
 // FinansCredit without one, both in use; a company no longer used); the invoicing person Kari's (12)
-// drafts: a draft for Fjellbakken (1010) from its open time lines, its line split over two
+// drafts: a draft for Fjellbakken (1010) from its first open time lines, its line split over two
 // responsible employees with the transactions behind it, a second draft, and the firm's split
 // items; invoice 1 (assignment 1002) can be credited from a new draft; the work in progress: this
 // year's and last year's balances at 1 January with their adjustments, per customer and per
@@ -70,7 +70,7 @@ void addInvoicingRows() {
             HOD.KUNDENVN = h.name;
             HOD.KUNDEKORTNVN = h.sort;
             HOD.DATO = Dec(today);
-            HOD.FORFALL = Dec(today + 14);
+            HOD.FORFALL = Dec(today + kFirmDueDays);
             HOD.KREFAKT = "Faktura";
             HOD.STATUS = " ";
         });
@@ -125,7 +125,7 @@ void addInvoicingRows() {
         OPL.BLANKETTTYPE = "Uten fortrykk";
         OPL.MVAPROSENT = Dec(25);
         OPL.GIRONR = "1503.20.30405";
-        OPL.FORFALLSDG = 14;
+        OPL.FORFALLSDG = kFirmDueDays;
         // The sender on every invoice, and the OCR reference (KID) on the giro of a system that has
         // one.
         OPL.ADR1 = "Storgata 1";

@@ -115,6 +115,7 @@ void addNumberingRows() {
             KUN.KUNANSVAR = c.responsible;
             KUN.KUNKATEGORI = "A";
             KUN.KUNSTATUS = "Vanlig";
+            KUN.KUNFDAGER = kFirmDueDays;
         });
     struct Contact {
         long id, customer;

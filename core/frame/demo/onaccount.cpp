@@ -1,7 +1,9 @@
 // The demo office's on-account invoicing: three types, each naming the text line its settlement
 // reverses against (one numbered above 255), standing on-account lines of four assignments, and
 // the posted on-account invoices of two of them (with open time lines), which a settlement deducts:
-// invoices 3 and 4 in journal 3, already transferred to accounting.
+// invoices 3 and 4 in journal 3, already transferred to accounting. The invoicing person Kari's own
+// active assignments (1001, 1002) have none: the pick window's defaults leave out the assignments
+// with on-account lines, and her first import makes drafts of hers.
 
 #include <string>
 
@@ -33,8 +35,8 @@ void addOnAccountRows() {
         const char *text, *quantity, *rate, *discount, *amount, *attn;
     };
     const Line lines[] = {
-        {1, 1010, "FJELLBAKK", 1001, 2, 2, "Akonto årsoppgjør", "1", "15000", "0", "15000", "Daglig leder"},
-        {2, 1010, "FJELLBAKK", 1002, 2, 2, "Akonto løpende regnskap, per måned", "1", "4500", "0", "4500", ""},
+        {1, 3010, "AASEN", 1101, 2, 2, "Akonto årsoppgjør", "1", "15000", "0", "15000", "Daglig leder"},
+        {2, 3130, "KVAM", 1106, 2, 2, "Akonto lønn, per måned", "1", "4500", "0", "4500", ""},
         {3, 1020, "NORDLYS", 1003, 1, 1, "Akonto lovpålagt revisjon", "2", "12500", "10", "22500", "Styreleder"},
         {4, 1030, "SVENSSON", 1004, 300, 3, "Akonto skatterådgivning", "1", "3000", "0", "3000", ""},
     };
@@ -62,8 +64,8 @@ void addOnAccountRows() {
     };
     const int32_t day = rv::today() - 60;
     const Posted posted[] = {
-        {4, 3, 1010, "Fjellbakken Regnskap AS", 1001, 2, "Akonto årsoppgjør", "15000", "A"},
-        {5, 3, 1010, "Fjellbakken Regnskap AS", 1001, 9, "Fakturagebyr", "50", "G"},
+        {4, 3, 3010, "Aasen Elektro AS", 1101, 2, "Akonto årsoppgjør", "15000", "A"},
+        {5, 3, 3010, "Aasen Elektro AS", 1101, 9, "Fakturagebyr", "50", "G"},
         {6, 4, 1020, "Nordlys Regnskap", 1003, 1, "Akonto lovpålagt revisjon", "22500", "A"},
     };
     for (const Posted& p : posted)

@@ -23,6 +23,10 @@ void changeRecord(const rv::storage::TableRef& t, int key, const std::function<v
 void changeEach(const rv::storage::TableRef& t, const std::function<bool()>& change);
 // changeRecord on the firm record.
 void changeFirm(const std::function<void()>& change);
+// The firm's default due days (OPL:FORFALLSDG), which every demo customer has, as the customer card
+// gives them to a new customer.
+constexpr int kFirmDueDays = 14;
+
 // What went wrong while the demo office was made: each write that failed ("TABLE: code", a row
 // clashing with another on a unique key, most likely) and each counter the rule does not set.
 // None in a sound demo office.

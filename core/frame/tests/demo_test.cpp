@@ -110,5 +110,31 @@ TEST_F(DemoOffice, EveryCounterIsPastEveryNumberItsTablesHold) {
     EXPECT_EQ(types, (std::set<long>{rvlookup::counter::Customer, rvlookup::counter::Invoice, rvlookup::counter::Journal}));
 }
 
+// A customer's invoices fall due its due days after the invoice date: every demo customer has the
+// firm's default, none 0.
+TEST_F(DemoOffice, EveryCustomerHasTheFirmsDueDays) {
+    ASSERT_TRUE(made_);
+    const long firmDays = firm([] { return static_cast<long>(OPL.FORFALLSDG); });
+    EXPECT_GT(firmDays, 0);
+    std::vector<long> otherwise;
+    testing::eachRecord(KUNKART, KUNKART_Fields::KUNDENR_KEY, [&] {
+        if (KUN.KUNFDAGER != firmDays) otherwise.push_back(KUN.KUNDENUMMER);
+    });
+    EXPECT_EQ(otherwise, std::vector<long>{});
+}
+
+// Only a time line of a registered activity can be invoiced (its text line and billability are the
+// activity's): every demo line has one.
+TEST_F(DemoOffice, EveryTimeLineHasARegisteredActivity) {
+    ASSERT_TRUE(made_);
+    std::set<long> activities;
+    testing::eachRecord(ARTKART, rv::storage::kRecordOrder, [&] { activities.insert(ART.ARTSNR); });
+    std::vector<long> without;
+    testing::eachRecord(TRAKART, TRAKART_Fields::KEY_ID, [&] {
+        if (!activities.contains(TRA.TRAARBART)) without.push_back(TRA.ID);
+    });
+    EXPECT_EQ(without, std::vector<long>{});
+}
+
 }  // namespace
 }  // namespace rvframe
