@@ -15,10 +15,10 @@
 // records of the view in the order of the current tab's key, limited by the condition and by the
 // range value resetValue_ (rangeKept_: one was taken). Each row keeps what the list shows, the
 // record images of the primary and of each join with their memos (a join that found nothing: its
-// cleared buffer and no position), and its position in the view, from which reading goes on. Nothing else of the view
-// is kept between events: every read starts either from a row at the page's edge (the view stands
-// on its position, and the records after it, or before it, come in one read of what is missing) or
-// from a RESET at the start or the end of the order. A read from a position that no longer exists (the record was
+// cleared buffer and no position), and its position in the view, from which reading goes on.
+// Nothing else of the view is kept between events: every read starts either from a row at the
+// page's edge (the view stands on its position, and the records after it, or before it, come in one
+// read of what is missing) or from a RESET at the start or the end of the order. A read from a position that no longer exists (the record was
 // deleted or moved in the order) starts from the start of the order instead.
 //
 // The position. CURRENTCHOICE is the selected row, 1..RECORDCOUNT while the page has rows, and 0
