@@ -116,7 +116,7 @@ private:
 
     FormWindow* fw_ = nullptr;
     DropList *categories_ = nullptr, *responsible_ = nullptr, *performer_ = nullptr;
-    Control *calendar_ = nullptr, *deadline_ = nullptr, *newDocument_ = nullptr, *showDocument_ = nullptr;
+    Control *name_ = nullptr, *calendar_ = nullptr, *deadline_ = nullptr, *newDocument_ = nullptr, *showDocument_ = nullptr;
     Sheet* sheet_ = nullptr;
     BrowseList* documents_ = nullptr;
     BrowseList* templates_ = nullptr;
@@ -235,6 +235,7 @@ void TaskForm::declare(FormWindow& fw) {
     Container& nameRow = w.group("").sideBySide();
     nameRow.prompt("Oppgave:");
     Field& name = fw.entry(nameRow, "TAS:NAVN", "@s50");
+    name_ = &name;
     nameRow.prompt("Sortering:");
     Field& sort = fw.entry(nameRow, "TAS:SORT", "@s20");
     w.prompt("Kategori:");
@@ -434,7 +435,10 @@ void assignmentChosen(FormWindow& fw) {
 }
 
 void TaskForm::event(FormWindow& fw, const Event& e) {
-    if (calendar_ && e.accepted(*calendar_)) {
+    if (name_ && e.accepted(*name_)) {
+        rvtasks::defaultSort(TAS.SORT, TAS.NAVN);  // the rule the save applies, shown at once
+        fw.window().display();
+    } else if (calendar_ && e.accepted(*calendar_)) {
         GLO.RetVal = TAS.FRISTDATO;
         if (rvint::callByName("CALENDAR")) TAS.FRISTDATO = GLO.RetVal;
         fw.restoreRequest();

@@ -14,11 +14,11 @@
 // The page. page_ holds at most rows() rows (RECORDCOUNT is its size), and they are consecutive
 // records of the view in the order of the current tab's key, limited by the condition and by the
 // range value resetValue_ (rangeKept_: one was taken). Each row keeps what the list shows, the
-// record images of the primary and of each join (a join that found nothing: its cleared buffer and
-// no position), and its position in the view, from which reading goes on. Nothing else of the view
-// is kept between events: every read starts either from a row at the page's edge (the view stands
-// on its position, and the records after it, or before it, come in one read of what is missing) or
-// from a RESET at the start or the end of the order. A read from a position that no longer exists (the record was
+// record images of the primary and of each join with their memos (a join that found nothing: its
+// cleared buffer and no position), and its position in the view, from which reading goes on.
+// Nothing else of the view is kept between events: every read starts either from a row at the
+// page's edge (the view stands on its position, and the records after it, or before it, come in one
+// read of what is missing) or from a RESET at the start or the end of the order. A read from a position that no longer exists (the record was
 // deleted or moved in the order) starts from the start of the order instead.
 //
 // The position. CURRENTCHOICE is the selected row, 1..RECORDCOUNT while the page has rows, and 0
@@ -112,11 +112,13 @@ struct ViewField {
     int field = -1;
 };
 
-// One row of the page: what the list shows, the record images of the primary and of each join, the
-// joined records' own positions (empty: nothing was joined), and the row's position in the view.
+// One row of the page: what the list shows, the record images of the primary and of each join (with
+// their memos: a pane that shows the highlighted row's note shows that row's, not the note of the
+// last record read), the joined records' own positions (empty: nothing was joined), and the row's
+// position in the view.
 struct PageRow {
     ListRow shown;
-    std::vector<std::string> images;
+    std::vector<RecordImage> images;
     std::vector<std::string> joinPositions;
     std::string position;
 };
@@ -583,8 +585,8 @@ void Browse::leaveRowFields(const std::vector<RecordImage>& called) {
         const size_t i = static_cast<size_t>(std::find(tables.begin(), tables.end(), f.table) - tables.begin());
         if (i >= row.images.size()) return;
         const auto& fd = f.table->def().fields[f.field];
-        if (fd.offset + fd.size > row.images[i].size()) return;
-        std::memcpy(f.table->record() + fd.offset, row.images[i].data() + fd.offset, fd.size);
+        if (fd.offset + fd.size > row.images[i].bytes.size()) return;
+        std::memcpy(f.table->record() + fd.offset, row.images[i].bytes.data() + fd.offset, fd.size);
     };
     for (const ViewField& f : columnFields_) copy(f);
     for (const ViewField& f : rowFields_) copy(f);
@@ -847,9 +849,9 @@ void Browse::FILLQUEUE(PageRow& row) {
                                   : c.value                              ? c.value()
                                                                          : std::string());
     }
-    row.images.push_back(RecordImage::of(primary_).bytes);
+    row.images.push_back(RecordImage::of(primary_));
     for (Table* t : joined_) {
-        row.images.push_back(RecordImage::of(*t).bytes);
+        row.images.push_back(RecordImage::of(*t));
         // A joined buffer that was cleared for an outer join has no record of its own.
         row.joinPositions.push_back(t->rowId() != 0 ? t->position(rv::storage::kRecordOrder) : std::string());
     }
@@ -862,7 +864,7 @@ void Browse::FILLBUFFER() {
     const PageRow& row = page_[CURRENTCHOICE - 1];
     std::vector<Table*> tables{&primary_};
     tables.insert(tables.end(), joined_.begin(), joined_.end());
-    for (size_t i = 0; i < tables.size() && i < row.images.size(); ++i) RecordImage{row.images[i], {}}.restore(*tables[i]);
+    for (size_t i = 0; i < tables.size() && i < row.images.size(); ++i) row.images[i].restore(*tables[i]);
 }
 
 void Browse::clearBuffers() {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "data/forms/declarations.h"
 #include "data/forms/fieldvalue.h"
@@ -161,6 +162,7 @@ private:
     bool lookUp(Lookup& l, bool fromButton);
     void ditto(Control* c);
     std::string blankRequired();  // "" or the first required field left blank
+    bool spinsInRange();  // false: a spin box holds a value outside its range (told, focused)
     std::string checkUnique();  // "" or the field that holds a value another record holds (told)
     WriteRefusal uniqueRefusal();  // the same, untold
     bool uniqueInside() const { return d_.uniqueInTransaction && !d_.unique.empty(); }
@@ -609,6 +611,7 @@ void Form::save() {
     }
     focusPlaced_ = false;
     std::string failed = blankRequired();
+    if (failed.empty() && !spinsInRange()) return;
     if (failed.empty()) failed = checkUnique();
     if (failed.empty() && d_.check) failed = d_.check();
     if (!failed.empty()) {
@@ -630,6 +633,35 @@ std::string Form::blankRequired() {
         return f.field;
     }
     return {};
+}
+
+// A spin box refuses a typed value outside its range, but the record may hold one (a new record's
+// zero, a value stored before): OK refuses it too, named by the field's status-bar text (else its
+// prompt or tip), the focus on the spin box. A spin the user cannot reach (hidden, disabled, on
+// another tab) is left be, as the accept-all round leaves it.
+bool Form::spinsInRange() {
+    for (Control* c : w_->allControls()) {
+        if (c->kind() != ControlKind::Spin || !c->usable() || !c->binding().bound()) continue;
+        const auto& spin = static_cast<const Field&>(*c);
+        std::string text = spin.binding().asText();
+        text.erase(0, text.find_first_not_of(' '));
+        text.erase(text.find_last_not_of(' ') + 1);
+        const std::optional<rv::Dec> value = rv::Dec::parse(text.empty() ? "0" : text);
+        if (value && *value >= spin.low() && *value <= spin.high()) continue;
+        const FormField* decl = nullptr;
+        for (const Entry& e : entries_)
+            if (e.control == c) decl = e.decl;
+        std::string name = !spin.message().empty() ? spin.message() : decl ? decl->prompt : spin.tip();
+        std::erase(name, '&');
+        while (!name.empty() && (name.back() == ':' || name.back() == ' ')) name.pop_back();
+        name.erase(0, name.find_first_not_of(' '));
+        message(" Angi gyldig " + (name.empty() ? std::string("verdi") : rv::lowerText(name)) + " (mellom " + spin.low().toString() +
+                    " og " + spin.high().toString() + ")",
+                "MELDING", Icon::Information, button::Ok);
+        focus(*c);
+        return false;
+    }
+    return true;
 }
 
 std::string Form::checkUnique() {

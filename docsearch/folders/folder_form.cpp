@@ -158,7 +158,9 @@ void FRMDDO() {
                 std::lock_guard lk(run.m);
                 current = run.current;
             }
-            if (!run.done) continue;
+            // Timer events queue up while the window is busy: only the first after the copy's end
+            // finishes it, those behind it find the worker joined already.
+            if (!run.done || !run.worker.joinable()) continue;
             w.setTimer(0);
             run.worker.join();
             if (run.result.registered()) {

@@ -1,4 +1,4 @@
-// The journal register: its row filter as a table of cases, its title, its time button's refusals,
+// The journal register: its row filter as a table of cases, its note pane, its title, its time button's refusals,
 // and the single-instance row that only the recorded window removes.
 #include <gtest/gtest.h>
 
@@ -71,6 +71,27 @@ TEST(JournalList, TheRowFilterAsATableOfCases) {
         w.close();
         r.settle();
     }
+}
+
+// The note pane shows the highlighted entry's note, not that of the last entry read for the page.
+TEST(JournalList, TheNotePaneShowsTheHighlightedEntrysNote) {
+    JournalOffice office;
+    office.dozen();
+    Robot r;
+    startJournal(r);
+    auto w = r.window("Journal - Alle");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.choose("Alle");
+    w.chooseRow(w.findKind(ControlKind::DropList), 1);
+    ASSERT_EQ(subjects(w), (std::vector<std::string>{"Pers oppdrag", "Oppdrag", "Pers åpne", "Privat notat", "Telefon om faktura"}));
+    rv::ui::Control* note = rvframe::testing::byTip(w, "Utvidet beskrivelse");
+    const std::pair<int, const char*> rows[] = {{3, "faktura for mars"}, {1, ""}, {5, "Kunden ringte om Faktura 17"}, {4, ""}};
+    for (const auto& [row, shown] : rows) {
+        w.chooseRow(w.findKind(ControlKind::List), row);
+        EXPECT_EQ(w.shown(note), shown) << "row " << row;
+    }
+    w.close();
+    r.settle();
 }
 
 TEST(JournalList, AnAssignmentsJournalIsTitledAndListsItsOwn) {

@@ -122,7 +122,9 @@ public:
     Request nextFileDialog(Timeout timeout = kWait);
     bool messagePending();
 
-    // Timers: the test clock moves on; windows whose timer is due get their timer events.
+    // Timers: the test clock moves on; windows whose timer is due get their timer events, one for
+    // each period that passed (several periods at once: several events queued before the window's
+    // thread takes the first, as the window system queues them while that thread is busy).
     void advanceClock(int hundredths);
 
     // Runs `procedure` on a new thread to its end, moving the test clock while it runs (the timers of

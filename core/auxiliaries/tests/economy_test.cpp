@@ -79,7 +79,11 @@ TEST_F(Economy, AccountTypeRulesOfDeleteAndSortNumber) {
     const auto* sort = static_cast<const rv::ui::Field*>(f.find("Sortering:"));
     ASSERT_EQ(sort->kind(), ControlKind::Spin);
     EXPECT_EQ(std::pair(sort->low(), sort->high()), std::pair(rv::Dec(1), rv::Dec(9999)));
-    f.type("Sortering:", "30").type("Navn:", "Renter").press("OK");
+    // Left at the new record's 0, OK refuses it.
+    f.type("Navn:", "Renter").press("OK");
+    EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MELDING", " Angi gyldig sortering (mellom 1 og 9999)"}}));
+    EXPECT_EQ(f.get()->focus(), f.find("Sortering:"));
+    f.type("Sortering:", "30").press("OK");
     EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"Duplikatfeil", "Denne nye posten medfører et duplikat for nøkkelen:OKK:SortKey"}}));
     for (const char* outside : {"0", "10000"}) {
         f.type("Sortering:", outside);

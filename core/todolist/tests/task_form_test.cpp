@@ -1,6 +1,6 @@
 // The task form: each caller's defaults and what it shows, who may open a task, the required fields
-// in their order, the stamps, a task changed meanwhile, the notice's hand-over files, the linked
-// documents and the read-only user.
+// in their order, the sort text proposed from the name, the stamps, a task changed meanwhile, the
+// notice's hand-over files, the linked documents and the read-only user.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -386,6 +386,25 @@ TEST_F(TaskFormTest, TheStampsOfASave) {
     EXPECT_EQ(t.NYAV, 20);
     EXPECT_EQ(t.ENDRETAV, 0) << "stamped as new, not as changed";
     EXPECT_TRUE(t.OPENED.blank());
+}
+
+// The name entered with "Sortering:" blank proposes its first 20 characters as the sort text; a
+// sort text typed first is kept.
+TEST_F(TaskFormTest, TheNameProposesTheSortTextWhenItIsBlank) {
+    const struct {
+        const char* sortFirst;
+        const char* sort;
+    } cases[] = {{"", "Avstemming av bankko"}, {"01", "01"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sortFirst);
+        auto w = open(1, {"E"}, 0, [] { TAS.AKTIVNR = 20, TAS.TKA_ID = 1, TAS.FRISTDATO = rv::today(); });
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        w.type("Sortering:", c.sortFirst).type("Oppgave:", "Avstemming av bankkontoer");
+        EXPECT_EQ(trimmed(w.shown("Sortering:")), c.sort);
+        w.press("OK");
+        EXPECT_EQ(finished(), 1);
+        EXPECT_EQ(stored(std::stol(savedId)).SORT.clip(), c.sort);
+    }
 }
 
 // Another station changed the task since the form read it: message 38, the stored task shown, the

@@ -451,6 +451,33 @@ TEST_F(TodoWindowTest, TheButtonsFollowTheHighlightAndActOnIt) {
     w.close();
 }
 
+// "&Utført" under "Uferdige": the done task leaves the list and the row that took its place is
+// highlighted (the last done, the row before it).
+TEST_F(TodoWindowTest, AfterUtfortTheRowInTheDoneOnesPlaceIsHighlighted) {
+    auto w = open();
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.chooseTab("Oppgaver");
+    w.choose(option(w, Rolle), "Ansvarlig");
+    ASSERT_EQ(names(w, Tasks), (V{"R åpen b", "R åpen c", "R åpen a", "R kunden utfører"}));
+    const struct {
+        int row;
+        V left;
+        const char* highlighted;
+    } steps[] = {{2, {"R åpen b", "R åpen a", "R kunden utfører"}, "R åpen a"}, {3, {"R åpen b", "R åpen a"}, "R åpen a"}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.row);
+        w.chooseRow(list(w, Tasks), s.row).press("&Utført");
+        auto ask = r.nextMessage();
+        ASSERT_TRUE(ask.ok());
+        EXPECT_EQ(ask.text(), "Skal denne oppgaven settes som utført?");
+        ask.answer(rv::ui::button::Yes);
+        r.settle();
+        EXPECT_EQ(names(w, Tasks), s.left);
+        EXPECT_EQ(unpadded(w.selectedCell(list(w, Tasks), 3)), s.highlighted);
+    }
+    w.close();
+}
+
 // A task-type code that does not exist opens its picker: a cancel leaves the code and the focus in
 // the entry, and the next refresh filters by it (no task qualifies); one chosen replaces the code.
 // Another priority keeps the highlighted task while it still qualifies.

@@ -171,6 +171,36 @@ TEST(Browse, AnOuterJoinShowsBlanksAndTheRowStyleSeesTheRecords) {
     s.w.close();
 }
 
+// A pane beside the list shows the highlighted row's memo, not that of the page's last record read.
+TEST(Browse, TheHighlightedRowBringsItsOwnMemo) {
+    Office office;
+    {
+        Table& t = KURS.table();
+        t.open();
+        for (int nr : {1, 3, 5}) {
+            KUR().nr = nr;
+            ASSERT_EQ(t.get(0), 0);
+            t.memo(0) = "Notat " + std::to_string(nr);
+            ASSERT_EQ(t.put(), 0);
+        }
+        t.close();
+    }
+    Robot r;
+    Outcome run;
+    std::string note;
+    BrowseDecl b = courseBrowse();
+    b.rowShown = [&note](int rows) { note = rows > 0 ? KURS.table().memo(0) : std::string("(none)"); };
+    startBrowse(r, run, b);
+    Shown s = shownBrowse(r);
+    const std::pair<int, const char*> rows[] = {{1, "Notat 1"}, {2, ""}, {3, "Notat 3"}, {4, ""}};
+    for (const auto& [row, shown] : rows) {
+        s.w.chooseRow(s.list, row);
+        r.settle();
+        EXPECT_EQ(note, shown) << "row " << row;
+    }
+    s.w.close();
+}
+
 // ---- locators ----
 
 TEST(Browse, FirstLetterStepsThroughTheRecordsThatBeginWithItAndBack) {

@@ -546,6 +546,46 @@ void startNewCourse(Robot& r, const FormDecl& d) {
     });
 }
 
+// A spin box rejects a typed value outside its range, but the new record's 0 is outside too: OK
+// refuses it with the field's text and the focus on the spin, whether the spin is one of the
+// declared fields or the form's own.
+TEST(Form, OKRefusesASpinValueOutsideItsRange) {
+    FormDecl declared = courseForm();
+    declared.fields.push_back({"KUR:TYPE", "Type:", "@n_4"});
+    declared.fields.back().spin = FormField::Spin{rv::Dec(1), rv::Dec(9999)};
+    declared.fields.back().message = "Kurstype";
+    FormDecl own = courseForm();
+    own.declare = [](FormWindow& fw) {
+        fw.window().prompt("Type:");
+        fw.own(fw.window().spin(KUR().type, "@n_4", rv::Dec(1), rv::Dec(9999)).setMessage("Kurstype"));
+    };
+    for (const FormDecl* d : {&declared, &own}) {
+        SCOPED_TRACE(d == &own ? "own spin" : "declared spin");
+        Office office;
+        Robot r;
+        startNewCourse(r, *d);
+        auto f = r.window("Ny kurs");
+        ASSERT_TRUE(f.ok()) << r.lastError();
+        f.type("Nr:", "43").type("Navn:", "Kari").type("Kode:", "K43");
+        for (const char* typed : {"", "0", "10000"}) {
+            SCOPED_TRACE(typed);
+            if (*typed) f.type("Type:", typed);  // rejected: the 0 stays
+            f.press("OK");
+            auto m = r.nextMessage();
+            ASSERT_TRUE(m.ok());
+            EXPECT_EQ(m.text(), " Angi gyldig kurstype (mellom 1 og 9999)");
+            m.answer(button::Ok);
+            r.settle();
+            EXPECT_EQ(f.get()->focus(), f.find("Type:"));
+            EXPECT_EQ(office.stored(43).nr, 0) << "nothing saved";
+        }
+        f.type("Type:", "9999").press("OK");
+        r.settle();
+        EXPECT_TRUE(r.openWindows().empty());
+        EXPECT_EQ(office.stored(43).type, 9999);
+    }
+}
+
 // A form that asks whether to save asks it again when the user gives up a failed save (No to 16):
 // the record is still not saved.
 TEST(Form, AFormThatAsksAsksAgainWhenAFailedSaveIsGivenUp) {

@@ -551,6 +551,62 @@ TEST_F(FolderOffice, ACancelledOrFailedCopyIsToldRegistersNothingAndLeavesNoFold
     setTreeFileCopy(nullptr);
 }
 
+// A window thread kept busy for two of its timer's periods finds two timer events waiting once the
+// copy has ended: the second must find nothing left to do (registered, or told once).
+TEST_F(FolderOffice, TwoTimerEventsAfterTheCopyEndedFinishItOnce) {
+    const fs::path source = rootPath.parent_path() / "kilde";
+    for (const char* f : {"A.doc", "B.doc"}) write(source / f);  // a cancel between them is heard
+    const auto refs = [] { return records<std::string>(DIRDOC, DIRDOC_Record::DDO_RefNrKey, [] { return DDO.REFNR.clip(); }); };
+    struct Case {
+        bool cancel;
+        const char* claimed;
+        std::vector<std::string> refs;
+    } cases[] = {{false, "1010_2", {"1010_1", "1010_2", "1020_1"}}, {true, "1010_3", {"1010_1", "1010_2", "1020_1"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cancel ? "cancelled" : "registered");
+        copies = 0;
+        copyMayGo = false;
+        setTreeFileCopy(waitsForTheTest);
+        const fs::path claimed = rootPath / "1010" / c.claimed;
+        Robot r;
+        r.start([source] {
+            GLO.TMP_ID = 7;
+            GLO.TMP_ID_1 = 1010;
+            GLO.BinFil1Navn = source.string();
+            FRMDDO();
+        });
+        auto w = r.window("Hent ");
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        w.type(w.findKind(ControlKind::Text, 1), "Bilag");
+        w.press("OK");
+        Robot::Request m = r.nextMessage();
+        ASSERT_TRUE(m.ok());
+        m.answer(1);
+        while (copies == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (c.cancel) w.press(nthButton(w, "Avbryt", 2));  // the progress page's
+        copyMayGo = true;
+        // The copy's thread ends right after its record is in, or its folder is gone again.
+        for (int i = 0; i < 2000 && (c.cancel ? fs::exists(claimed) : refs().size() < 3); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        r.advanceClock(20);  // two periods at once: two timer events queued
+        if (c.cancel) {
+            Robot::Request told = r.nextMessage();
+            ASSERT_TRUE(told.ok());
+            EXPECT_EQ(told.text(), " Kopieringen ble avbrutt. Ingenting er registrert.");
+            told.answer(rv::ui::button::Ok);
+            r.settle();
+            EXPECT_FALSE(r.messagePending());
+            EXPECT_EQ(r.openWindows(), std::vector<std::string>{"Hent "});
+            w.close();
+            r.settle();
+        }
+        EXPECT_TRUE(r.openWindows().empty());
+        EXPECT_EQ(refs(), c.refs);
+    }
+    setTreeFileCopy(nullptr);
+}
+
 // Two stations registering for one assignment at the same moment: two folders, two records.
 TEST_F(FolderOffice, TwoProcessesRegisteringAtOnceGetTwoFoldersAndTwoRecords) {
     const fs::path source = rootPath.parent_path() / "kilde";
