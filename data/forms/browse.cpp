@@ -44,7 +44,9 @@
 //                  record is selected.
 //   kKeep (2), kKeepPage (5), and every mode but kFromCurrent while the page has rows: the page
 //                  stays where it is, read again from its first row (topped up from before it
-//                  when rows have gone); the row that was selected stays selected, else the last.
+//                  when rows have gone); the row that was selected stays selected, else the first
+//                  of the rows after it that is still there (the one that took its place), else
+//                  the nearest before it, else the last.
 //   kNone (0)      between refreshes.
 // LOCATERECORD positions on the first record at or after the buffers' key value (kOnValue) or on
 // the exact record of the buffers (kOnRecord, after the form saved it), reads one record to learn
@@ -896,6 +898,7 @@ void Browse::enableButtons() {
 
 void Browse::REFRESHPAGE() {
     BusyCursor busy;
+    std::vector<std::string> followers;  // the kept page's other rows, in the order they take its place
     if (REFRESHMODE == kFromCurrent) {
         HIGHLIGHTEDPOSITION = view_->position();
         view_->reset(HIGHLIGHTEDPOSITION);
@@ -903,6 +906,11 @@ void Browse::REFRESHPAGE() {
     } else if (!page_.empty()) {
         int at = CURRENTCHOICE >= 1 && CURRENTCHOICE <= recordCount() ? CURRENTCHOICE : recordCount();
         HIGHLIGHTEDPOSITION = page_[at - 1].position;
+        // Should the highlighted record be gone (deleted, or no longer within the view's condition),
+        // the row that takes its place is highlighted: the first of those after it still there,
+        // else the nearest before it.
+        for (int i = at; i < recordCount(); ++i) followers.push_back(page_[i].position);
+        for (int i = at - 2; i >= 0; --i) followers.push_back(page_[i].position);
         if (view_->reset(page_.front().position) != 0) RESET();
         REFRESHMODE = kKeepPage;
     } else {
@@ -918,8 +926,13 @@ void Browse::REFRESHPAGE() {
     if (!page_.empty()) {
         CURRENTCHOICE = 0;
         if (!HIGHLIGHTEDPOSITION.empty()) {
-            for (int i = 0; i < recordCount(); ++i)
-                if (page_[i].position == HIGHLIGHTEDPOSITION) CURRENTCHOICE = i + 1;
+            const auto rowOf = [&](const std::string& position) {
+                for (int i = 0; i < recordCount(); ++i)
+                    if (page_[i].position == position) return i + 1;
+                return 0;
+            };
+            CURRENTCHOICE = rowOf(HIGHLIGHTEDPOSITION);
+            for (size_t i = 0; CURRENTCHOICE == 0 && i < followers.size(); ++i) CURRENTCHOICE = rowOf(followers[i]);
             if (CURRENTCHOICE == 0) CURRENTCHOICE = recordCount();
         } else {
             CURRENTCHOICE = REFRESHMODE == kBottom ? recordCount() : 1;

@@ -402,6 +402,30 @@ TEST_F(TaskBrowse, ThePrintButtonForAnAssignmentOnly) {
     EXPECT_EQ(seen, "1001/100/0 A 0 14");
 }
 
+// A task marked done under "Uferdige" leaves the list: the row that took its place is highlighted,
+// and after the last row the one now last.
+TEST_F(TaskBrowse, MarkingDoneHighlightsTheRowInItsPlace) {
+    open();
+    ASSERT_TRUE(w->ok()) << r.lastError();
+    ASSERT_EQ(names(), (V{"Epsilon", "Beta", "Theta", "Zeta", "Alfa", "Xi", "Eta"}));
+    const auto markDone = [&](int row) {
+        w->chooseRow(list(), row);
+        w->press("&Utført");
+        auto m = r.nextMessage();
+        ASSERT_TRUE(m.ok());
+        m.answer(button::Yes);
+        r.settle();
+    };
+    markDone(2);
+    EXPECT_EQ(names(), (V{"Epsilon", "Theta", "Zeta", "Alfa", "Xi", "Eta"}));
+    EXPECT_EQ(w->selectedCell(list()), "Theta");
+    EXPECT_EQ(w->shown(w->findKind(ControlKind::Text)), "Tekst Theta");
+    markDone(6);
+    EXPECT_EQ(w->selectedCell(list()), "Xi");
+    w->close();
+    r.settle();
+}
+
 // The print-out reads tasks on the browse's thread: "&Utført" afterwards still marks the task
 // highlighted in the list, not the last one the print-out read.
 TEST_F(TaskBrowse, MarkingDoneAfterAPrintMarksTheHighlightedTask) {
