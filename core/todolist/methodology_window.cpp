@@ -647,7 +647,8 @@ void MethodologyWindow::run() {
             treeOpen();
         } else if (onTree && e.is(EventKind::AlertKey) && e.number() == rv::ui::key::RightClick) {
             if (!owner_) continue;
-            switch (rv::ui::popup("Ny|Åpne|Slett|-||")) {
+            // The last two do as the buttons "Vis alle" and "Skjul alle", and are named as their tips.
+            switch (rv::ui::popup("Ny|Åpne|Slett|-|Vis alle|Skjul alle")) {
                 case 1: treeNew(); break;
                 case 2: treeOpen(); break;
                 case 3: treeDelete(); break;

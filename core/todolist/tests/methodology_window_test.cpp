@@ -230,6 +230,24 @@ TEST_F(MethodologyWindowTest, TheGeneralTreeIsReadLevelByLevelAndOpensAndCloses)
     EXPECT_EQ(texts(w), (V{"Metodikker", "A - Årsoppgjør", "B - Budsjett"}));
     w.expand(tree, 2);  // forgotten: its headings closed again
     EXPECT_EQ(texts(w).size(), 5u);
+
+    // The pop-up menu of the user's own methodology names each of its choices; its last two do as
+    // the buttons "Vis alle" and "Skjul alle".
+    const auto menu = [&](int choice) {
+        w.chooseRow(tree, 2).key(tree, key::RightClick);
+        auto popup = r.nextPopup();
+        V items;
+        if (!popup.ok()) return items;
+        for (const auto& item : popup.items())
+            if (!item.separator) items.push_back(item.text);
+        popup.answer(choice);
+        r.settle();
+        return items;
+    };
+    EXPECT_EQ(menu(4), (V{"Ny", "Åpne", "Slett", "Vis alle", "Skjul alle"}));
+    EXPECT_EQ(texts(w).size(), 7u);
+    menu(5);
+    EXPECT_EQ(texts(w), (V{"Metodikker", "A - Årsoppgjør", "B - Budsjett"}));
     w.close();
     ASSERT_TRUE(r.settle());
 }
