@@ -163,6 +163,7 @@ private:
     void ditto(Control* c);
     std::string blankRequired();  // "" or the first required field left blank
     bool spinsInRange();  // false: a spin box holds a value outside its range (told, focused)
+    void tellSpinRange(const Field& spin);
     std::string checkUnique();  // "" or the field that holds a value another record holds (told)
     WriteRefusal uniqueRefusal();  // the same, untold
     bool uniqueInside() const { return d_.uniqueInTransaction && !d_.unique.empty(); }
@@ -289,6 +290,8 @@ void Form::run() {
                     break;
                 case EventKind::Sized: refresh(true); break;
                 case EventKind::Rejected:
+                    // A spin box refused what was typed (outside its range, or no number): said at once.
+                    if (c && c->kind() == ControlKind::Spin) tellSpinRange(static_cast<const Field&>(*c));
                     if (c) w_->select(*c);
                     break;
                 case EventKind::Selected:
@@ -635,10 +638,25 @@ std::string Form::blankRequired() {
     return {};
 }
 
-// A spin box refuses a typed value outside its range, but the record may hold one (a new record's
-// zero, a value stored before): OK refuses it too, named by the field's status-bar text (else its
-// prompt or tip), the focus on the spin box. A spin the user cannot reach (hidden, disabled, on
-// another tab) is left be, as the accept-all round leaves it.
+// A spin box's range told: " Angi gyldig kurstype (mellom 1 og 9999)", named by the field's
+// status-bar text (else its prompt or tip).
+void Form::tellSpinRange(const Field& spin) {
+    const FormField* decl = nullptr;
+    for (const Entry& e : entries_)
+        if (e.control == &spin) decl = e.decl;
+    std::string name = !spin.message().empty() ? spin.message() : decl ? decl->prompt : spin.tip();
+    std::erase(name, '&');
+    while (!name.empty() && (name.back() == ':' || name.back() == ' ')) name.pop_back();
+    name.erase(0, name.find_first_not_of(' '));
+    message(" Angi gyldig " + (name.empty() ? std::string("verdi") : rv::lowerText(name)) + " (mellom " + spin.low().toString() + " og " +
+                spin.high().toString() + ")",
+            "MELDING", Icon::Information, button::Ok);
+}
+
+// A spin box refuses a typed value outside its range (told as it is refused), but the record may
+// hold one (a new record's zero, a value stored before): OK refuses it too, told, the focus on the
+// spin box. A spin the user cannot reach (hidden, disabled, on another tab) is left be, as the
+// accept-all round leaves it.
 bool Form::spinsInRange() {
     for (Control* c : w_->allControls()) {
         if (c->kind() != ControlKind::Spin || !c->usable() || !c->binding().bound()) continue;
@@ -648,16 +666,7 @@ bool Form::spinsInRange() {
         text.erase(text.find_last_not_of(' ') + 1);
         const std::optional<rv::Dec> value = rv::Dec::parse(text.empty() ? "0" : text);
         if (value && *value >= spin.low() && *value <= spin.high()) continue;
-        const FormField* decl = nullptr;
-        for (const Entry& e : entries_)
-            if (e.control == c) decl = e.decl;
-        std::string name = !spin.message().empty() ? spin.message() : decl ? decl->prompt : spin.tip();
-        std::erase(name, '&');
-        while (!name.empty() && (name.back() == ':' || name.back() == ' ')) name.pop_back();
-        name.erase(0, name.find_first_not_of(' '));
-        message(" Angi gyldig " + (name.empty() ? std::string("verdi") : rv::lowerText(name)) + " (mellom " + spin.low().toString() +
-                    " og " + spin.high().toString() + ")",
-                "MELDING", Icon::Information, button::Ok);
+        tellSpinRange(spin);
         focus(*c);
         return false;
     }

@@ -87,6 +87,7 @@ TEST_F(Economy, AccountTypeRulesOfDeleteAndSortNumber) {
     EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"Duplikatfeil", "Denne nye posten medfører et duplikat for nøkkelen:OKK:SortKey"}}));
     for (const char* outside : {"0", "10000"}) {
         f.type("Sortering:", outside);
+        EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MELDING", " Angi gyldig sortering (mellom 1 og 9999)"}})) << outside;
         EXPECT_EQ(f.shown("Sortering:"), "  30") << outside;
     }
     f.type("Sortering:", "40").press("OK");

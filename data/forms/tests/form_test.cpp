@@ -567,19 +567,29 @@ TEST(Form, OKRefusesASpinValueOutsideItsRange) {
         auto f = r.window("Ny kurs");
         ASSERT_TRUE(f.ok()) << r.lastError();
         f.type("Nr:", "43").type("Navn:", "Kari").type("Kode:", "K43");
-        for (const char* typed : {"", "0", "10000"}) {
-            SCOPED_TRACE(typed);
-            if (*typed) f.type("Type:", typed);  // rejected: the 0 stays
-            f.press("OK");
+        const auto told = [&] {
             auto m = r.nextMessage();
             ASSERT_TRUE(m.ok());
             EXPECT_EQ(m.text(), " Angi gyldig kurstype (mellom 1 og 9999)");
             m.answer(button::Ok);
             r.settle();
             EXPECT_EQ(f.get()->focus(), f.find("Type:"));
+        };
+        for (const char* typed : {"", "0", "10000"}) {
+            SCOPED_TRACE(typed);
+            if (*typed) {
+                f.type("Type:", typed);  // refused, and said so: the 0 stays
+                told();
+            }
+            f.press("OK");
+            told();
             EXPECT_EQ(office.stored(43).nr, 0) << "nothing saved";
         }
-        f.type("Type:", "9999").press("OK");
+        // A value in range, then one outside it typed over it: said at once, and the one in range saved.
+        f.type("Type:", "9999");
+        f.type("Type:", "0");
+        told();
+        f.press("OK");
         r.settle();
         EXPECT_TRUE(r.openWindows().empty());
         EXPECT_EQ(office.stored(43).type, 9999);
