@@ -66,6 +66,25 @@ rv::ui::Control* nthButton(const Robot::WindowRef& w, const std::string& caption
     return nullptr;
 }
 
+// The folder's registration of `source` for customer 1010, described and confirmed: its copy has
+// started on a thread of its own.
+Robot::WindowRef startCopy(Robot& r, const fs::path& source) {
+    r.start([source] {
+        GLO.TMP_ID = 7;
+        GLO.TMP_ID_1 = 1010;
+        GLO.BinFil1Navn = source.string();
+        FRMDDO();
+    });
+    auto w = r.window("Hent ");
+    if (!w.ok()) return w;
+    w.type(w.findKind(ControlKind::Text, 1), "Bilag");
+    w.press("OK");
+    Robot::Request m = r.nextMessage();
+    if (m.ok()) m.answer(1);
+    else ADD_FAILURE() << "the copy was not asked for";
+    return w;
+}
+
 class FolderOffice : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -513,19 +532,8 @@ TEST_F(FolderOffice, ACancelledOrFailedCopyIsToldRegistersNothingAndLeavesNoFold
         copyMayGo = false;
         setTreeFileCopy(c.copy);
         Robot r;
-        r.start([source] {
-            GLO.TMP_ID = 7;
-            GLO.TMP_ID_1 = 1010;
-            GLO.BinFil1Navn = source.string();
-            FRMDDO();
-        });
-        auto w = r.window("Hent ");
+        auto w = startCopy(r, source);
         ASSERT_TRUE(w.ok()) << r.lastError();
-        w.type(w.findKind(ControlKind::Text, 1), "Bilag");
-        w.press("OK");
-        Robot::Request m = r.nextMessage();
-        ASSERT_TRUE(m.ok());
-        m.answer(1);
         r.settle();
         if (c.cancel) {
             while (copies == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -569,19 +577,8 @@ TEST_F(FolderOffice, TwoTimerEventsAfterTheCopyEndedFinishItOnce) {
         setTreeFileCopy(waitsForTheTest);
         const fs::path claimed = rootPath / "1010" / c.claimed;
         Robot r;
-        r.start([source] {
-            GLO.TMP_ID = 7;
-            GLO.TMP_ID_1 = 1010;
-            GLO.BinFil1Navn = source.string();
-            FRMDDO();
-        });
-        auto w = r.window("Hent ");
+        auto w = startCopy(r, source);
         ASSERT_TRUE(w.ok()) << r.lastError();
-        w.type(w.findKind(ControlKind::Text, 1), "Bilag");
-        w.press("OK");
-        Robot::Request m = r.nextMessage();
-        ASSERT_TRUE(m.ok());
-        m.answer(1);
         while (copies == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (c.cancel) w.press(nthButton(w, "Avbryt", 2));  // the progress page's
         copyMayGo = true;
