@@ -9,17 +9,27 @@ if(REVIKON_TESTS AND NOT TARGET rv_test_main)
     add_library(rv_test_main STATIC ${CMAKE_CURRENT_LIST_DIR}/test_main/test_main.cpp)
     target_include_directories(rv_test_main PRIVATE ${CMAKE_SOURCE_DIR})
     target_link_libraries(rv_test_main PUBLIC GTest::gtest)
+    # The throwaway PostgreSQL server the tests on the server share: a CTest fixture starts it
+    # before the first of them and stops it after the last.
+    set(RV_PG_SERVER_FILE ${CMAKE_BINARY_DIR}/pg-test-server CACHE INTERNAL "")
+    add_executable(rv_test_pg_server ${CMAKE_CURRENT_LIST_DIR}/test_main/shared_server.cpp)
+    target_include_directories(rv_test_pg_server PRIVATE ${CMAKE_SOURCE_DIR})
+    add_test(NAME postgres.server.start COMMAND rv_test_pg_server start ${RV_PG_SERVER_FILE})
+    add_test(NAME postgres.server.stop COMMAND rv_test_pg_server stop ${RV_PG_SERVER_FILE})
+    set_tests_properties(postgres.server.start PROPERTIES FIXTURES_SETUP rv_pg_server LABELS postgres)
+    set_tests_properties(postgres.server.stop PROPERTIES FIXTURES_CLEANUP rv_pg_server LABELS postgres)
 endif()
 
 # rv_add_tests(<target> LABEL <module> SOURCES <files...> LIBS <libs...> [ENVIRONMENT <VAR=value...>]
-#              [DEFINITIONS <NAME=value...>] [POSTGRES])
-# POSTGRES: the whole program once more as one CTest test "<target>.postgres" (labels <module> and
-# postgres) on a throwaway PostgreSQL server of its own (cmake/test_main).
+#              [DEFINITIONS <NAME=value...>] [SQLITE_ONLY])
+# Every test runs twice: on SQLite files, and as "<test>.pg" (labels <module> and postgres) on the
+# throwaway PostgreSQL server the run shares, each test's data folders schemas of their own on it.
+# SQLITE_ONLY: a program whose tests are of SQLite files alone (no second run).
 function(rv_add_tests target)
     if(NOT REVIKON_TESTS)
         return()
     endif()
-    cmake_parse_arguments(T "POSTGRES" "LABEL" "SOURCES;LIBS;ENVIRONMENT;DEFINITIONS" ${ARGN})
+    cmake_parse_arguments(T "SQLITE_ONLY" "LABEL" "SOURCES;LIBS;ENVIRONMENT;DEFINITIONS" ${ARGN})
     add_executable(${target} ${T_SOURCES})
     target_link_libraries(${target} PRIVATE ${T_LIBS} rv_test_main GTest::gtest GTest::gmock)
     # The test files of a program compile together, a batch of them as one source (unity build):
@@ -43,10 +53,22 @@ function(rv_add_tests target)
         DISCOVERY_MODE PRE_TEST
         PROPERTIES ${properties}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    if(T_POSTGRES)
-        add_test(NAME ${target}.postgres COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-        set_tests_properties(${target}.postgres PROPERTIES LABELS "${T_LABEL};postgres"
-            ENVIRONMENT "${T_ENVIRONMENT};REVIKON_TEST_ENGINE=postgres" TIMEOUT 900)
+    if(NOT T_SQLITE_ONLY)
+        # The properties of several values (two labels, the environment) are set by a script of our
+        # own that CTest reads after the discovered list: discovery passes no list through whole.
+        gtest_discover_tests(${target}
+            DISCOVERY_MODE PRE_TEST
+            TEST_SUFFIX .pg
+            TEST_LIST ${target}_PG_TESTS
+            PROPERTIES FIXTURES_REQUIRED rv_pg_server
+            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+        set(environment ${T_ENVIRONMENT} REVIKON_TEST_ENGINE=postgres REVIKON_PG_SERVER_FILE=${RV_PG_SERVER_FILE})
+        set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_pg_properties.cmake)
+        file(WRITE ${script}
+            "if(${target}_PG_TESTS)\n"
+            "  set_tests_properties(\${${target}_PG_TESTS} PROPERTIES LABELS \"${T_LABEL};postgres\" ENVIRONMENT \"${environment}\")\n"
+            "endif()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
     endif()
 endfunction()
 

@@ -86,14 +86,28 @@ struct ThrowawayServer {
         return true;
     }
 
-    ~ThrowawayServer() {
-        if (handedOver && handedOver->empty()) ::unsetenv("REVIKON_PG_TEST");
-        else if (handedOver) ::setenv("REVIKON_PG_TEST", handedOver->c_str(), 1);
+    // Stops the server and removes its folder (a server another process started, by its folder).
+    void stop() {
         if (started) run(bin + "/pg_ctl -D " + folder + "/data -m immediate -w stop > /dev/null 2>&1");
+        started = false;
         if (!folder.empty()) {
             std::error_code ec;
             std::filesystem::remove_all(folder, ec);
         }
+        folder.clear();
+    }
+
+    // Leaves the server running when the object goes (a server the test run shares, stopped by a
+    // later process through its folder).
+    void keep() {
+        started = false;
+        folder.clear();
+    }
+
+    ~ThrowawayServer() {
+        if (handedOver && handedOver->empty()) ::unsetenv("REVIKON_PG_TEST");
+        else if (handedOver) ::setenv("REVIKON_PG_TEST", handedOver->c_str(), 1);
+        stop();
     }
 };
 
