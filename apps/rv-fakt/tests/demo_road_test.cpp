@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "cmake/test_main/throwaway_server.h"
 #include "core/frame/demo_office.h"
 #include "core/frame/tests/office.h"
 #include "core/lookups/counters.h"
@@ -30,16 +31,23 @@
 #include "invoicing/transfer/transfer.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
+#include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/report/printer.h"
 #include "runtime/report/qt_app.h"
+#include "runtime/report/render.h"
+#include "runtime/storage/tablecopy.h"
+#include "runtime/storage/table.h"
+#include "runtime/storage/tests/test_tables.h"
 #include "runtime/ui/headless.h"
 #include "time/frame.h"
 #include "time/selections.h"
 #include "time/register.h"
 #include "time/start.h"
 #include "time/values.h"
+#include "transfer/exports.h"
+#include "transfer/program.h"
 
 namespace {
 
@@ -94,6 +102,26 @@ std::vector<Posted> transferred(const std::string& path) {
         if (line.starts_with("3"))
             out.push_back({number(line, 2, 10), number(line, 22, 10), number(line, 12, 10), number(line, 32, 10),
                            field(line, 67, 13), "Ja"});
+    return out;
+}
+
+// A file's bytes.
+std::string bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A printed document written as a PDF, as `pdftotext -layout` reads it.
+std::string pdfText(const rv::report::Document& document) {
+    const std::string pdf = rv::joinPath(std::filesystem::current_path().string(), "utskrift.pdf");
+    EXPECT_TRUE(rv::report::writePdf(document, pdf));
+    std::string out;
+    if (FILE* p = ::popen(("pdftotext -layout -enc UTF-8 '" + pdf + "' -").c_str(), "r")) {
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        EXPECT_EQ(::pclose(p), 0);
+    }
+    std::filesystem::remove(pdf);
     return out;
 }
 
@@ -215,13 +243,15 @@ protected:
         window("Registrerte fakturakladder").close();
         EXPECT_TRUE(gone("Registrerte fakturakladder"));
     }
-    // The print window: every draft printed (the preview), then posted.
-    void printAndPost(Robot::WindowRef& frame) {
+    // The print window: every draft printed (the preview, and the printer from there when
+    // `onPaper`), then posted.
+    void printAndPost(Robot::WindowRef& frame, bool onPaper = false) {
         frame.menu("Fil|Utskrifter|Fakturautskrift");
         window("Fakturautskrift").press("&Start utskrift");
         auto preview = window("Forhåndsvisning");
         ASSERT_TRUE(preview.ok()) << ::testing::PrintToString(told_);
-        preview.press("&Lukk");
+        preview.press(onPaper ? "Skriv ut" : "&Lukk");
+        if (onPaper) EXPECT_TRUE(gone("Forhåndsvisning"));
         window("Fakturautskrift").press("&Oppdater");
         EXPECT_TRUE(gone("Fakturautskrift"));
         said_.push_back(statusOf(frame));
@@ -241,6 +271,61 @@ protected:
         window(kInvoicing).menu("Fil|Avslutt");
         EXPECT_TRUE(gone(kInvoicing));
         return proposed;
+    }
+
+    // What the road of an hour gave: Ola's (20) two hours on 1102 registered, imported, printed,
+    // posted and transferred (AnHourRegisteredIsInvoicedPostedAndTransferred walks it step by step).
+    struct Road {
+        long journal = 0, invoiceOfTheLine = 0;
+        std::vector<Posted> posted;
+        std::string file, customers;  // the transfer's file, RVTM's Standard export of the customers
+        std::vector<std::vector<std::vector<std::string>>> printed;  // each job's pages' texts
+        std::vector<std::string> pdf;                                // each job as a PDF, as pdftotext reads it
+        std::vector<std::string> said, told;
+    };
+    Road road() {
+        said_.clear();
+        told_.clear();
+        const size_t jobs = printer_.jobs().size();
+        const long line = enterLine(20, 1102);
+        auto invoicing = startInvoicing(20);
+        pick(invoicing, {1102});
+        printAndPost(invoicing, true);
+        Road out;
+        out.journal = transferAndEnd(invoicing);
+        out.posted = journal(out.journal);
+        out.file = bytesOf(rvfakt::TRANSFER.FILNAVN);
+        if (rvframe::testing::storedRecord(TRAKART, TRAKART_Fields::KEY_ID, [&] { TRA.ID = line; })) out.invoiceOfTheLine = TRA.TRAFANR;
+        const auto printed = printer_.jobs();
+        for (size_t i = jobs; i < printed.size(); ++i) {
+            out.printed.push_back(printed[i].pages);
+            out.pdf.push_back(pdfText(printed[i].document));
+        }
+        out.customers = customerExport();
+        out.said = said_;
+        out.told = told_;
+        return out;
+    }
+    // RVTM's Standard export of every customer into the data folder's KUNDER.TXT: its bytes.
+    std::string customerExport() {
+        const std::string file = rv::joinPath(std::filesystem::current_path().string(), "KUNDER.TXT");
+        rvtm::EXPORT = {};
+        rvtm::EXPORT.EKSPTYPE = "Standard";
+        rvtm::EXPORT.FILNAVN = file;
+        std::atomic<bool> ended = false;
+        r_.start([&] {
+            rvtm::ThreadLayer layer;
+            const rvtm::TextExport got = rvtm::runTextExport(rvtm::ExistingFile::Replace);
+            if (!got.told.empty()) said_.push_back(got.told);
+            ended = true;
+        });
+        for (int i = 0; !ended && i < 10000; ++i) {
+            answerMessages();
+            r_.advanceClock(10);
+        }
+        r_.settle();
+        EXPECT_TRUE(ended);
+        return bytesOf(file);
     }
 
     // What a window's status bar says in its first zone.
@@ -379,6 +464,59 @@ TEST_F(DemoRoad, TheDemosOwnDraftsArePrintedPostedAndTransferred) {
     EXPECT_EQ(told_, std::vector<std::string>{});
     EXPECT_EQ(said_, (std::vector<std::string>{"Fakturanr 5\u20136 bokført, journal 4",
                                                lines(rvfakt::TRANSFER.FILNAVN) + " skrevet til " + rv::nameOf(rvfakt::TRANSFER.FILNAVN)}));
+}
+
+// An office whose workstations are several machines: the demo office made afresh, moved to a
+// PostgreSQL server (a throwaway one of the test's own) as rv-dbcopy moves it, and the road of an
+// hour walked there gives the rows, the transfer file's bytes and the printed pages it gives on
+// the office of files.
+TEST_F(DemoRoad, OnAServerTheRoadOfAnHourGivesWhatItGivesOnFiles) {
+    if (const char* shared = std::getenv("REVIKON_PG_TEST"); shared && *shared)
+        GTEST_SKIP() << "the road sets an office of files beside the server it moves to";
+    const Road files = road();
+    ASSERT_EQ(files.posted.size(), 1u) << ::testing::PrintToString(files.told);
+    ASSERT_FALSE(files.file.empty());
+    ASSERT_FALSE(files.printed.empty());
+    ASSERT_NE(files.pdf.front().find("Aasen Elektro"), std::string::npos) << files.pdf.front();
+    ASSERT_FALSE(files.customers.empty()) << ::testing::PrintToString(files.said) << ::testing::PrintToString(files.told);
+
+    rvtest::ThrowawayServer server;
+    ASSERT_TRUE(server.start());
+    ::unsetenv("REVIKON_PG_TEST");  // the office's RVSYSTEM.INI names the server, as an office's does
+    rv::storage::closeThreadStorage();
+    rv::storage::testing::DataFolder folder;  // the working folder from here on
+    GLO = {};
+    GLOP = {};
+    GLO.SystemINI = rv::joinPath(folder.path(), "RVSYSTEM.INI");
+    rvfakt::FAKT = {};
+    rvfakt::TRANSFER = {};
+    rvfakt::PICK = {};
+    rvtime::TIME = {};
+    ASSERT_TRUE(rvframe::makeDemoOffice());
+    rv::storage::closeThreadStorage();
+    for (const auto& [key, value] : {std::pair<const char*, std::string>{"Engine", "PostgreSQL"}, {"Host", server.folder},
+                                     {"Name", "postgres"}, {"User", "revikon"}, {"Schema", "demokontoret"}})
+        ASSERT_TRUE(rv::putIni("Revikon Database", key, value, GLO.SystemINI.str()));
+    std::vector<std::string> report;
+    ASSERT_EQ(rv::storage::moveToServer(folder.path(), [&](const std::string& line) { report.push_back(line); }), 0)
+        << ::testing::PrintToString(report);
+    ASSERT_FALSE(report.empty());
+    std::filesystem::remove(rv::joinPath(folder.path(), "revikon.db"));  // only the server holds the tables now
+    GLO = {};
+    GLOP = {};
+    GLO.SystemINI = rv::joinPath(folder.path(), "RVSYSTEM.INI");
+
+    const Road served = road();
+    EXPECT_EQ(served.posted, files.posted);
+    EXPECT_EQ(served.journal, files.journal);
+    EXPECT_EQ(served.invoiceOfTheLine, files.invoiceOfTheLine);
+    EXPECT_EQ(served.file, files.file);
+    EXPECT_EQ(served.customers, files.customers);
+    EXPECT_EQ(served.printed, files.printed);
+    EXPECT_EQ(served.pdf, files.pdf);
+    EXPECT_EQ(served.said, files.said);
+    EXPECT_EQ(served.told, files.told);
+    EXPECT_FALSE(std::filesystem::exists(rv::joinPath(folder.path(), "revikon.db"))) << "no table was made beside the server";
 }
 
 }  // namespace
