@@ -33,8 +33,8 @@ inline bool onPostgres() {
 // Every later add of the table (or, with `changes`, every later change of a row) fails as the engine
 // fails a write it refuses: a trigger that raises "nei" (error 90, no duplicate), in the engine's words.
 inline bool refuseWrites(Database& db, const std::string& table, bool changes = false) {
-    const std::string trigger = quoteIdentifier("refuse_" + table) + std::string(changes ? " BEFORE UPDATE ON " : " BEFORE INSERT ON ") +
-                                quoteIdentifier(table);
+    const std::string trigger = quoteIdentifier((changes ? "refuse_changes_" : "refuse_adds_") + table) +
+                                (changes ? " BEFORE UPDATE ON " : " BEFORE INSERT ON ") + quoteIdentifier(table);
     if (db.engine() == Engine::Sqlite) return db.exec("CREATE TRIGGER " + trigger + " BEGIN SELECT RAISE(ABORT, 'nei'); END");
     return db.exec("CREATE OR REPLACE FUNCTION \"$refuse\"() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'nei'; END$$") &&
            db.exec("CREATE TRIGGER " + trigger + " FOR EACH ROW EXECUTE FUNCTION \"$refuse\"()");
