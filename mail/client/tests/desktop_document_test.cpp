@@ -18,6 +18,7 @@
 #include "runtime/base/paths.h"
 #include "runtime/storage/database.h"
 #include "runtime/storage/exportunit.h"
+#include "runtime/storage/tests/test_tables.h"
 #include "runtime/ui/headless.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -176,7 +177,7 @@ TEST_F(DesktopDocument, AFailedAddIsToldAndTheFormStays) {
     }
     rv::storage::Database* db = rv::storage::Database::forFolder(rv::folderOf(GLO.SystemINI.clip()), false);
     ASSERT_TRUE(db);
-    ASSERT_TRUE(db->exec("CREATE TRIGGER refuse BEFORE INSERT ON DOKFIL BEGIN SELECT RAISE(ABORT, 'nei'); END"));
+    ASSERT_TRUE(rv::storage::testing::refuseWrites(*db, "DOKFIL"));
     auto w = start(1, "ola@kunde.no");
     ASSERT_TRUE(w.ok()) << r_.lastError();
     w.press("OK");

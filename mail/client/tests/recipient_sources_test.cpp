@@ -658,8 +658,7 @@ TEST_F(SourceOffice, NeitherDoubleClickNorRightClick) {
 TEST_F(SourceOffice, AReadErrorIsToldAndClosesTheWindow) {
     rv::storage::Database* db = rv::storage::Database::forFolder("", false);
     ASSERT_NE(db, nullptr);
-    ASSERT_TRUE(db->exec("ALTER TABLE \"OBJEKT\" DROP COLUMN \"URL\"; ALTER TABLE \"OBJEKT\" ADD COLUMN \"URL\" AS "
-                         "(abs(-9223372036854775807 - 1))"));
+    ASSERT_TRUE(rv::storage::testing::failReadsOf(*db, "OBJEKT", "URL")) << db->errorMessage();
     r_.start([this] { sourcesWindow(shared_, rv::Dec(kAssignment)); });
     auto m = r_.nextMessage();
     ASSERT_TRUE(m.ok());
@@ -702,6 +701,7 @@ TEST_F(SourceOffice, TheRangedListsUseTheirKeys) {
         r.settle();
         SCOPED_TRACE(plan);
         EXPECT_EQ(rows, 3u);
+        if (rv::storage::testing::onPostgres()) continue;  // SQLite's query plans
         EXPECT_NE(plan.find("USING INDEX"), std::string::npos);
         EXPECT_NE(plan.find("=?"), std::string::npos) << "the range is a search on the key";
         EXPECT_EQ(plan.find("SCAN"), std::string::npos);
