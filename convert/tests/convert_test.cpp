@@ -143,8 +143,10 @@ bool wholeArchive(const fs::path& path) {
     return whole;
 }
 
+// SQLite's check of the folder's database file (on the server the folder has none).
 bool soundDatabase(const std::string& folder) {
     st::closeThreadStorage();
+    if (stt::onPostgres()) return true;
     std::string problem;
     const bool sound = st::checkDatabaseFile(folder + "/revikon.db", problem) == 0;
     EXPECT_TRUE(sound) << problem;
@@ -167,12 +169,18 @@ constexpr st::TableRef kWork{&defOfWork};
 class Convert : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = data.path();
+        makeOldFolder(data.path());
+        std::filesystem::create_directories(golden);
+        ASSERT_NE(st::Database::forFolder(golden, true), nullptr);
+    }
+
+    // The old folder of the fixture, written into `at` (made when missing), which becomes the folder.
+    void makeOldFolder(const std::string& at) {
+        folder = at;
+        fs::create_directories(folder);
         ASSERT_EQ(st::Database::forFolder(folder, true) != nullptr, true);
         writeOldFolder();
         ASSERT_EQ(rvconvert::markOldFolder(folder), 0);
-        std::filesystem::create_directories(golden);
-        ASSERT_NE(st::Database::forFolder(golden, true), nullptr);
         std::ofstream(folder + "/RVSYSTEM.INI") << "[Default]\nUseSQL=\n";
     }
 
@@ -464,6 +472,7 @@ TEST_F(Convert, TheRestorePutsTheFolderBackAndAConvertedFolderIsRefused) {
     const rvconvert::Outcome again = rvconvert::convertFolder(folder);
     EXPECT_NE(again.code, 0);
     EXPECT_EQ(again.cause, "Datamappen " + folder + " er allerede konvertert til versjon 3");
+    if (stt::onPostgres()) GTEST_SKIP() << "the restore puts the archive's SQLite database in place of the folder's file";
     std::string why;
     ASSERT_EQ(rvconvert::restoreFolder(folder, out.archive, why), 0) << why;
     EXPECT_EQ(versionOf(folder), rvconvert::kOldVersion);
@@ -476,6 +485,7 @@ TEST_F(Convert, TheRestorePutsTheFolderBackAndAConvertedFolderIsRefused) {
 // archive lacks removed), never a mix and never a part of an INI file; after the start that follows
 // the swap, and after the restore again, nothing of the killed run is left.
 TEST_F(Convert, ARestoreKilledAnywhereLeavesTheConvertedFolderOrTheArchiveWhole) {
+    if (stt::onPostgres()) GTEST_SKIP() << "the restore puts the archive's SQLite database in place of the folder's file";
     std::ofstream(folder + "/RV12.INI", std::ios::binary) << "[Bruker]\r\nNavn=Kari\r\n";
     std::ofstream(folder + "/KOPIER.INI", std::ios::binary) << "[overfor]\r\nXPosit=10\r\n";
     const auto archivedSums = sums(folder);
@@ -538,7 +548,6 @@ TEST_F(Convert, ARestoreKilledAnywhereLeavesTheConvertedFolderOrTheArchiveWhole)
 // its whole log; every archive left is whole, and nothing of the killed run stays.
 TEST_F(Convert, AConversionKilledAnywhereLeavesTheOldFolderOrTheConvertedOneWithItsLog) {
     const auto before = sums(folder);
-    keep();
     // A clean run's log, but for the line that names its archive.
     auto withoutArchive = [](std::string log) { return log.substr(log.find('\n') + 1); };
     const rvconvert::Outcome clean = rvconvert::convertFolder(folder);
@@ -569,7 +578,9 @@ TEST_F(Convert, AConversionKilledAnywhereLeavesTheOldFolderOrTheConvertedOneWith
                             {"export.install", 1}, {"export.carried", 1}};
     for (const Point& p : points) {
         SCOPED_TRACE(p.name);
-        putBack();
+        // Each kill on an old folder of its own (on the server a schema of its own, which no copy
+        // of the folder's files would bring back).
+        makeOldFolder(data.path() + "/" + p.name);
         const bool inZip = std::string(p.name) == "zip";
         ASSERT_TRUE(killedAt(p.name, p.hit, [&] {
             rvconvert::Steps steps;
@@ -703,6 +714,7 @@ TEST_F(Convert, AValueWithoutAPlaceStopsTheRunNamingTableRowAndField) {
 // before it, with the last commits still in the old database's WAL (another connection holds the
 // database open, so that no close checkpoints them), the folder has its database with all of them.
 TEST(ReplaceDatabase, TheOldDatabaseKeepsEveryCommitUpToTheRename) {
+    if (stt::onPostgres()) GTEST_SKIP() << "the swap renames an SQLite file over the folder's database file";
     stt::DataFolder data;
     const std::string folder = data.path(), other = data.path() + "/ny", snapshot = other + "/revikon.db";
     fs::create_directories(other);

@@ -13,6 +13,7 @@
 #include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
 #include "runtime/storage/database.h"
+#include "runtime/storage/tablecopy.h"
 
 namespace rv::storage {
 namespace {
@@ -65,6 +66,59 @@ int failWithErrno(int e, const std::string& path) {
     return errorCode();
 }
 
+// The tables of a folder on a server copied into the new SQLite database `path` (named as a
+// folder's database is): every table with its rows, ids, versions and signature, and the folder's
+// own rows, read in one transaction of the server that holds off every writer of them (a SHARE
+// lock) until the copy is done, so that the copy is of one moment. Nothing is left at `path` when
+// it fails.
+int snapshotServer(Database& server, const std::string& path) {
+    const std::filesystem::path file(path);
+    if (file.filename() != kDatabaseFile) return failWith(err::InvalidFilespec, path);
+    std::unique_ptr<Database> copy = Database::openFile(file.parent_path().string(), true);
+    if (!copy) return errorCode();
+    auto failed = [&] {
+        const ErrorState e = errorState();
+        copy.reset();
+        server.rollback();
+        std::error_code ec;
+        for (const char* side : {"", "-wal", "-shm"}) std::filesystem::remove(path + side, ec);
+        restoreErrorState(e);
+        return e.code ? e.code : err::FileSystemError;
+    };
+    if (!server.begin(kBusyTimeoutMs)) return failed();
+    const std::vector<std::string> tables = storedTables(server);
+    const bool ownRows = server.tableExists("$folder");
+    std::string locked = "\"$tables\"";
+    for (const std::string& t : tables) locked += ", " + quoteIdentifier(t);
+    if (ownRows) locked += ", \"$folder\"";
+    if (!server.exec("LOCK TABLE " + locked + " IN SHARE MODE", path) || !copy->begin(kBusyTimeoutMs)) return failed();
+    for (const std::string& t : tables) {
+        TableDef def;
+        if (!storedDefinition(server, t, def) || copyTable(server, t, *copy, t, def, t) != 0) return failed();
+    }
+    if (ownRows) {
+        if (!copy->exec(kVersionTable, path)) return failed();
+        Statement read(server, "SELECT name, value FROM \"$folder\"");
+        Statement write(*copy, "INSERT INTO \"$folder\"(name, value) VALUES(?1, ?2)");
+        if (!read.ok()) return server.fail(read.prepareResult(), path), failed();
+        if (!write.ok()) return copy->fail(write.prepareResult(), path), failed();
+        int rc;
+        std::string name;  // bound as it is (SQLite keeps no copy)
+        while ((rc = read.step()) == kRow) {
+            write.bindText(1, name = read.text(0));
+            write.bindInt64(2, read.int64(1));
+            const int wrc = write.step();
+            write.reset();
+            if (wrc != kDone) return copy->fail(wrc, path), failed();
+        }
+        read.reset();
+        if (rc != kDone) return server.fail(rc, path), failed();
+    }
+    if (!copy->commit()) return failed();
+    server.rollback();  // it only read
+    return succeeded();
+}
+
 }  // namespace
 
 int folderVersion(const std::string& folder, int& version) {
@@ -97,9 +151,9 @@ int setFolderVersion(const std::string& folder, int version) {
 int snapshotDatabase(const std::string& folder, const std::string& path) {
     Database* db = folderDatabase(folder);
     if (!db) return errorCode();
-    if (db->engine() != Engine::Sqlite) return failWith(err::UnsupportedDriverFunction, path);
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) return failWith(err::AccessDenied, path);
+    if (db->engine() != Engine::Sqlite) return snapshotServer(*db, path);
     Statement vacuum(*db, "VACUUM INTO ?1");
     if (!vacuum.ok()) return db->fail(vacuum.prepareResult(), path);
     vacuum.bindText(1, path);

@@ -18,7 +18,10 @@ int folderVersion(const std::string& folder, int& version);
 int setFolderVersion(const std::string& folder, int version);
 
 // A copy of the folder's SQLite database as of one moment, written into the new file `path`
-// (which must not exist: 5): what VACUUM INTO writes. 80 for a folder on PostgreSQL.
+// (which must not exist: 5): what VACUUM INTO writes. For a folder on PostgreSQL an SQLite
+// database of the same tables, rows, ids and versions and of the folder's version, read in one
+// transaction of the server that holds off their writers meanwhile; `path` is then named as a
+// folder's database is (kDatabaseFile, else 36).
 int snapshotDatabase(const std::string& folder, const std::string& path);
 
 // SQLite's integrity check of the database file `path`: 0 with `problem` empty when it is sound,

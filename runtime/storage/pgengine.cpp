@@ -586,6 +586,11 @@ PGresult* PgConnection::endWithHolds(const char* end, std::span<const KeptHolds>
         Rows& r = tables[quoteIdentifier(schema_) + "." + quoteIdentifier(k.table)];
         takeHeld(k.table, k.owner, k.keep, r.held, r.claimed);
     }
+    // A table that gives up no rows here needs no gate: one closed inside the transaction gave its
+    // rows up then, and may since have been renamed or dropped in it, so that its name no longer
+    // names a table on the server (as the SQLite engine passes over a closed table's holds file).
+    std::erase_if(tables, [](const auto& t) { return t.second.held.empty() && t.second.claimed.empty(); });
+    if (tables.empty()) return PQexec(conn_, end);
     bool anyHeld = false, anyClaimed = false;
     for (const auto& [table, list] : tables) {
         anyHeld = anyHeld || !list.held.empty();

@@ -1926,11 +1926,26 @@ TEST_F(TableTest, RenameCopyAndRemoveJoinTheThreadsTransaction) {
     EXPECT_EQ(addCustomer(t, 1, "A"), err::DuplicateKey);  // its key indexes are back too
     t.close();
 
-    // Committed, the rename stays with its indexes.
+    // Committed, the rename stays with its indexes, and so does the change of a record written in
+    // the transaction before the table was closed and renamed (its claim given up at the close,
+    // under its old name).
     ASSERT_EQ(beginFolderTransaction(""), 0);
+    ASSERT_EQ(t.open(), 0);
+    ASSERT_EQ(t.set(), 0);
+    ASSERT_EQ(t.next(), 0);
+    rec<Customer>(t).name = "Endret";
+    ASSERT_EQ(t.put(), 0);
+    t.close();
     ASSERT_EQ(t.renameTo("NYTT"), 0);
-    ASSERT_EQ(commitTransaction(), 0);
+    ASSERT_EQ(commitTransaction(), 0) << errorText();
     EXPECT_EQ(tablesMatching("NY*"), std::vector<std::string>{"NYTT"});
+    Table renamed(testing::customerDef());
+    renamed.nameAs("NYTT");
+    ASSERT_EQ(renamed.open(), 0);
+    ASSERT_EQ(renamed.set(), 0);
+    ASSERT_EQ(renamed.next(), 0);
+    EXPECT_EQ(rec<Customer>(renamed).name.clip(), "Endret");
+    renamed.close();
 }
 
 TEST_F(TableTest, ProcessesCreatingOneTableAtOnceBothSucceed) {
