@@ -670,8 +670,10 @@ bool PgConnection::tableMade(const std::string& table, std::string_view file) {
                 file);
 }
 
-bool PgConnection::lockName(const std::string& name) {
-    return succeeds("SELECT pg_advisory_xact_lock(hashtext($1)::bigint)", {"make:" + schema_ + "." + name});
+bool PgConnection::lockName(const std::string& name, std::string_view file) {
+    if (succeeds("SELECT pg_advisory_xact_lock(hashtext($1)::bigint)", {"make:" + schema_ + "." + name})) return true;
+    fail(file);  // 32 when the other transaction outlasts the wait
+    return false;
 }
 
 void PgConnection::readNotifications() {

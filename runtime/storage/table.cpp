@@ -398,7 +398,7 @@ int Table::create(int waitMs) {
     if (db->tableExists(table)) return succeeded();
     bool ownTransaction = !db->inTransaction();
     if (ownTransaction && !db->begin(waitMs)) return errorCode();
-    if (db->pg() && !db->pg()->lockName(table)) return undo(db, ownTransaction);
+    if (db->pg() && !db->pg()->lockName(table, name)) return undo(db, ownTransaction);
     if (db->tableExists(table)) {  // another process made it while this one waited to write
         if (ownTransaction) db->commit();
         return succeeded();
