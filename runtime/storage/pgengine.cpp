@@ -995,6 +995,7 @@ std::string_view pgText(const PgStatement* s, int col) {
 }
 
 bool pgIsNull(const PgStatement* s, int col) { return !s->result || PQgetisnull(s->result, s->row, col); }
+int pgColumns(const PgStatement* s) { return s->result ? PQnfields(s->result) : 0; }
 int64_t pgChanges(const PgStatement* s) { return s->changed; }
 int64_t pgInsertedId(const PgStatement* s) { return s->insertedId; }
 
