@@ -98,6 +98,7 @@ public:
     double real(int col) const;
     std::string_view text(int col) const;
     bool isNull(int col) const;
+    int columns() const;  // of the result
     // A key column's encoded value, as bindKey stored it.
     void key(int col, std::string& out) const;
 
@@ -297,6 +298,7 @@ int64_t pgInt64(const PgStatement* s, int col);
 double pgReal(const PgStatement* s, int col);
 std::string_view pgText(const PgStatement* s, int col);
 bool pgIsNull(const PgStatement* s, int col);
+int pgColumns(const PgStatement* s);
 bool pgIsInteger(const PgStatement* s, int col);
 int64_t pgChanges(const PgStatement* s);
 int64_t pgInsertedId(const PgStatement* s);
@@ -349,6 +351,11 @@ inline bool Statement::isNull(int col) const {
     if (pg_) [[unlikely]]
         return pgIsNull(pg_, col);
     return sqlite3_column_type(s_, col) == SQLITE_NULL;
+}
+inline int Statement::columns() const {
+    if (pg_) [[unlikely]]
+        return pgColumns(pg_);
+    return sqlite3_column_count(s_);
 }
 inline int64_t Statement::changes() const {
     if (pg_) [[unlikely]]

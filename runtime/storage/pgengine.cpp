@@ -675,8 +675,10 @@ bool PgConnection::tableMade(const std::string& table, std::string_view file) {
                 file);
 }
 
-bool PgConnection::lockName(const std::string& name) {
-    return succeeds("SELECT pg_advisory_xact_lock(hashtext($1)::bigint)", {"make:" + schema_ + "." + name});
+bool PgConnection::lockName(const std::string& name, std::string_view file) {
+    if (succeeds("SELECT pg_advisory_xact_lock(hashtext($1)::bigint)", {"make:" + schema_ + "." + name})) return true;
+    fail(file);  // 32 when the other transaction outlasts the wait
+    return false;
 }
 
 void PgConnection::readNotifications() {
@@ -998,6 +1000,7 @@ std::string_view pgText(const PgStatement* s, int col) {
 }
 
 bool pgIsNull(const PgStatement* s, int col) { return !s->result || PQgetisnull(s->result, s->row, col); }
+int pgColumns(const PgStatement* s) { return s->result ? PQnfields(s->result) : 0; }
 int64_t pgChanges(const PgStatement* s) { return s->changed; }
 int64_t pgInsertedId(const PgStatement* s) { return s->insertedId; }
 

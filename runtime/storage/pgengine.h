@@ -114,8 +114,9 @@ public:
     bool commit(std::string_view file, std::span<const KeptHolds> kept = {});
     bool rollback(std::span<const KeptHolds> kept = {});
     // Inside a transaction: waits until no other transaction makes or changes the table `name`
-    // (what the SQLite engine's one writer gives at once).
-    bool lockName(const std::string& name);
+    // (what the SQLite engine's one writer gives at once); false with the error state set for
+    // `file` (32 when that transaction outlasts the begin's wait).
+    bool lockName(const std::string& name, std::string_view file);
     // After a CREATE TABLE (or a copy): the trigger that tells the others of its changes.
     bool tableMade(const std::string& table, std::string_view file);
 

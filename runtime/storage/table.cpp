@@ -398,7 +398,7 @@ int Table::create(int waitMs) {
     if (db->tableExists(table)) return succeeded();
     bool ownTransaction = !db->inTransaction();
     if (ownTransaction && !db->begin(waitMs)) return errorCode();
-    if (db->pg() && !db->pg()->lockName(table)) return undo(db, ownTransaction);
+    if (db->pg() && !db->pg()->lockName(table, name)) return undo(db, ownTransaction);
     if (db->tableExists(table)) {  // another process made it while this one waited to write
         if (ownTransaction) db->commit();
         return succeeded();
@@ -535,7 +535,10 @@ std::string Table::seekSql(int key, bool forward, int condition, const std::stri
     const std::string t = quoteIdentifier(table_);
     std::string kb = key == kRecordOrder ? "" : keyColumn(def_.keys[key]);
     const RecordReader& reader = walkReader();
-    std::string select = "SELECT " + selectColumns(def_, reader) + " FROM " + t;
+    // On a server the joins' LEFT JOINs keep no order of their own: the walk's rows bring their key
+    // column, which the query around them orders by (withJoins).
+    const std::string orderColumn = !kb.empty() && db_ && db_->pg() && !walkJoins_.empty() ? "," + kb : "";
+    std::string select = "SELECT " + selectColumns(def_, reader) + orderColumn + " FROM " + t;
     const char* gt = forward ? ">" : "<";
     const char* ge = forward ? ">=" : "<=";
     const std::string dir = forward ? "" : " DESC";
@@ -590,7 +593,7 @@ Statement& Table::seekStatement(int key, bool forward, int condition) {
     if (static_cast<size_t>(index) >= filtered_.size()) filtered_.resize(index + 1);
     auto& s = filtered_[index];
     if (!s) {
-        const std::string sql = withJoins(seekSql(key, forward, condition, filter_, filterParamCount() + 1));
+        const std::string sql = withJoins(seekSql(key, forward, condition, filter_, filterParamCount() + 1), key, forward);
         s = db_->takeStatement(sql);
         if (!s) s = std::make_unique<Statement>(*db_, sql);
         if (!s->ok()) db_->fail(s->prepareResult(), openName_);
@@ -699,7 +702,7 @@ bool Table::joinInWalk(const std::vector<WalkJoin>& joins) {
         dropWalk();
         return true;
     }
-    if (odbc_ || file_ || !db_ || db_->pg()) return false;
+    if (odbc_ || file_ || !db_) return false;
     // A number of either table as the integer its column holds: a DECIMAL scaled by its places.
     const auto places = [](const FieldDef& f) { return f.type == FieldType::Decimal ? f.places : 0; };
     const auto integral = [](FieldType t) { return t != FieldType::Real && t != FieldType::String && t != FieldType::CString; };
@@ -748,8 +751,9 @@ int Table::loadJoined(size_t i) {
 
 // The walk's query with each join's record beside its rows: a unique key's one record by its
 // index, a key whose values repeat the first by row, as get finds it. The walk's rows are the
-// outer side of LEFT JOINs, read in the walk's order.
-std::string Table::withJoins(const std::string& sql) const {
+// outer side of LEFT JOINs, read in the walk's order (`key`, `forward`): SQLite keeps the order of
+// the outer side, a server is told it again by the columns the walk's rows bring (seekSql).
+std::string Table::withJoins(const std::string& sql, int key, bool forward) const {
     if (walkJoins_.empty()) return sql;
     std::string select = "SELECT w.*", from = " FROM (" + sql + ") AS w";
     for (size_t i = 0; i < walkJoins_.size(); ++i) {
@@ -771,7 +775,12 @@ std::string Table::withJoins(const std::string& sql) const {
                 (k.unique() ? a + "." + keyColumn(k) + "=" + own
                             : a + ".\"$id\"=(SELECT \"$id\" FROM " + t + " WHERE " + keyColumn(k) + "=" + own + " ORDER BY \"$id\" LIMIT 1)");
     }
-    return select + from;
+    if (!db_->pg()) return select + from;
+    const RecordReader& reader = walkReader();
+    const std::string dir = forward ? "" : " DESC";
+    const std::string keyPlace = std::to_string(3 + reader.fields.size() + (reader.memos ? def_.memos.size() : 0));
+    const std::string order = key == kRecordOrder ? "1" + dir : def_.keys[key].unique() ? keyPlace + dir : keyPlace + dir + ",1" + dir;
+    return select + from + " ORDER BY " + order;
 }
 
 uint64_t Table::joinedWrites() const {
@@ -783,7 +792,7 @@ uint64_t Table::joinedWrites() const {
 // The joined records of a walk's row, from the columns after the walk's own.
 void Table::readJoined(Statement& s, Row& out) {
     out.joined.resize(walkJoins_.size());
-    int col = sqlite3_column_count(s.get()) - joinedColumns_;
+    int col = s.columns() - joinedColumns_;
     for (size_t i = 0; i < walkJoins_.size(); ++i) {
         const Table& t = *walkJoins_[i].table;
         const RecordReader* projection = joinReaders_[i].get();
@@ -987,7 +996,7 @@ void Table::sendNextBatchAhead(Statement& s, bool forward, bool fromAhead, uint6
     Statement& next = seekStatement(w.key, forward, 1);
     if (!next.ok()) return;
     // The version and writes of the read that brings this batch: the next is part of it.
-    const uint64_t version = fromAhead ? w.aheadVersion : db_->readVersion(table_);
+    const uint64_t version = fromAhead ? w.aheadVersion : walkVersion(false);
     const auto at = fromAhead ? w.aheadAt : std::chrono::steady_clock::now();
     bindSeek(next, 1, key, last.row, kMaxServerBatch);
     w.aheadSent = db_->pg()->sendAhead(*next.pg());
@@ -1032,7 +1041,7 @@ int Table::fetch(bool forward) {
     }
     // The version of the read the rows came from: a commit after it drops them. A batch read ahead
     // is part of the read that sent it.
-    uint64_t version = fromAhead ? w.aheadVersion : db_->readVersion(table_);
+    uint64_t version = fromAhead ? w.aheadVersion : walkVersion(false);
     s.reset();
     w.cursor = 0;
     if (rc != kDone) {
@@ -1072,7 +1081,16 @@ int Table::fetch(bool forward) {
     auto now = std::chrono::steady_clock::now();
     if (now - w.checkedAt < kFreshFor) return true;
     w.checkedAt = now;
-    return db_->dataVersion(table_) == w.dataVersion;
+    return walkVersion(true) == w.dataVersion;
+}
+
+// The version the walk's rows stand on (of the last read, or `now`): the table's, and on a server,
+// where each table has a version of its own, the sum with those of the tables joined in the walk.
+uint64_t Table::walkVersion(bool now) {
+    uint64_t v = now ? db_->dataVersion(table_) : db_->readVersion(table_);
+    if (db_->pg())
+        for (const WalkJoin& j : walkJoins_) v += now ? db_->dataVersion(j.table->table_) : db_->readVersion(j.table->table_);
+    return v;
 }
 
 int Table::step(bool forward) {

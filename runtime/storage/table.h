@@ -155,7 +155,7 @@ public:
     // record's field `field`, as get would find it after the field was copied into the key. Only a
     // key of one ascending number and a number field of as many decimal places (integers: none),
     // so that the key's column and the field's hold the same integer; both keyed tables of one
-    // SQLite connection, open. false (the joins left as they were) when one is not so; an empty
+    // connection, open. false (the joins left as they were) when one is not so; an empty
     // list ends them. Resets the walk. A join that names `fields` (indexes into its table's fields)
     // brings those and its table's keys' fields alone, as project() reads: a list that shows a name
     // of a wide joined record does not copy the record's hundred columns a row. Its records are then
@@ -344,7 +344,8 @@ private:
     std::vector<std::unique_ptr<RecordReader>> joinReaders_;  // a join's projection, or none: whole
     int joinedColumns_ = 0;
     const Row* joinedRow_ = nullptr;
-    std::string withJoins(const std::string& sql) const;
+    std::string withJoins(const std::string& sql, int key, bool forward) const;
+    uint64_t walkVersion(bool now);
     uint64_t joinedWrites() const;
     void readJoined(Statement& s, Row& out);
     // getKept's records by key and value, and what they stand on.

@@ -19,6 +19,7 @@
 #include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
 #include "runtime/storage/database.h"
+#include "runtime/storage/testing/broken_tables.h"
 #include "runtime/office/tests/zip_files.h"
 
 namespace rvdocuments::testing {
@@ -61,7 +62,7 @@ public:
         document(1, "", "0", "tom");
         rv::storage::Database* db = rv::storage::Database::forFolder(rv::folderOf(path("RVSYSTEM.INI")), false);
         ASSERT_TRUE(db);
-        ASSERT_TRUE(db->exec("CREATE TRIGGER refuse BEFORE INSERT ON DOKFIL BEGIN SELECT RAISE(ABORT, 'nei'); END"));
+        ASSERT_TRUE(rv::storage::testing::refuseWrites(*db, "DOKFIL"));
     }
 
 private:

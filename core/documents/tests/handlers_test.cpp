@@ -13,6 +13,7 @@
 #include "core/documents/documents.h"
 #include "core/documents/tests/documents_office.h"
 #include "data/forms/browse.h"
+#include "runtime/storage/tests/test_tables.h"
 #include "runtime/ui/event.h"
 #include "runtime/ui/window.h"
 
@@ -348,9 +349,11 @@ TEST(Handlers, TheDocumentListsReadThroughTheirKeys) {
             w.close();
         });
         r.settle();
-        EXPECT_NE(plan.find("SEARCH DOKFIL USING INDEX"), std::string::npos) << plan;
-        EXPECT_EQ(plan.find("SCAN"), std::string::npos) << plan;
-        EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+        if (!rv::storage::testing::onPostgres()) {  // the server's planner goes by the table's statistics
+            EXPECT_NE(plan.find("SEARCH DOKFIL USING INDEX"), std::string::npos) << plan;
+            EXPECT_EQ(plan.find("SCAN"), std::string::npos) << plan;
+            EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+        }
         ASSERT_GE(files.size(), 2u);
         EXPECT_EQ(std::vector<std::string>(files.begin(), files.begin() + 2), c.expectedFirst);
     }

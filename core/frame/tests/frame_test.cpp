@@ -19,9 +19,11 @@
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/ini.h"
+#include "runtime/base/paths.h"
 #include "runtime/base/procedures.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/base/tests/stand_in.h"
+#include "runtime/storage/pgengine.h"
 #include "runtime/ui/headless.h"
 #include "runtime/ui/record_toolbar.h"
 #include "runtime/ui/threads.h"
@@ -276,7 +278,10 @@ TEST(Frame, TheAboutWindowTellsTheDatabaseAndTheUser) {
     s.frame.menu("Hjelp|Om Revikon");
     auto about = s.robot.window("Om Revikon");
     ASSERT_TRUE(about.ok());
-    EXPECT_EQ(about.shown("Database:"), "SQLite: " + s.office.path("revikon.db"));  // the file the office's tables live in
+    // The file the office's tables live in, or the server's schema that holds them.
+    const rv::storage::Database* db = rv::storage::Database::forFolder(rv::folderOf(s.office.path("revikon.db")), false);
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(about.shown("Database:"), db->pg() ? "PostgreSQL (" + db->pg()->schema() + ")" : "SQLite: " + s.office.path("revikon.db"));
     EXPECT_EQ(about.shown("Brukernr.:"), "12");
     EXPECT_EQ(about.shown("Brukernavn:"), "Kari Nordmann");
     about.chooseTab("System info").press("IP-adresser");  // the mail library's list is not in this build

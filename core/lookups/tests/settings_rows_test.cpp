@@ -165,7 +165,9 @@ TEST_F(Sealing, EverySecretIsSealedWholeBehindAReferenceAndNoRunOfItsBytesReache
         const std::string expected = c.kind == &rowkind::MAILOUT ? c.password.substr(0, c.password.size() - 4) : c.password;
         EXPECT_EQ(back.text("password"), expected);  // ÆØ kept, Å past the 80th character cut
     }
-    ASSERT_TRUE(std::filesystem::exists(rv::joinPath(folder.path(), "revikon.db-wal")));
+    if (!rv::storage::testing::onPostgres()) {  // the server keeps the rows in files of its own
+        ASSERT_TRUE(std::filesystem::exists(rv::joinPath(folder.path(), "revikon.db-wal")));
+    }
     for (const Case& c : cases)
         EXPECT_EQ(testing::filesHolding({folder.path(), settingsFolder()}, c.password), std::vector<std::string>{}) << c.kind->code1;
 }

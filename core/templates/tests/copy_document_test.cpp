@@ -29,6 +29,7 @@
 #include "runtime/base/runtime_lock.h"
 #include "runtime/base/tests/stand_in.h"
 #include "runtime/storage/database.h"
+#include "runtime/storage/testing/broken_tables.h"
 #include "runtime/ui/headless.h"
 #include "runtime/ui/tests/answers.h"
 
@@ -147,7 +148,7 @@ public:
     void refuseDocuments() {
         rv::storage::Database* db = rv::storage::Database::forFolder(rv::folderOf(systemIni()), false);
         ASSERT_TRUE(db);
-        ASSERT_TRUE(db->exec("CREATE TRIGGER refuse BEFORE INSERT ON DOKFIL BEGIN SELECT RAISE(ABORT, 'nei'); END"));
+        ASSERT_TRUE(rv::storage::testing::refuseWrites(*db, "DOKFIL"));
     }
 
 private:

@@ -33,6 +33,7 @@
 #include "runtime/base/paths.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/storage/database.h"
+#include "runtime/storage/testing/broken_tables.h"
 #include "runtime/ui/headless.h"
 #include "runtime/ui/tests/answers.h"
 
@@ -119,7 +120,7 @@ public:
     void refuseTemplates() {
         rv::storage::Database* db = rv::storage::Database::forFolder(rv::folderOf(systemIni()), false);
         ASSERT_TRUE(db);
-        ASSERT_TRUE(db->exec("CREATE TRIGGER refuse BEFORE INSERT ON MALFIL BEGIN SELECT RAISE(ABORT, 'nei'); END"));
+        ASSERT_TRUE(rv::storage::testing::refuseWrites(*db, "MALFIL"));
     }
 };
 

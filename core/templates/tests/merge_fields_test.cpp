@@ -15,6 +15,7 @@
 #include "core/templates/templates.h"
 #include "data/integrity/by_name.h"
 #include "runtime/storage/database.h"
+#include "runtime/storage/testing/broken_tables.h"
 #include "runtime/ui/headless.h"
 #include "runtime/ui/threads.h"
 
@@ -217,8 +218,7 @@ TEST(MergeFields, ACommandThatCannotBeReadIsToldAndTheWindowCloses) {
     rv::storage::Database* db = rv::storage::Database::forFolder("", false);
     ASSERT_NE(db, nullptr);
     // Another station left a column that fails whenever a row is read.
-    ASSERT_TRUE(db->exec("ALTER TABLE \"MFKOMM\" DROP COLUMN \"FILTYPE\"; ALTER TABLE \"MFKOMM\" ADD COLUMN \"FILTYPE\" AS "
-                         "(abs(-9223372036854775807 - 1))"));
+    ASSERT_TRUE(rv::storage::testing::spoilReads(*db, "MFKOMM", "FILTYPE"));
     Robot r;
     r.start(SELECT_MALKOMM);
     auto m = r.nextMessage();

@@ -679,8 +679,8 @@ TableDef& adjustmentDef() {
 
 // Look-ups by a key of one number from a field of the primary come inside the walk's query: the
 // same records as gets (the first by row of a key whose values repeat, none for a value without),
-// forwards and backwards over batches of every length, and a write to a joined table seen by the
-// rows after it.
+// forwards and backwards over batches of every length, and a write to a joined table, this
+// station's or another's, seen by the rows after it.
 TEST_F(ViewTest, JoinsByANumberKeyInsideTheWalkFindWhatGetsFind) {
     Table& postings = openTable(postingDef());
     Table& adjustments = openTable(adjustmentDef());
@@ -729,6 +729,22 @@ TEST_F(ViewTest, JoinsByANumberKeyInsideTheWalkFindWhatGetsFind) {
     ASSERT_EQ(v.next(), 0);
     while (rec<Posting>(postings).transaction != 5) ASSERT_EQ(v.next(), 0);
     EXPECT_EQ(Dec(rec<Adjustment>(adjustments).hours), Dec(55));
+    // The same adjustment changed by another station: the rows read after a moment show it.
+    testing::Child other(
+        [](testing::Child& self) {
+            Table& theirs = openTable(adjustmentDef());
+            rec<Adjustment>(theirs).id = 7;  // transaction 5's first
+            const bool changed = theirs.get(0) == 0 && (rec<Adjustment>(theirs).hours = Dec(66), theirs.put() == 0);
+            self.signalParent(changed ? 'c' : 'x');
+            self.waitForParent();
+        },
+        testing::Child::Station::Thread);
+    ASSERT_EQ(other.waitForChild(), 'c');
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // past the time a read stays fresh
+    ASSERT_EQ(v.next(), 0);
+    while (rec<Posting>(postings).transaction != 5) ASSERT_EQ(v.next(), 0);
+    EXPECT_EQ(Dec(rec<Adjustment>(adjustments).hours), Dec(66));
+    other.signalChild('e');
 }
 
 }  // namespace
@@ -763,17 +779,14 @@ TEST_F(ViewTest, AJoinInsideTheWalkReadsItsNamedFieldsAndATermUsesTheOtherTables
     View whole(postings), keys(postings);
     whole.order(0).join(adjustments, 1, {{0, &postings, 1}});
     keys.order(0).join(adjustments, 1, {{0, &postings, 1}}).reads({"POS:ID", "JUS:ID"});
-    // A server's joins are gets, of whole records.
-    const bool inWalk = !testing::onPostgres();
     std::vector<std::string> expected = all(whole, true, shown);
-    if (inWalk)
-        for (std::string& r : expected) r = r.substr(0, r.find('/')) + "/0";  // the hours are not read
+    for (std::string& r : expected) r = r.substr(0, r.find('/')) + "/0";  // the hours are not read
     EXPECT_EQ(all(keys, true, shown), expected);
     ASSERT_EQ(keys.set(), 0);
     ASSERT_EQ(keys.next(), 0);
     ASSERT_EQ(rec<Posting>(postings).id, 1);
-    EXPECT_EQ(adjustments.partialRecord(), inWalk);
-    EXPECT_EQ(adjustments.put(), inWalk ? err::PartialRecord : 0);
+    EXPECT_TRUE(adjustments.partialRecord());
+    EXPECT_EQ(adjustments.put(), err::PartialRecord);
     ASSERT_EQ(adjustments.reget(adjustments.position(0)), 0);
     EXPECT_EQ(Dec(rec<Adjustment>(adjustments).hours), Dec(1));
     EXPECT_EQ(adjustments.put(), 0);
