@@ -13,6 +13,7 @@
 #include "runtime/base/paths.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/storage/database.h"
+#include "runtime/storage/testing/broken_tables.h"
 #include "runtime/storage/tests/test_tables.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -73,7 +74,7 @@ public:
     void refuseWrites(const std::string& file, bool updates = false) {
         rv::storage::Database* db = rv::storage::Database::forFolder(rv::folderOf(path("RVSYSTEM.INI")), false);
         ASSERT_TRUE(db);
-        ASSERT_TRUE(rv::storage::testing::refuseWrites(*db, file, updates));
+        ASSERT_TRUE(rv::storage::testing::refuseWrites(*db, file, updates ? "UPDATE" : "INSERT"));
     }
 
 private:

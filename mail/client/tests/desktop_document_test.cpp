@@ -18,6 +18,7 @@
 #include "runtime/base/paths.h"
 #include "runtime/storage/database.h"
 #include "runtime/storage/exportunit.h"
+#include "runtime/storage/testing/broken_tables.h"
 #include "runtime/storage/tests/test_tables.h"
 #include "runtime/ui/headless.h"
 #include "rvdb/dictionary.h"

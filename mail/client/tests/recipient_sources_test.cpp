@@ -22,6 +22,7 @@
 #include "rvdb/globals.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/storage/database.h"
+#include "runtime/storage/testing/broken_tables.h"
 #include "runtime/storage/tests/test_tables.h"
 #include "runtime/ui/event.h"
 #include "runtime/ui/headless.h"
@@ -658,7 +659,7 @@ TEST_F(SourceOffice, NeitherDoubleClickNorRightClick) {
 TEST_F(SourceOffice, AReadErrorIsToldAndClosesTheWindow) {
     rv::storage::Database* db = rv::storage::Database::forFolder("", false);
     ASSERT_NE(db, nullptr);
-    ASSERT_TRUE(rv::storage::testing::failReadsOf(*db, "OBJEKT", "URL")) << db->errorMessage();
+    ASSERT_TRUE(rv::storage::testing::spoilReads(*db, "OBJEKT", "URL")) << db->errorMessage();
     r_.start([this] { sourcesWindow(shared_, rv::Dec(kAssignment)); });
     auto m = r_.nextMessage();
     ASSERT_TRUE(m.ok());

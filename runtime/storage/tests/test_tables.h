@@ -30,35 +30,6 @@ inline bool onPostgres() {
     return server && *server;
 }
 
-// Every later add of the table (or, with `changes`, every later change of a row) fails as the engine
-// fails a write it refuses: a trigger that raises "nei" (error 90, no duplicate), in the engine's words.
-inline bool refuseWrites(Database& db, const std::string& table, bool changes = false) {
-    const std::string trigger = quoteIdentifier((changes ? "refuse_changes_" : "refuse_adds_") + table) +
-                                (changes ? " BEFORE UPDATE ON " : " BEFORE INSERT ON ") + quoteIdentifier(table);
-    if (db.engine() == Engine::Sqlite) return db.exec("CREATE TRIGGER " + trigger + " BEGIN SELECT RAISE(ABORT, 'nei'); END");
-    return db.exec("CREATE OR REPLACE FUNCTION \"$refuse\"() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'nei'; END$$") &&
-           db.exec("CREATE TRIGGER " + trigger + " FOR EACH ROW EXECUTE FUNCTION \"$refuse\"()");
-}
-
-// Every later read of the table's rows fails as a read the engine cannot finish (error 90): on SQLite
-// `column` becomes one that cannot be computed, on the server the table gets a child whose file is
-// gone (file_fdw), which every read of the table's rows reads too.
-inline bool failReadsOf(Database& db, const std::string& table, const std::string& column) {
-    const std::string t = quoteIdentifier(table);
-    if (db.engine() == Engine::Sqlite)
-        return db.exec("ALTER TABLE " + t + " DROP COLUMN " + quoteIdentifier(column) + "; ALTER TABLE " + t + " ADD COLUMN " +
-                       quoteIdentifier(column) + " AS (abs(-9223372036854775807 - 1))");
-    // (made once for the whole server: another test's process may be making them at the same time)
-    const auto once = [&](const std::string& sql) {
-        for (int attempt = 0; attempt < 20; ++attempt, std::this_thread::sleep_for(std::chrono::milliseconds(20)))
-            if (db.exec(sql)) return true;
-        return false;
-    };
-    return once("CREATE EXTENSION IF NOT EXISTS file_fdw") && once("CREATE SERVER IF NOT EXISTS rv_gone FOREIGN DATA WRAPPER file_fdw") &&
-           db.exec("CREATE FOREIGN TABLE " + quoteIdentifier(table + "$gone") + " () INHERITS (" + t +
-                   ") SERVER rv_gone OPTIONS (filename '/nonexistent/revikon-gone')");
-}
-
 // The statements the storage layer runs while `act` does its work (on every thread).
 template <class Act>
 uint64_t statementsOf(Act act) {
