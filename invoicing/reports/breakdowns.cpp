@@ -126,8 +126,8 @@ void DANN_HJP1() {
 // An expense is a row whose kind starts with 'K' (75); the amount is stored as a whole number.
 std::string breakdownCondition(char type) {
     std::string c = "\"BELOP\" <> 0";
-    if (type == 'T') c += " AND unicode(\"KAT\") IS NOT 75";
-    if (type == 'M') c += " AND unicode(\"KAT\") IS 75";
+    if (type == 'T') c += " AND coalesce(substr(\"KAT\", 1, 1), '') <> 'K'";
+    if (type == 'M') c += " AND substr(\"KAT\", 1, 1) = 'K'";
     return c;
 }
 

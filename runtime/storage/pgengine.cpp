@@ -682,7 +682,11 @@ bool PgConnection::lockName(const std::string& name, std::string_view file) {
 }
 
 void PgConnection::readNotifications() {
-    if (!PQconsumeInput(conn_)) return;
+    if (PQconsumeInput(conn_)) takeNotifications();
+}
+
+// What libpq has taken in already: a statement's result brings the commits told before it.
+void PgConnection::takeNotifications() {
     const int self = PQbackendPID(conn_);
     while (PGnotify* n = PQnotifies(conn_)) {
         std::string_view payload = n->extra;
@@ -802,6 +806,9 @@ int pgStep(PgStatement* s) {
                    : c.run(s->name, s->params, s->values.data(), s->lengths.data(), s->formats.data());
     }
     noteStatementRun();
+    // The commits of others told before this read's end are part of its data version, as the read
+    // of a file sees every commit before it.
+    c.takeNotifications();
     const ExecStatusType st = PQresultStatus(r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
         c.noteFailure(r);

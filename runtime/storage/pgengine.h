@@ -30,7 +30,8 @@
 //    fails with 32, as the begin of the SQLite engine does.
 //  - Another station's change is seen by LISTEN/NOTIFY: every table has a statement trigger that
 //    notifies "rv_changes" with its name at commit; the connection counts what it is told per table
-//    and that count is the table's data version (readVersion/dataVersion), read without a statement.
+//    and that count is the table's data version (readVersion/dataVersion), read without a statement;
+//    what was told before a statement's result came counts with that read.
 //  - The server keeps 63 bytes of a name (kPgNameMax) and cuts the rest without a word, so that two
 //    long names would be one table: a table's name longer than that is refused (36) on this engine,
 //    and an index name that would be longer is cut and ended by a hash of the whole (indexName).
@@ -172,6 +173,7 @@ private:
     PgConnection() = default;
     friend int pgStep(PgStatement* s);
     void readNotifications();
+    void takeNotifications();
     bool startSession();
     bool reconnect();
     bool ready(PgStatement& s);

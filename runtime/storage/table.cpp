@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <unordered_set>
@@ -836,12 +837,43 @@ std::string Table::queryPlan(int key) {
     current_ = {r.row, r.version, r.partial};
 }
 
+namespace {
+
+// The row whose reads a test refuses (testing::failReadsOf); a walk pays one relaxed load per row.
+std::atomic<bool> readRefusalSet{false};
+std::mutex readRefusalGuard;
+std::string refusedTable;
+int64_t refusedRow = 0;
+
+bool readRefused(const std::string& table, int64_t row) {
+    if (!readRefusalSet.load(std::memory_order_relaxed)) [[likely]]
+        return false;
+    std::lock_guard lock(readRefusalGuard);
+    return row == refusedRow && table == refusedTable;
+}
+
+int refuseRead(std::string_view file) {
+    setFileSystemError(0, "lesingen ble avvist", file);
+    return err::FileSystemError;
+}
+
+}  // namespace
+
+void testing::failReadsOf(const std::string& table, int64_t row) {
+    std::lock_guard lock(readRefusalGuard);
+    refusedTable = table;
+    refusedRow = row;
+    readRefusalSet = row != 0;
+}
+
 // Runs a statement that reads at most one row into one_.
 int Table::stepOne(Statement& s, int notFound) {
     if (!s.ok()) return errorCode();
     int rc = s.step();
     if (rc == kRow) readRow(s, *one_);
     s.reset();
+    if (rc == kRow && readRefused(table_, one_->row)) [[unlikely]]
+        return refuseRead(openName_);
     if (rc == kDone) return failWith(notFound, openName_);
     if (rc != kRow) return db_->fail(rc, openName_);
     return succeeded();
@@ -1033,10 +1065,15 @@ int Table::fetch(bool forward) {
     if (w.cache.size() < static_cast<size_t>(w.batch)) w.cache.reserve(w.batch);
     const RecordReader& reader = walkReader();
     joinedRow_ = nullptr;
+    bool refused = false;
     for (; rc == kRow; rc = s.step()) {
         if (n == w.cache.size()) w.cache.emplace_back();
         readRow(s, w.cache[n], reader);
         if (!walkJoins_.empty()) readJoined(s, w.cache[n]);
+        if (readRefused(table_, w.cache[n].row)) [[unlikely]] {
+            refused = true;
+            break;
+        }
         ++n;
     }
     // The version of the read the rows came from: a commit after it drops them. A batch read ahead
@@ -1044,6 +1081,11 @@ int Table::fetch(bool forward) {
     uint64_t version = fromAhead ? w.aheadVersion : walkVersion(false);
     s.reset();
     w.cursor = 0;
+    if (refused) {
+        w.cacheSize = 0;
+        w.endAfter = false;
+        return refuseRead(openName_);
+    }
     if (rc != kDone) {
         w.cacheSize = 0;
         w.endAfter = false;

@@ -374,6 +374,13 @@ Table& threadTable(const TableDef& def);
 // when the thread ends).
 void closeThreadStorage();
 
+namespace testing {
+// For the tests of what a program does when a read fails, on either engine: from now on every read
+// that brings the row `row` of the database table `table` (a walk's batch, a get) fails as a read
+// the database refused (90), on every thread, until row 0 ends it. One row at a time.
+void failReadsOf(const std::string& table, int64_t row);
+}  // namespace testing
+
 // Where a disk name lives: the database folder and the table's name in it. A backslash is a folder
 // separator; a name without a folder is in the working folder; ".tps" is dropped and the name is
 // upper case. Empty table name when the disk name cannot name a table (error 36 set).

@@ -297,8 +297,8 @@ std::string transactionCondition(const Selection& s, bool kept, bool areas, std:
     std::string c = "\"TRADATO\" >= ? AND \"TRADATO\" <= ?";
     params = {int64_t{static_cast<int32_t>(s.SISTEFAKTDATO)}, int64_t{static_cast<int32_t>(s.FAKTURERINGSDATO_TOM)}};
     const char type = s.TYPE.data()[0];
-    if (type == 'T') c += " AND unicode(\"TRAKAT\") IS NOT 75";  // 'K': an expense
-    if (type == 'M') c += " AND unicode(\"TRAKAT\") IS 75";
+    if (type == 'T') c += " AND coalesce(substr(\"TRAKAT\", 1, 1), '') <> 'K'";  // 'K': an expense
+    if (type == 'M') c += " AND substr(\"TRAKAT\", 1, 1) = 'K'";
     if (kept) c += " AND \"TRAFANR\" = 0 AND \"TRABELOP\" <> 0";
     if (areas) {
         c += " AND \"TRABRUDD\" >= ? AND \"TRABRUDD\" <= ?";

@@ -50,7 +50,7 @@ DeviationLine deviationLineOfRow() {
 }
 
 std::string deviationCondition(const Selection& s, bool periods, std::vector<rv::storage::SqlValue>& params) {
-    std::string c = "(\"TRAFANR\" <> 0 OR \"TRABELOP\" = 0) AND unicode(\"TRAKAT\") IS NOT 75";  // 'K': an expense
+    std::string c = "(\"TRAFANR\" <> 0 OR \"TRABELOP\" = 0) AND coalesce(substr(\"TRAKAT\", 1, 1), '') <> 'K'";  // 'K': an expense
     params.clear();
     if (periods) {
         c += " AND \"TRAPERIODE\" >= ? AND \"TRAPERIODE\" <= ?";

@@ -470,11 +470,10 @@ TEST_F(RapInvoicing, TheHeadingPrintsThePeriodOfItsLines) {
     }
 }
 
-using testing::failOnReadOf;
+using testing::refusedTransaction;
 
-// The run started on `r` to its read error: message 35 naming TRAKART, answered; then its preview
-// (printed there when `print`).
-void readErrorTold(rv::ui::Robot& r, bool print) {
+// The run started on `r` to its read error: message 35 naming TRAKART, answered.
+void readErrorTold(rv::ui::Robot& r) {
     ASSERT_TRUE(r.window("Genererer rapport").ok());
     r.advanceClock(100);
     auto m = r.nextMessage();
@@ -482,6 +481,12 @@ void readErrorTold(rv::ui::Robot& r, bool print) {
     EXPECT_EQ(m.caption(), "Record Retrieval Error");
     EXPECT_NE(m.text().find("attempting to access a record from the TRAKART file"), std::string::npos) << m.text();
     m.answer(rv::ui::button::Ok);
+}
+
+// The same, then its preview (printed there when `print`).
+void readErrorTold(rv::ui::Robot& r, bool print) {
+    readErrorTold(r);
+    if (::testing::Test::HasFatalFailure()) return;
     auto preview = r.window("Forhåndsvisning");
     ASSERT_TRUE(preview.ok());
     preview.press(print ? "Skriv ut" : "Lukk");
@@ -492,7 +497,7 @@ void readErrorTold(rv::ui::Robot& r, bool print) {
 // end there: what came before is previewed (the balance list's closing line with the sums so
 // far), nothing after it is read.
 TEST_F(RapInvoicing, AFailedReadInsideAnAssignmentsTransactionsIsToldAndEndsTheData) {
-    failOnReadOf(20);
+    const auto refused = refusedTransaction(20);
     RAP.OppdragnrTil = rv::Dec(1006);
     const struct Case {
         void (*report)();
@@ -548,10 +553,12 @@ TEST_F(RapInvoicing, TheSingleAssignmentMembersViewIsTheAssignmentsTransactions)
         r.settle();
         EXPECT_EQ(p.lines().back(), "Totalt | 200,00 | 20 000,00");
     }
-    failOnReadOf(150);
+    const auto refused = refusedTransaction(100);  // its first: no page comes
     rv::ui::Robot r;
     r.start(RAPFAKTSPESOPPDRAG);
-    readErrorTold(r, false);
+    readErrorTold(r);
+    EXPECT_FALSE(r.window("Forhåndsvisning", std::chrono::milliseconds(300)).ok());
+    r.settle();
 }
 
 TEST_F(RapInvoicing, TheReportsReadBackFromTheirPdf) {

@@ -192,9 +192,17 @@ TEST_F(RapListings, AvbrytAndAPreviewClosedUnprinted) {
 // A read failing half-way is message 35 naming the listing's table; the pages made so far are
 // previewed.
 TEST_F(RapListings, AReadErrorIsToldAndThePagesSoFarPreviewed) {
-    for (int i = 0; i < 400; ++i) {
-        addRow(Kategori, [i] {
-            KAT.NUMMER = std::to_string(100 + i);
+    // More rows than a server's first read brings; the last of each in the listing's order fails.
+    // The archive codes count in three digits of 36 from "100" ("100" .. "1UJ").
+    constexpr int kRows = 1100;
+    const auto code = [](int i) {
+        static constexpr char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        const int n = 36 * 36 + i;
+        return std::string{digits[n / (36 * 36)], digits[n / 36 % 36], digits[n % 36]};
+    };
+    for (int i = 0; i < kRows; ++i) {
+        addRow(Kategori, [&code, i] {
+            KAT.NUMMER = code(i);
             KAT.BESKRIVELSE = "Kode " + std::to_string(i);
         });
         addRow(OPPDRAG, [i] {
@@ -207,29 +215,27 @@ TEST_F(RapListings, AReadErrorIsToldAndThePagesSoFarPreviewed) {
     // The assignment lists name the customers' table whatever read failed.
     const struct Case {
         void (*report)();
-        const char* table;  // whose rows become unreadable
-        const char* column;
+        const char* table;  // whose row becomes unreadable
+        int64_t row;
         const char* named;
         const char* firstRow;
+        std::string failedRow;  // how the line of the row that failed would begin
     } cases[] = {
-        {RAPARKIVKODER, "KATEGORI", "BESKRIVELSE", "Kategori", "100 | Kode 0"},
-        {RAPOPPDRAGNUMMER, "OPPDRAG", "OPPDRAGTXT", "KUNKART", "101 | Sak 101 | KN | 15.01.2026 | 15.12.2026 | Aktiv"},
+        {RAPARKIVKODER, "KATEGORI", rowOf(Kategori, Kategori_Fields::Key_nr, [&] { KAT.NUMMER = code(kRows - 1); }), "Kategori",
+         "100 | Kode 0", code(kRows - 1) + " |"},
+        {RAPOPPDRAGNUMMER, "OPPDRAG", rowOf(OPPDRAG, OPPDRAG_Fields::OPPDRAG_KEY, [] { OPP.OPPDRAGNR = 999 + kRows; }), "KUNKART",
+         "101 | Sak 101 | KN | 15.01.2026 | 15.12.2026 | Aktiv", std::to_string(999 + kRows) + " |"},
     };
     RAP.STATUSOPPDRAG = "A";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
+        const ReadRefusal refused(c.table, c.row);
         rv::ui::Robot r;
         r.start([this, &c] {
             c.report();
             response = GlobalResponse;
         });
         ASSERT_TRUE(r.window("Genererer rapport").ok());
-        rv::storage::Database* db = rv::storage::Database::forFolder("", false);
-        ASSERT_NE(db, nullptr);
-        // The column computed by an expression that fails whenever a row is read.
-        const std::string table = std::string("\"") + c.table + "\"", column = std::string("\"") + c.column + "\"";
-        ASSERT_TRUE(db->exec("ALTER TABLE " + table + " DROP COLUMN " + column + "; ALTER TABLE " + table + " ADD COLUMN " + column +
-                             " AS (abs(-9223372036854775807 - 1))"));
         r.advanceClock(1000);
         auto m = r.nextMessage();
         ASSERT_TRUE(m.ok());
@@ -243,7 +249,7 @@ TEST_F(RapListings, AReadErrorIsToldAndThePagesSoFarPreviewed) {
         r.settle();
         const std::vector<std::string> lines = p.lines();
         EXPECT_TRUE(has(lines, c.firstRow)) << ::testing::PrintToString(lines);
-        EXPECT_LT(lines.size(), 400u);
+        EXPECT_EQ(starting(lines, c.failedRow), std::vector<std::string>{}) << "nothing from the row that failed";
         EXPECT_EQ(response, 1);
     }
 }

@@ -6,10 +6,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "reports/rvrap/selection/selection.h"
-#include "runtime/storage/database.h"
+#include "data/integrity/tableuse.h"
+#include "runtime/storage/table.h"
+#include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
 #include "runtime/report/tests/printed.h"
@@ -57,13 +60,33 @@ inline std::vector<std::string> printedLines(rv::report::testing::Printed& p, co
     return printedLines(p, report, response, shown);
 }
 
-// Another station left TRAKART so that the row `id` cannot be read: a column that fails whenever
-// that row is read.
-inline void failOnReadOf(long id) {
-    rv::storage::Database* db = rv::storage::Database::forFolder("", false);
-    ASSERT_NE(db, nullptr);
-    ASSERT_TRUE(db->exec("ALTER TABLE \"TRAKART\" DROP COLUMN \"TRATXT\"; ALTER TABLE \"TRAKART\" ADD COLUMN \"TRATXT\" AS (CASE WHEN \"ID\" = " +
-                         std::to_string(id) + " THEN abs(-9223372036854775807 - 1) ELSE '' END)"));
+// While this lives, the row `row` (its row id) of the table `table` cannot be read: every read that
+// brings it fails, on every thread, as a read the database refuses.
+class ReadRefusal {
+public:
+    ReadRefusal(std::string table, int64_t row) : table_(std::move(table)) { rv::storage::testing::failReadsOf(table_, row); }
+    ~ReadRefusal() { rv::storage::testing::failReadsOf(table_, 0); }
+    ReadRefusal(const ReadRefusal&) = delete;
+    ReadRefusal& operator=(const ReadRefusal&) = delete;
+
+private:
+    std::string table_;
+};
+
+// The row id of the record of `table` whose `key` value `fill` puts in the cleared buffer.
+template <class Fill>
+int64_t rowOf(const rv::storage::TableRef& table, int key, Fill fill) {
+    rvint::TableUse use{table};
+    EXPECT_TRUE(use.ok());
+    table.table().clearRecord();
+    fill();
+    EXPECT_EQ(table.table().get(key), 0) << table.def().label;
+    return table.table().rowId();
+}
+
+// The row of TRAKART whose ID is `id`, unreadable while this lives.
+inline ReadRefusal refusedTransaction(long id) {
+    return ReadRefusal("TRAKART", rowOf(rvdb::TRAKART, rvdb::TRAKART_Fields::KEY_ID, [id] { rvdb::TRA.ID = id; }));
 }
 
 }  // namespace rvrap::testing

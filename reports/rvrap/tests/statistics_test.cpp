@@ -365,7 +365,7 @@ TEST_F(RapStatistics, TheStatusAndTheUsersLevelChooseTheAssignments) {
 // line of what came before are previewed.
 TEST_F(RapStatistics, AFailedReadInsideAnAssignmentsLinesIsToldAndEndsTheData) {
     RAP.STATUSOPPDRAG = "A";
-    testing::failOnReadOf(8);
+    const auto refused = testing::refusedTransaction(8);
     rv::ui::Robot r;
     r.start([] { RAPAVVIKOPPDRAG(); });
     ASSERT_TRUE(r.window("Genererer rapport").ok());
