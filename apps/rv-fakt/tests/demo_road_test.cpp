@@ -31,6 +31,7 @@
 #include "invoicing/transfer/transfer.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
+#include "runtime/base/dates.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/runtime_lock.h"
@@ -46,6 +47,13 @@
 #include "time/register.h"
 #include "time/start.h"
 #include "time/values.h"
+#include "admin/clean.h"
+#include "reports/rapp/basis.h"
+#include "reports/rapp/counts.h"
+#include "reports/rapp/program.h"
+#include "reports/rvrap/selection/selection.h"
+#include "reports/rvrap/statistics/deviation.h"
+#include "taxreturn/taxreturn.h"
 #include "transfer/exports.h"
 #include "transfer/program.h"
 
@@ -279,6 +287,9 @@ protected:
         long journal = 0, invoiceOfTheLine = 0;
         std::vector<Posted> posted;
         std::string file, customers;  // the transfer's file, RVTM's Standard export of the customers
+        std::string deviation, counts;  // RVRAP's deviation per assignment and RAPP's counts, as PDF text
+        std::string cleaned;            // what ADMIN's clean-up of the registers did
+        std::vector<std::string> taxYear;  // RV-SELV's rows of the year it generated
         std::vector<std::vector<std::vector<std::string>>> printed;  // each job's pages' texts
         std::vector<std::string> pdf;                                // each job as a PDF, as pdftotext reads it
         std::vector<std::string> said, told;
@@ -302,9 +313,53 @@ protected:
             out.pdf.push_back(pdfText(printed[i].document));
         }
         out.customers = customerExport();
+        rvrap::RAP = rvrap::startValues(rv::today());
+        rvrap::RAP.FIRMA = GLOP.F.FIRMA.clip().substr(0, 40);
+        rvrap::RAP.NIVA = 2;
+        rvrap::RAP.BRUKERNR = 12;
+        rvrap::RAP.STATUSOPPDRAG = "A";
+        out.deviation = printedReport([] { rvrap::RAPAVVIKOPPDRAG(); }, "Genererer rapport");
+        out.counts = printedReport(
+            [] {
+                rapp::ThreadLayer layer;
+                const rapp::Selection all;
+                if (rapp::BasisPtr basis = rapp::DannRappGrunnlag(all)) rapp::runCountReport('D', {all, basis});
+            },
+            "Danner rapport");
+        const rvadmin::CleanOutcome clean = rvadmin::cleanRegisters(true);
+        out.cleaned = std::to_string(clean.committed) + " " + std::to_string(clean.changed) + " " + std::to_string(clean.deleted) + " " +
+                      std::to_string(clean.kept) + " " + ::testing::PrintToString(clean.keptBy) + " " + clean.cause;
+        out.taxYear = generatedTaxYear(rv::yearOf(rv::today()) - 1);
         out.said = said_;
         out.told = told_;
         return out;
+    }
+    // A report run on a procedure thread to its preview (after its progress window of that title)
+    // and printed there: the print as PDF text.
+    std::string printedReport(const std::function<void()>& report, const char* progress) {
+        const size_t before = printer_.jobs().size();
+        r_.start(report);
+        if (!r_.window(progress, std::chrono::milliseconds(2000)).ok()) return "<no run: " + r_.lastError() + ">";
+        r_.advanceClock(100000);
+        auto preview = r_.window("Forhåndsvisning", std::chrono::milliseconds(2000));
+        if (!preview.ok()) return "<no preview: " + r_.lastError() + ">";
+        preview.press("Skriv ut");
+        r_.settle();
+        if (auto still = r_.window("Forhåndsvisning", std::chrono::milliseconds(0)); still.ok()) still.press("&Lukk");
+        EXPECT_TRUE(gone("Forhåndsvisning"));
+        const auto jobs = printer_.jobs();
+        return jobs.size() > before ? pdfText(jobs.back().document) : "<not printed>";
+    }
+    // RV-SELV's generation of `year` (the closing message kept with the others): the year's rows.
+    std::vector<std::string> generatedTaxYear(int year) {
+        r_.start([year] { rvselv::GENERERSA(year, rv::makeDate(30, 4, year + 1)); });
+        for (int i = 0; i < 400 && !r_.messagePending(); ++i) r_.advanceClock(5);
+        answerMessages();
+        r_.settle();
+        return records<std::string>(Seaarkart, Seaarkart_Fields::Key_Aar, [] {
+            return std::to_string(SEAA.AAR) + " " + std::to_string(SEAA.KUNDENR) + " " + SEAA.PNR.clip() + " " + SEAA.NAVN.clip() + " " +
+                   rv::Dec(SEAA.FRIST).toString();
+        });
     }
     // RVTM's Standard export of every customer into the data folder's KUNDER.TXT: its bytes.
     std::string customerExport() {
@@ -478,6 +533,10 @@ TEST_F(DemoRoad, OnAServerTheRoadOfAnHourGivesWhatItGivesOnFiles) {
     ASSERT_FALSE(files.file.empty());
     ASSERT_FALSE(files.printed.empty());
     ASSERT_NE(files.pdf.front().find("Aasen Elektro"), std::string::npos) << files.pdf.front();
+    ASSERT_NE(files.deviation.find("Avviksrapport"), std::string::npos) << files.deviation;
+    ASSERT_NE(files.counts.find("Totalt antall:"), std::string::npos) << files.counts;
+    ASSERT_EQ(files.cleaned.rfind("1 ", 0), 0u) << files.cleaned;
+    ASSERT_FALSE(files.taxYear.empty()) << ::testing::PrintToString(files.told);
     ASSERT_FALSE(files.customers.empty()) << ::testing::PrintToString(files.said) << ::testing::PrintToString(files.told);
 
     rvtest::ThrowawayServer server;
@@ -512,6 +571,10 @@ TEST_F(DemoRoad, OnAServerTheRoadOfAnHourGivesWhatItGivesOnFiles) {
     EXPECT_EQ(served.invoiceOfTheLine, files.invoiceOfTheLine);
     EXPECT_EQ(served.file, files.file);
     EXPECT_EQ(served.customers, files.customers);
+    EXPECT_EQ(served.deviation, files.deviation);
+    EXPECT_EQ(served.counts, files.counts);
+    EXPECT_EQ(served.cleaned, files.cleaned);
+    EXPECT_EQ(served.taxYear, files.taxYear);
     EXPECT_EQ(served.printed, files.printed);
     EXPECT_EQ(served.pdf, files.pdf);
     EXPECT_EQ(served.said, files.said);
