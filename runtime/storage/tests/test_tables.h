@@ -251,6 +251,23 @@ private:
     bool held_ = false, gone_ = false;
 };
 
+// Another station's trigger that makes the database refuse each `event` ("INSERT", "UPDATE" or
+// "DELETE") on the disk table `table` whose row meets `condition` (SQL over NEW or OLD; empty:
+// every row), on either engine, until allowWrites takes it away.
+inline bool refuseWrites(Database& db, std::string_view table, std::string_view event, std::string_view condition = {}) {
+    const std::string name = quoteIdentifier("refuse:" + std::string(table)), on = quoteIdentifier(table);
+    const std::string when = condition.empty() ? std::string() : " WHEN (" + std::string(condition) + ")";
+    if (db.engine() == Engine::Sqlite)
+        return db.exec("CREATE TRIGGER " + name + " BEFORE " + std::string(event) + " ON " + on + when + " BEGIN SELECT RAISE(ABORT, 'nei'); END");
+    return db.exec("CREATE OR REPLACE FUNCTION \"refuse\"() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'nei'; END$$") &&
+           db.exec("CREATE TRIGGER " + name + " BEFORE " + std::string(event) + " ON " + on + " FOR EACH ROW" + when + " EXECUTE FUNCTION \"refuse\"()");
+}
+
+inline bool allowWrites(Database& db, std::string_view table) {
+    const std::string name = quoteIdentifier("refuse:" + std::string(table));
+    return db.exec("DROP TRIGGER " + name + (db.engine() == Engine::Sqlite ? std::string() : " ON " + quoteIdentifier(table)));
+}
+
 // Runs `work` in a process of its own (closing this thread's tables first, so that the child opens
 // its own connections) that the fault point `point` kills at its `hit`-th arrival: whether it was
 // killed there.
