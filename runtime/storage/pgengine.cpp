@@ -671,7 +671,9 @@ bool PgConnection::tableMade(const std::string& table, std::string_view file) {
 }
 
 bool PgConnection::lockName(const std::string& name) {
-    return succeeds("SELECT pg_advisory_xact_lock(hashtext($1)::bigint)", {"make:" + schema_ + "." + name});
+    if (succeeds("SELECT pg_advisory_xact_lock(hashtext($1)::bigint)", {"make:" + schema_ + "." + name})) return true;
+    fail(name);  // the wait's end (55P03) is told as the table locked, not as what the caller had before
+    return false;
 }
 
 void PgConnection::readNotifications() {
