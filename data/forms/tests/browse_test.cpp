@@ -449,14 +449,14 @@ TEST(Browse, AViewThatCannotOpenIsToldAndTheListGoesOnWithoutItsFilter) {
     s.w.close();
 }
 
-// A table that another station's long transaction keeps from being made: message 34, the browse
-// answers cancelled, and the user's other windows go on.
+// A table that another station's long transaction keeps from being made (the other is making it):
+// message 34, the browse answers cancelled, and the user's other windows go on.
 TEST(Browse, ATableALockKeepsFromBeingMadeEndsTheBrowseAndNothingElse) {
     Office office;
     ASSERT_EQ(KURSTYPE.table().removeFile(), 0);
     rv::storage::testing::Child writer([](rv::storage::testing::Child& self) {
         Table& t = KURS.table();
-        self.signalParent(t.open() == 0 && rv::storage::beginTransaction({&t}) == 0 ? 'w' : 'x');
+        self.signalParent(t.open() == 0 && rv::storage::beginTransaction({&t}) == 0 && KURSTYPE.table().create() == 0 ? 'w' : 'x');
         self.waitForParent();
     });
     ASSERT_EQ(writer.waitForChild(), 'w');
