@@ -258,8 +258,9 @@ TEST_F(Stations, ANewRowOfHoursIsNumberedWhereItIsWritten) {
 TEST_F(Stations, ASaveThatCannotBeginItsTransactionIsTold) {
     { rvint::TableUse made{BudLin, DisTim}; }  // the tables are there: only the saves need the writer's place
     Child other([](Child& self) {
-        rvint::TableUse use{BudVer};
-        self.signalParent(rv::storage::beginTransaction({&BudVer.table()}) == 0 ? 'h' : 'f');
+        // Both tables the saves write: a server's transactions wait only for those over the same table.
+        rvint::TableUse use{BudVer, DisTim};
+        self.signalParent(rv::storage::beginTransaction({&BudVer.table(), &DisTim.table()}) == 0 ? 'h' : 'f');
         self.waitForParent();
         rv::storage::rollbackTransaction();
         rv::storage::closeThreadStorage();

@@ -18,6 +18,7 @@
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/collation.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/picture.h"
 #include "runtime/report/report.h"
 #include "runtime/report/run.h"
@@ -463,7 +464,10 @@ void OPPDRAGKORT_RAPP() {
     rv::storage::View view(HJPOpp2.table());
     if (view.set() != 0) rvint::STANDARDWARNING(36);
     RecordFeed feed;
-    feed.read = [&] { return view.next(); };
+    feed.read = [&] {
+        if (const int e = rv::faultAt("assignmentcard.read")) return e;
+        return view.next();
+    };
     feed.readError = [](int) { rvint::STANDARDWARNING(35, "HJPOpp2"); };
     feed.print = [&] {
         if (!blockPrinted) {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "core/lookups/ini_keys.h"
@@ -55,9 +56,11 @@ bool registered(const std::string& path) {
     return found;
 }
 
-// Something lies under the name as written: looked at before a reservation, whose note costs a
-// commit (its exclusive creation, in any letter case, still decides).
-bool taken(const std::string& path) {
+// Something lies under the name as written (its backslashes the folder separators they stand for):
+// looked at before a reservation, whose note costs a commit (its exclusive creation, in any letter
+// case, still decides).
+bool taken(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }

@@ -136,9 +136,13 @@ TEST_F(DraftBrowse, LinesWithoutHeadsAreEmptiedOnlyBesideAnEmptyHeadsTable) {
 TEST_F(DraftBrowse, ADraftTableThatCannotBeOpenedIsToldAndNothingIsEmptied) {
     line(1, 4, 45, "100.00");
     addRow(KUNKART, [] { KUN.KUNDENUMMER = 1; });
+    // Another station makes the draft table in a transaction it keeps open: no other station can
+    // make it meanwhile.
     rv::storage::testing::Child writer([](rv::storage::testing::Child& self) {
         rvint::TableUse use{KUNKART};
-        self.signalParent(use.ok() && rv::storage::beginTransaction({&KUNKART.table()}) == 0 ? 'w' : 'x');
+        const bool begun = use.ok() && rv::storage::beginTransaction({&KUNKART.table()}) == 0;
+        rvint::TableUse making{HODEKART};
+        self.signalParent(begun && making.ok() ? 'w' : 'x');
         self.waitForParent();
         rv::storage::rollbackTransaction();
         self.signalParent();

@@ -3,7 +3,8 @@
 // that returned, a time line's save. With the office's commit sync what was told stays, and the
 // next run goes on from it; with NORMAL (each case's second row) the cut takes it back: the drafts
 // return and their numbers are given again, the transfer's lines are sent twice, the line's number
-// is given again. That the NORMAL rows lose shows that the cut really cuts.
+// is given again. That the NORMAL rows lose shows that the cut really cuts. On a server, whose commits
+// the cut does not reach, the office's rows alone.
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,8 @@ TEST(PowerCut, WhatTheOfficeWasToldIsKept) {
     };
     for (const Case& c : cases) {
         for (const bool asTheOffice : {true, false}) {
+            // A server keeps its own commits: the sync chosen here is the SQLite file's alone.
+            if (!asTheOffice && rv::storage::testing::onPostgres()) continue;
             SCOPED_TRACE(std::string(c.what) + (asTheOffice ? ", the office's sync" : ", NORMAL"));
             FreshOffice office;
             c.setup(office);

@@ -15,6 +15,7 @@
 #include "rvdb/dictionary.h"
 #include "runtime/base/dates.h"
 #include "runtime/storage/database.h"
+#include "runtime/storage/testing/broken_tables.h"
 #include "runtime/storage/tests/test_tables.h"
 
 namespace rvtimelines {
@@ -378,12 +379,11 @@ TEST(LineStore, ADaysCopyIsAllOrNothing) {
     closePeriod(2026, 2);
     rv::storage::Database* db = rv::storage::Database::forFolder(folder.path(), false);
     ASSERT_TRUE(db);
-    ASSERT_TRUE(db->exec("CREATE TRIGGER refuse BEFORE INSERT ON \"TRAKART\" WHEN NEW.\"TRATXT\" = 'linje 2' "
-                         "BEGIN SELECT RAISE(ABORT, 'nei'); END"));
+    ASSERT_TRUE(rv::storage::testing::refuseWrites(*db, "TRAKART", "INSERT", "NEW.\"TRATXT\" = 'linje 2'"));
     EXPECT_NE(copyDay(day, refused, copied), 0);
     EXPECT_EQ(copied, 0);
     EXPECT_EQ(rows(TRAKART), 5) << "the first copy went with the failed second";
-    ASSERT_TRUE(db->exec("DROP TRIGGER refuse"));
+    ASSERT_TRUE(rv::storage::testing::allowWrites(*db, "TRAKART"));
 
     ASSERT_EQ(copyDay(day, refused, copied), 0);
     EXPECT_EQ(copied, 2);

@@ -12,6 +12,7 @@
 #include "core/auxiliaries/tests/auxiliaries_office.h"
 #include "core/frame/session.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/report/printer.h"
 #include "runtime/report/qt_app.h"
@@ -546,8 +547,8 @@ TEST_F(AssignmentCard, TwoCardsAtOnceOnTwoThreads) {
     for (const std::string& t : tables) EXPECT_FALSE(rv::storage::tableExists(t)) << t;
 }
 
-// A read of the work table failing half-way (another station changed it so that its rows cannot be
-// read) is told with the table's name; the run ends and the work table is gone afterwards.
+// A read of the work table failing half-way (at its second row) is told with the table's name; the
+// run ends and the work table is gone afterwards.
 TEST_F(AssignmentCard, AReadErrorIsToldAndTheWorkTableIsGone) {
     GLO.OpenFileName = "TMPHJP220";
     r.start([] {
@@ -558,16 +559,11 @@ TEST_F(AssignmentCard, AReadErrorIsToldAndTheWorkTableIsGone) {
     ASSERT_TRUE(r.window("Genererer rapport").ok()) << r.lastError();
     const std::string name = GLO.OpenFileName.clip();
     ASSERT_TRUE(rv::storage::tableExists(name));
-    rv::storage::Database* db = rv::storage::Database::forFolder("", false);
-    ASSERT_NE(db, nullptr);
-    const std::string quoted = "\"" + rv::upperText(name) + "\"";
-    // Its sort column computed by an expression that fails whenever a row is read.
-    ASSERT_TRUE(db->exec("ALTER TABLE " + quoted + " DROP COLUMN \"SORT\"; ALTER TABLE " + quoted +
-                         " ADD COLUMN \"SORT\" AS (abs(-9223372036854775807 - 1))"));
-    ASSERT_TRUE(rv::storage::tableExists(name));
+    rv::setFault("assignmentcard.read", rv::FaultAction::Fail, 2);
 
     r.advanceClock(1);
     const auto told = answer(r, {button::Ok});
+    rv::clearFaults();
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].caption, "Record Retrieval Error");
     EXPECT_NE(told[0].text.find("attempting to access a record from the HJPOpp2 file"), std::string::npos) << told[0].text;

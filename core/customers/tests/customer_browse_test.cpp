@@ -464,6 +464,7 @@ namespace {
 // Each order with each filter reads its pages by a seek on the order's index: no scan of the table
 // and no sort.
 TEST(CustomerBrowsePlans, EachOrderWithEachFilterSeeksItsIndex) {
+    if (rv::storage::testing::onPostgres()) GTEST_SKIP() << "SQLite's query plans";
     BrowseOffice o;
     const struct {
         int tab, variant;

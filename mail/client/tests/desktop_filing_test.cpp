@@ -25,6 +25,7 @@
 #include "runtime/base/procedures.h"
 #include "runtime/ui/headless.h"
 #include "runtime/office/testing/mail_fixtures.h"
+#include "runtime/storage/tests/test_tables.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -134,15 +135,19 @@ TEST_F(DesktopFiling, SuffixesOnTheFileTab) {
     }
 }
 
-// Every suffix taken: nothing is reserved.
+// Every suffix taken: nothing is reserved, and the names taken are seen on disk without a note
+// committed and dropped for each.
 TEST_F(DesktopFiling, AllSuffixesTaken) {
     fs::create_directories(fs::path(root_) / "files" / "5" / "inmail");
     const fs::path folder = fs::path(root_) / "files" / "5" / "inmail";
     std::ofstream(folder / "x.eml");
     for (int i = 1; i < 5000; ++i) std::ofstream(folder / ("x_" + std::to_string(i) + ".eml"));
     bool reserved = true;
-    r_.start([&] { reserved = reserveFiledPath(FilingTab::Files, root_, rv::Dec(5), false, "", "x", ".eml").has_value(); });
-    r_.settle();
+    const uint64_t statements = rv::storage::testing::statementsOf([&] {
+        r_.start([&] { reserved = reserveFiledPath(FilingTab::Files, root_, rv::Dec(5), false, "", "x", ".eml").has_value(); });
+        ASSERT_TRUE(r_.settle());
+    });
+    EXPECT_LT(statements, 100u);
     EXPECT_FALSE(reserved);
     EXPECT_FALSE(fs::exists(folder / "x_5000.eml"));
 }

@@ -13,15 +13,27 @@
 
 namespace rv::storage::testing {
 
-// Every INSERT into `table` (or UPDATE, or DELETE: `write`) fails from now on with a write error
-// that is no duplicate: a trigger that aborts the statement.
-inline bool refuseWrites(Database& db, std::string_view table, std::string_view write = "INSERT") {
+// The trigger by which `table` refuses `write`.
+inline std::string refusalTrigger(std::string_view table, std::string_view write) {
+    return quoteIdentifier(std::string(table) + "$refuse" + std::string(write));
+}
+
+// Every INSERT into `table` (or UPDATE, or DELETE: `write`) whose row meets `condition` (SQL over
+// NEW or OLD; empty: every row) fails from now on with a write error that is no duplicate: a
+// trigger that aborts the statement, until allowWrites takes it away.
+inline bool refuseWrites(Database& db, std::string_view table, std::string_view write = "INSERT", std::string_view condition = {}) {
     const std::string on = " BEFORE " + std::string(write) + " ON " + quoteIdentifier(table);
-    const std::string trigger = "CREATE TRIGGER " + quoteIdentifier(std::string(table) + "$refuse" + std::string(write));
-    if (db.engine() == Engine::Sqlite) return db.exec(trigger + on + " BEGIN SELECT RAISE(ABORT, 'nei'); END");
+    const std::string when = condition.empty() ? std::string() : " WHEN (" + std::string(condition) + ")";
+    const std::string trigger = "CREATE TRIGGER " + refusalTrigger(table, write);
+    if (db.engine() == Engine::Sqlite) return db.exec(trigger + on + when + " BEGIN SELECT RAISE(ABORT, 'nei'); END");
     return db.exec(
         "CREATE OR REPLACE FUNCTION \"$refuse\"() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'nei'; END$$; " +
-        trigger + on + " FOR EACH ROW EXECUTE FUNCTION \"$refuse\"()");
+        trigger + on + " FOR EACH ROW" + when + " EXECUTE FUNCTION \"$refuse\"()");
+}
+
+// `table` takes `write` again.
+inline bool allowWrites(Database& db, std::string_view table, std::string_view write = "INSERT") {
+    return db.exec("DROP TRIGGER " + refusalTrigger(table, write) + (db.engine() == Engine::Sqlite ? std::string() : " ON " + quoteIdentifier(table)));
 }
 
 // Every read of a row of `table` fails from now on: its column `column` (with the values it held)

@@ -99,6 +99,26 @@ TEST_F(PgEngineTest, ATransactionOverOneTableDoesNotWaitForAnotherStationsOverAn
     same.signalChild('g');
 }
 
+// A table another station is making in a transaction it keeps open cannot be made meanwhile: told
+// as locked (32) on either engine, and made once the other has given up.
+TEST_F(PgEngineTest, ATableAnotherStationIsMakingIsToldAsLocked) {
+    Child other([](Child& self) {
+        Table& d = openTable(testing::documentDef());
+        if (beginTransaction({&d}) != 0 || threadTable(testing::customerDef()).create() != 0) return self.signalParent('x');
+        self.signalParent('t');
+        self.waitForParent();
+        rollbackTransaction();
+        self.signalParent('r');
+    });
+    ASSERT_EQ(other.waitForChild(), 't');
+    Table& customers = threadTable(testing::customerDef());
+    EXPECT_EQ(customers.create(200), err::FileLocked);
+    other.signalChild('g');
+    EXPECT_EQ(other.waitForChild(), 'r');
+    EXPECT_EQ(customers.create(200), 0);
+    EXPECT_EQ(customers.open(), 0);
+}
+
 // A hold is the row's whole number: rows 2^31 apart are held apart. On the server a row whose
 // number is past 32 bits is not held at all (an error, never another's hold).
 TEST_F(PgEngineTest, RowsFarApartAreHeldApart) {
