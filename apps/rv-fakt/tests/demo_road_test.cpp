@@ -15,7 +15,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cmake/test_main/throwaway_server.h"
@@ -23,6 +25,8 @@
 #include "core/frame/tests/office.h"
 #include "core/lookups/counters.h"
 #include "invoicing/basis/pick.h"
+#include "invoicing/posting/posting.h"
+#include "invoicing/records/work_tables.h"
 #include "invoicing/register.h"
 #include "invoicing/start/frame.h"
 #include "invoicing/start/person.h"
@@ -290,6 +294,8 @@ protected:
         std::string deviation, counts;  // RVRAP's deviation per assignment and RAPP's counts, as PDF text
         std::string cleaned;            // what ADMIN's clean-up of the registers did
         std::vector<std::string> taxYear;  // RV-SELV's rows of the year it generated
+        std::vector<Posted> atOnce;        // what two stations posting at once posted (journal, invoice 0)
+        std::set<long> atOnceInvoices, atOnceJournals;
         std::vector<std::vector<std::vector<std::string>>> printed;  // each job's pages' texts
         std::vector<std::string> pdf;                                // each job as a PDF, as pdftotext reads it
         std::vector<std::string> said, told;
@@ -330,9 +336,62 @@ protected:
         out.cleaned = std::to_string(clean.committed) + " " + std::to_string(clean.changed) + " " + std::to_string(clean.deleted) + " " +
                       std::to_string(clean.kept) + " " + ::testing::PrintToString(clean.keptBy) + " " + clean.cause;
         out.taxYear = generatedTaxYear(rv::yearOf(rv::today()) - 1);
+        postAtOnce(out);
         out.said = said_;
         out.told = told_;
         return out;
+    }
+    // Two stations post at once, each in a process of its own: Kari (12) the demo's own drafts and
+    // Ola (20) those of another hour on 1102. Their lines, and the invoice and journal numbers taken.
+    void postAtOnce(Road& out) {
+        enterLine(20, 1102);
+        auto invoicing = startInvoicing(20);
+        pick(invoicing, {1102});
+        window(kInvoicing).menu("Fil|Avslutt");
+        EXPECT_TRUE(gone(kInvoicing));
+        std::set<long> before;
+        for (const Posted& p : records<Posted>(HistFakt, HistFakt_Fields::Key_JourFakt, [] { return Posted{HIS.JOURNALNR}; }))
+            before.insert(p.journal);
+        rv::storage::closeThreadStorage();
+        using rv::storage::testing::Child;
+        const auto station = [](const char* person) {
+            return [person](Child& self) {
+                rvfakt::nameWorkTables(person);
+                rvfakt::FAKT.FaktPersonNr = person;
+                rvfakt::FAKT.FaktPersonTxt = person;
+                rvfakt::posting::PostRun run;
+                run.period = std::to_string(rv::monthOf(rv::today()));
+                run.year = std::to_string(rv::yearOf(rv::today()));
+                run.checkPrinted = false;
+                self.signalParent('r');
+                self.waitForParent();
+                const rvfakt::posting::PostResult r = rvfakt::posting::postInvoices(run);
+                if (!r.posted) std::fprintf(stderr, "%s: not posted: %s\n", person, r.failure.c_str());
+                self.signalParent(r.posted ? 'p' : 'f');
+            };
+        };
+        Child kari(station("12")), ola(station("20"));
+        EXPECT_EQ(kari.waitForChild(), 'r');
+        EXPECT_EQ(ola.waitForChild(), 'r');
+        kari.signalChild();
+        ola.signalChild();
+        EXPECT_EQ(kari.waitForChild(), 'p');
+        EXPECT_EQ(ola.waitForChild(), 'p');
+        kari.wait();
+        ola.wait();
+        for (Posted p : records<Posted>(HistFakt, HistFakt_Fields::Key_JourFakt, [] {
+                 return Posted{HIS.JOURNALNR, HIS.FAKTURANR, HIS.KUNDENR, static_cast<long>(rv::Dec(HIS.OPPDRAG).toInt()),
+                               rv::Dec(HIS.BELOP).toFixed(2), HIS.OVERFREGN.clip()};
+             })) {
+            if (before.contains(p.journal)) continue;
+            out.atOnceJournals.insert(p.journal);
+            out.atOnceInvoices.insert(p.invoice);
+            p.journal = p.invoice = 0;  // which station came first decides these
+            out.atOnce.push_back(p);
+        }
+        std::sort(out.atOnce.begin(), out.atOnce.end(), [](const Posted& a, const Posted& b) {
+            return std::tie(a.customer, a.assignment, a.amount) < std::tie(b.customer, b.assignment, b.amount);
+        });
     }
     // A report run on a procedure thread to its preview (after its progress window of that title)
     // and printed there: the print as PDF text.
@@ -537,6 +596,9 @@ TEST_F(DemoRoad, OnAServerTheRoadOfAnHourGivesWhatItGivesOnFiles) {
     ASSERT_NE(files.counts.find("Totalt antall:"), std::string::npos) << files.counts;
     ASSERT_EQ(files.cleaned.rfind("1 ", 0), 0u) << files.cleaned;
     ASSERT_FALSE(files.taxYear.empty()) << ::testing::PrintToString(files.told);
+    // Both stations' invoices each once, numbered on from the road's, in a journal each.
+    EXPECT_EQ(files.atOnceInvoices, (std::set<long>{6, 7, 8})) << ::testing::PrintToString(files.atOnce);
+    EXPECT_EQ(files.atOnceJournals.size(), 2u);
     ASSERT_FALSE(files.customers.empty()) << ::testing::PrintToString(files.said) << ::testing::PrintToString(files.told);
 
     rvtest::ThrowawayServer server;
@@ -575,6 +637,9 @@ TEST_F(DemoRoad, OnAServerTheRoadOfAnHourGivesWhatItGivesOnFiles) {
     EXPECT_EQ(served.counts, files.counts);
     EXPECT_EQ(served.cleaned, files.cleaned);
     EXPECT_EQ(served.taxYear, files.taxYear);
+    EXPECT_EQ(served.atOnce, files.atOnce);
+    EXPECT_EQ(served.atOnceInvoices, files.atOnceInvoices);
+    EXPECT_EQ(served.atOnceJournals, files.atOnceJournals);
     EXPECT_EQ(served.printed, files.printed);
     EXPECT_EQ(served.pdf, files.pdf);
     EXPECT_EQ(served.said, files.said);
