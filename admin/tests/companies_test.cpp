@@ -242,7 +242,10 @@ TEST(AdminCounters, ASecondProcessDrawingNumbersIsNeverOverwritten) {
     rv::storage::testing::Child drawer([&](rv::storage::testing::Child& c) {
         c.waitForParent();
         std::ofstream out(drawnFile);
-        for (int i = 0; i < 200; ++i) {
+        // Draws on until the form's raise has been drawn past, however slow the form is to save it
+        // (a loaded server): the raise always lands between two draws.
+        long raisedDraws = 0;
+        for (int i = 0; i < 20000 && raisedDraws < 20; ++i) {
             rvint::TableUse use{SysCount};
             if (rv::storage::beginTransaction({&SysCount.table()}, 5000) != 0) continue;
             const long next = std::stol(rvlookup::GET_SYSCOUNT(rvlookup::counter::Invoice, 1, 0)) + 1;
@@ -252,6 +255,7 @@ TEST(AdminCounters, ASecondProcessDrawingNumbersIsNeverOverwritten) {
                 continue;
             }
             out << next << "\n" << std::flush;
+            if (next > 100000) ++raisedDraws;
             if (i == 20) c.signalParent('d');  // some drawn while the form is open
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }

@@ -70,7 +70,8 @@ TEST_F(Windows, OkConvertsAndTheFinishWindowTellsIt) {
     robot.window(rvconvert::kTitle).press("OK");
     auto finish = robot.window(rvconvert::kTitle);
     ASSERT_TRUE(finish.ok());
-    robot.settle();
+    // The whole office converted: on a loaded server that takes longer than the robot's usual wait.
+    ASSERT_TRUE(robot.settle(std::chrono::seconds(120)));
     auto done = robot.window(rvconvert::kTitle);
     EXPECT_NE(done.find("Konvertering fullført!"), nullptr);
     EXPECT_NE(done.find("og programmet kan tas i bruk."), nullptr);
