@@ -176,6 +176,16 @@ TEST_F(DesktopReceive, AStoreThatCannotBeReadRemovesNothing) {
     EXPECT_TRUE(rows().empty());
 }
 
+// The receive window by name on a procedure thread, its run's timer moved on until it has ended
+// (`done`) or says something.
+void startReceiveWindow(rv::ui::Robot& r, std::atomic<bool>& done) {
+    r.start([&done] {
+        rv::findProcedure("EmailReceiveOutlookWin")();
+        done = true;
+    });
+    for (int i = 0; i < 1000 && !done && !r.messagePending(); ++i) r.advanceClock(1);
+}
+
 // The window by name over a store without its inbox: the user is told, every row stays.
 TEST_F(DesktopReceive, AStoreWithoutItsInboxIsToldAndRemovesNothing) {
     ASSERT_EQ(run(store_.mail).added, 3);
@@ -186,11 +196,7 @@ TEST_F(DesktopReceive, AStoreWithoutItsInboxIsToldAndRemovesNothing) {
     registerRecvmailProcedures();
     rv::ui::Robot r;
     std::atomic<bool> done = false;
-    r.start([&done] {
-        rv::findProcedure("EmailReceiveOutlookWin")();
-        done = true;
-    });
-    for (int i = 0; i < 1000 && !done && !r.messagePending(); ++i) r.advanceClock(1);
+    startReceiveWindow(r, done);
     auto m = r.nextMessage();
     ASSERT_TRUE(m.ok()) << r.lastError();
     EXPECT_EQ(m.text(), "Kan ikke lese e-postlageret " + store_.mail);
@@ -230,11 +236,7 @@ TEST_F(DesktopReceive, TheStoreOfTheUserSettingAndTheProcedureByName) {
     // The window by name: it runs at once over the user's store and closes.
     rv::ui::Robot r;
     std::atomic<bool> done = false;
-    r.start([&done] {
-        rv::findProcedure("EmailReceiveOutlookWin")();
-        done = true;
-    });
-    for (int i = 0; i < 1000 && !done && !r.messagePending(); ++i) r.advanceClock(1);  // the run's timer
+    startReceiveWindow(r, done);
     EXPECT_TRUE(r.settle());
     EXPECT_TRUE(done);
     EXPECT_FALSE(r.messagePending());
