@@ -68,9 +68,10 @@ TEST_F(Windows, AvbrytAsksAndNoKeepsTheStartWindowYesEndsWithNothingChanged) {
 TEST_F(Windows, OkConvertsAndTheFinishWindowTellsIt) {
     robot.start(rvconvert::StartWin);
     robot.window(rvconvert::kTitle).press("OK");
-    auto finish = robot.window(rvconvert::kTitle);
+    // The whole office converted before the finish window takes input: on a loaded server that
+    // takes longer than the robot's usual wait.
+    auto finish = robot.window(rvconvert::kTitle, std::chrono::seconds(120));
     ASSERT_TRUE(finish.ok());
-    // The whole office converted: on a loaded server that takes longer than the robot's usual wait.
     ASSERT_TRUE(robot.settle(std::chrono::seconds(120)));
     auto done = robot.window(rvconvert::kTitle);
     EXPECT_NE(done.find("Konvertering fullført!"), nullptr);
