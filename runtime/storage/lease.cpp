@@ -135,6 +135,22 @@ bool lockMaintenance(Maintenance& m, bool exclusive) {
     return lockHoldBytes(m.fd, exclusive ? F_WRLCK : F_RDLCK, 0);
 }
 
+// On PostgreSQL a program that was killed holds its lock until the server has seen its session
+// end, a moment after its registration went: when no live registered holder is left, the exclusive
+// lock is waited for that moment (the server's lock_timeout) before the job is refused.
+bool lockMaintenanceAfterEndedHolders(Maintenance& m) {
+    if (!m.server) return false;
+    PGresult* r = PQexec(m.server, "SET lock_timeout = 2000");
+    PQclear(r);
+    const char* values[] = {m.key.c_str()};
+    r = PQexecParams(m.server, "SELECT pg_advisory_lock(hashtext($1)::bigint)", 1, nullptr, values, nullptr, nullptr, 0);
+    const bool taken = PQresultStatus(r) == PGRES_TUPLES_OK;  // else the timeout's error
+    PQclear(r);
+    r = PQexec(m.server, "RESET lock_timeout");
+    PQclear(r);
+    return taken;
+}
+
 }  // namespace
 
 int takeMaintenanceShared(const std::string& folder, std::string_view program, std::string_view user) {
@@ -225,9 +241,11 @@ int takeMaintenanceExclusive(const std::string& folder, std::vector<LeaseHolder>
             // A session's shared and exclusive advisory locks are two: the shared one goes first.
             serverCall(m.server, m.key, "pg_advisory_unlock_shared");
             taken = lockMaintenance(m, true);
+            if (!taken && maintenanceHolders(folder).empty()) taken = lockMaintenanceAfterEndedHolders(m);
             if (!taken) serverCall(m.server, m.key, "pg_try_advisory_lock_shared");
         } else {
             taken = lockMaintenance(m, true);  // a file's shared lock is converted in place
+            if (!taken && m.server && maintenanceHolders(folder).empty()) taken = lockMaintenanceAfterEndedHolders(m);
         }
         if (taken) {
             m.exclusive = true;

@@ -4,11 +4,14 @@
 #include "runtime/storage/lease.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "runtime/base/errors.h"
+#include "runtime/storage/pgengine.h"
 #include "runtime/storage/tests/lease_holder.h"
 #include "runtime/storage/tests/test_tables.h"
 
@@ -58,6 +61,38 @@ TEST(Lease, IsFreeAgainOnceItsHolderIsKilled) {
     EXPECT_EQ(takeLease(folder.path(), "FAKT0007"), 0);
     EXPECT_TRUE(holdsLease(folder.path(), "FAKT0007"));
     giveLeaseBack(folder.path(), "FAKT0007");
+}
+
+// On a server a killed program's lock outlives its registration until the server has seen its
+// session end: a job that finds no live holder waits that moment, and is refused when it lasts.
+TEST(MaintenanceLease, OnAServerAJobWaitsForTheSessionOfAHolderThatEnded) {
+    if (!testing::onPostgres()) GTEST_SKIP() << "the server's sessions";
+    DataFolder folder;
+    PgSettings settings;
+    ASSERT_TRUE(readPgSettings(folder.path(), settings));
+    const std::string key = "lease:" + settings.schema + "." + std::string(kMaintenanceLease);
+    const char* values[] = {key.c_str()};
+    auto holdOnServer = [&] {
+        PGconn* c = pgConnect(settings);
+        EXPECT_NE(c, nullptr);
+        PGresult* r = PQexecParams(c, "SELECT pg_advisory_lock_shared(hashtext($1)::bigint)", 1, nullptr, values, nullptr, nullptr, 0);
+        EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK);
+        PQclear(r);
+        return c;
+    };
+    std::vector<LeaseHolder> holders;
+    PGconn* ending = holdOnServer();
+    std::thread end([ending] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        PQfinish(ending);
+    });
+    EXPECT_EQ(takeMaintenanceExclusive(folder.path(), holders), 0);
+    end.join();
+    endMaintenanceExclusive(folder.path());
+    PGconn* staying = holdOnServer();
+    EXPECT_EQ(takeMaintenanceExclusive(folder.path(), holders), err::RecordHeld);
+    EXPECT_TRUE(holders.empty());
+    PQfinish(staying);
 }
 
 }  // namespace
