@@ -61,9 +61,9 @@ void aktivitetsavstemming() {
     animation.hide();
     second.prompt("Behandler poster. Vennligst vent...");
     second.prompt("Totalt antall poster:");
-    second.entry(total, "@n9").setReadOnly();
+    second.entry(total, "@n9.").setReadOnly();
     second.prompt("Antall behandlet:");
-    second.entry(done, "@n9").setReadOnly();
+    second.entry(done, "@n9.").setReadOnly();
     auto& third = pages.tab("3");
     third.prompt("Behandling fullført!");
     auto& start = w.button("&Start").setTip("Starter beregningen");

@@ -235,11 +235,11 @@ void Omregn_frm() {
     third.prompt("Behandling fullført!");
     rv::Long read = 0, changed = 0, keptLocked = 0, gone = 0, tooLarge = 0;
     rv::String<255> logName;
-    third.field("Timer i utvalget:", read, "@n9").setReadOnly();
-    third.field("Endret:", changed, "@n9").setReadOnly();
-    third.field("Fakturert eller overført, ikke endret:", keptLocked, "@n9").setReadOnly();
-    third.field("Aktivitet eller ansatt slettet, ikke endret:", gone, "@n9").setReadOnly();
-    third.field("Nytt beløp for stort, ikke endret:", tooLarge, "@n9").setReadOnly();
+    third.field("Timer i utvalget:", read, "@n9.").setReadOnly();
+    third.field("Endret:", changed, "@n9.").setReadOnly();
+    third.field("Fakturert eller overført, ikke endret:", keptLocked, "@n9.").setReadOnly();
+    third.field("Aktivitet eller ansatt slettet, ikke endret:", gone, "@n9.").setReadOnly();
+    third.field("Nytt beløp for stort, ikke endret:", tooLarge, "@n9.").setReadOnly();
     auto& logField = third.field("Endrede fakturerte eller overførte timer:", logName, "@s255").setReadOnly();
     auto& start = w.button("&Start").setTip("Starter beregningen");
     auto& close = w.button("&Lukk");

@@ -131,8 +131,8 @@ struct MassChange {
         figureType = &figureGroup->option("", eBudType);
         figureType->choice("Prosent", "1");
         figureType->choice("Mengde", "2");
-        percentEntry = &figureGroup->entry(percent, "@n-7.2");
-        amountEntry = &figureGroup->entry(amount, "@n-15.2");
+        percentEntry = &figureGroup->entry(percent, "@n-7`2");
+        amountEntry = &figureGroup->entry(amount, "@n-15`2");
         person = &what->check("Bytte person", bAns).values("1", "0");
         personGroup = &what->group("").sideBySide();
         std::unique_ptr<NumberLookup> ans[2], opp[2];

@@ -212,7 +212,7 @@ std::string numbered(const rv::Dec& number, const std::string& name) {
 void datedPageFooter(rv::report::Report& r, int x, int y, int width) {
     auto& f = r.pageFooter({x, y, width, 219});
     f.label("Dato:", {0, 0, 400, 180}).size(8);
-    f.computed([] { return rv::format(rv::today(), "@d6"); }, {400, 0, 900, 180}).size(8);
+    f.computed([] { return rv::format(rv::today(), "@d6."); }, {400, 0, 900, 180}).size(8);
     f.label("Tid:", {1400, 0, 300, 180}).size(8);
     f.computed([] { return rv::format(rv::clockNow(), "@t1"); }, {1700, 0, 700, 180}).size(8);
     f.pageNumber({width - 1046, 0, 1046, 180}).size(8).right();
@@ -273,8 +273,8 @@ void RAPBUL1() {
     line.field(BUL.OPP_ID, "@n_11B", {1850, 0, 900, 180}).right();
     line.field(figure, kFigure, {2800, 0, 1000, 180}).right();
     line.field(BUL.TEKST, "@s20", {3900, 0, 1600, 180});
-    line.field(BUL.REGDATO, "@d6B", {5550, 0, 1000, 180}).right();
-    line.field(BUL.ENDRETDATO, "@d6B", {6600, 0, 1000, 180}).right();
+    line.field(BUL.REGDATO, "@d6.B", {5550, 0, 1000, 180}).right();
+    line.field(BUL.ENDRETDATO, "@d6.B", {6600, 0, 1000, 180}).right();
     auto& silent = r.detail(0);
     auto& total = r.sum(figure);
     auto& foot = r.reportFooter(300);

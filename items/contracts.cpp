@@ -165,11 +165,11 @@ struct ContractForm {
         settlementCalendar = &terms.button("");
         settlementCalendar->setIcon("kalender.ico").setTip("Kalender");
         terms.prompt("Kjøpesum/leie:");
-        Field& price = f.entry(terms, "ITK:BELOP", "@n-15.2");
+        Field& price = f.entry(terms, "ITK:BELOP", "@n-15`2");
         terms.prompt("Prov. debet:");
-        Field& debit = f.entry(terms, "ITK:PROVD", "@n-13.2");
+        Field& debit = f.entry(terms, "ITK:PROVD", "@n-13`2");
         terms.prompt("Prov. kredit:");
-        Field& credit = f.entry(terms, "ITK:PROVK", "@n-13.2");
+        Field& credit = f.entry(terms, "ITK:PROVK", "@n-13`2");
         terms.prompt("Notat:");
         f.entry(terms, "ITK:Notat", "");
         if (numbered) {
@@ -402,7 +402,7 @@ BrowseDecl contractList(const rv::Dec& assignment) {
                  {"OPP1:OPPDRAGTXT", term, "@s40", 80},
                  {"ITK:OPPNR", "Nr " + term, "@n_10", 40, Align::Right},
                  {"TAN:ANSATTNAVN", "Ansvarlig", "@s40", 80},
-                 {"ITK:BELOP", "Kjøpesum/leie", "@n-15.2B", 50, Align::Right},
+                 {"ITK:BELOP", "Kjøpesum/leie", "@n-15`2B", 50, Align::Right},
                  {"ITK:PDATE", "Oppgjørsdato", "@d6.B", 40, Align::Right}};
     b.rowFields = {"ITK:ID", "ITK:ANSVNR", "ITK:S_OBJ_ID", "ITK:B_OBJ_ID", "ITK:KONDATE"};
     b.noSelect = true;

@@ -77,7 +77,7 @@ BrowseDecl itemContracts() {
                  {"OPP1:OPPDRAGTXT", term, "@s40", 80},
                  {"ITK:OPPNR", "Nr " + term, "@n_11", 40, Align::Right},
                  {"TAN:ANSATTNAVN", "Ansvarlig", "@s40", 80},
-                 {"ITK:BELOP", "Avtalt beløp", "@n-15.2B", 50, Align::Right},
+                 {"ITK:BELOP", "Avtalt beløp", "@n-15`2B", 50, Align::Right},
                  {"ITK:PDATE", "Oppgjørsdato", "@d6.B", 40, Align::Right}};
     b.alsoOpens = {Objekt_Vis};
     return b;

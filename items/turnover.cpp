@@ -145,9 +145,9 @@ void RAPOMSJOURNAL() {
     top.field(sellerName, "@s40", {2448, 52, 2552, 0});
     top.field(buyerName, "@s40", {5000, 52, 2552, 0});
     top.field(ITK.PDATE, "@d6.B", {7760, 52, 700, 0}).right();
-    top.field(ITK.BELOP, "@n-15.2B", {8438, 52, 900, 0}).right();
-    top.field(ITK.PROVD, "@n-13.2B", {9375, 52, 800, 0}).right();
-    top.field(ITK.PROVK, "@n-13.2B", {10208, 52, 800, 0}).right();
+    top.field(ITK.BELOP, "@n-15`2B", {8438, 52, 900, 0}).right();
+    top.field(ITK.PROVD, "@n-13`2B", {9375, 52, 800, 0}).right();
+    top.field(ITK.PROVK, "@n-13`2B", {10208, 52, 800, 0}).right();
     // Three rows of 156: the name, the groups and the cadastral line, which starts at 313.
     Band& detail = report.detail({10, 0, 11146, 469});
     detail.field(ITM.NAME, "@s60", {52, 0, 4427, 0}).bold().underline();
@@ -157,7 +157,7 @@ void RAPOMSJOURNAL() {
     note.computed([] { return ITKON.table().memo(0); }, {52, 0, 7500, 4115}).italic().multiline();
     Band& foot = report.pageFooter({260, 7792, 11135, 250}).font("Arial", 8);
     foot.label("Dato:", {115, 52, 0, 0});
-    foot.computed([stampDate] { return rv::format(rv::Dec(stampDate), "@d6"); }, {417, 52, 900, 0});
+    foot.computed([stampDate] { return rv::format(rv::Dec(stampDate), "@d6."); }, {417, 52, 900, 0});
     foot.label("Tid:", {1510, 52, 0, 0});
     foot.computed([stampTime] { return rv::format(rv::Dec(stampTime), "@t7"); }, {1719, 52, 900, 0});
     foot.pageNumber({10365, 52, 700, 0});

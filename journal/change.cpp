@@ -106,7 +106,7 @@ struct EntryForm {
         previousMain = JIC.JIH_NR;
         context = journalContext({rv::Dec(JOU.OBJ_ID), JOU.KUNDENR, rv::Dec(JOU.OPPDRAGNR), rv::Dec(JOU.DOKNR)});
         if (const std::string by = employeeName(JOU.REGAV); !by.empty())
-            context += "Reg. av: " + by + " " + rv::format(rv::Dec(JOU.REGDATO), "@d6") + " " +
+            context += "Reg. av: " + by + " " + rv::format(rv::Dec(JOU.REGDATO), "@d6.") + " " +
                        rv::format(rv::Dec(JOU.REGTID), "@t1") + "\r\n";
         return true;
     }
@@ -153,7 +153,7 @@ struct EntryForm {
         close = &inquiry->check("Avslutt", closing);
         const bool closed = JIC.CLOSEDBY != 0;
         if (closed) {
-            closedLine = "Avsluttet av " + employeeName(JIC.CLOSEDBY) + " " + rv::format(rv::Dec(JIC.CLOSEDDATE), "@d6b") +
+            closedLine = "Avsluttet av " + employeeName(JIC.CLOSEDBY) + " " + rv::format(rv::Dec(JIC.CLOSEDDATE), "@d6.b") +
                          " " + rv::format(rv::Dec(JIC.CLOSEDTIME), "@t1b");
             close->hide();
         }

@@ -195,7 +195,7 @@ YearOverview::YearOverview(const ReportValues& s) : p_(std::make_unique<Parts>(s
         f.label(lines[i].first, {0, lines[i].second, 0, 0});
         const auto [count, share] = values[i];
         f.computed([count] { return rv::format(rv::Dec(*count), "@n_6"); }, {3800, lines[i].second, 800, 0}).right();
-        f.computedNumber([share] { return *share; }, "@n6.2", {5300, lines[i].second, 800, 0}).right();
+        f.computedNumber([share] { return *share; }, "@n6`2", {5300, lines[i].second, 800, 0}).right();
     }
 
     Table& seaa = Seaarkart.table();

@@ -303,7 +303,7 @@ void ExportExcelWin(const std::string& kind) {
     w.setSize(279, 90);
     long shownRow = 0;
     w.prompt("Antall poster behandlet:");
-    w.entry(shownRow, "@n9").setReadOnly();
+    w.entry(shownRow, "@n9.").setReadOnly();
     w.prompt("Vennligst vent...");
     rv::ui::Control& region = w.image("");
     SysAniClass animation;
@@ -405,7 +405,7 @@ void excelOptions(rv::ui::Sheet& sheet) {
     rv::ui::Container& excel = sheet.tab("Excel");
     excel.check("Overskrift kolonne", EXPORT.XLTITLEROW).values("1", "0");
     excel.prompt("Maks. antall rader:");
-    excel.entry(EXPORT.XLMAXROWS, "@n7");
+    excel.entry(EXPORT.XLMAXROWS, "@n7.");
 }
 
 namespace {

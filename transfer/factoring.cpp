@@ -265,7 +265,7 @@ void progressWindow(const char* title, FactoringRun (*work)(const FactoringSetti
     w.keepPlace(kIni, title);
     w.setSize(220, 100);
     rv::Long count = 0;
-    w.field("Antall poster behandlet:", count, "@n9").setReadOnly();
+    w.field("Antall poster behandlet:", count, "@n9.").setReadOnly();
     w.prompt("Vennligst vent...");
     SysAniClass animation;
     animation.InitTarget(w.region());

@@ -66,8 +66,8 @@ void runTickWindow(const char* title, const char* place, const char* text, bool 
     w.prompt(text);
     w.prompt("Vennligst vent...");
     rv::ui::Control* phase = withPhase ? &w.prompt("") : nullptr;
-    w.field("Antall poster å oppdatere:", total, "@n9").setReadOnly();
-    w.field("Antall oppdatert:", done, "@n9").setReadOnly();
+    w.field("Antall poster å oppdatere:", total, "@n9.").setReadOnly();
+    w.field("Antall oppdatert:", done, "@n9.").setReadOnly();
     auto& bar = w.progress();
     bar.setColors(0x00FF00);
     SysAniClass animation;

@@ -320,8 +320,8 @@ void BrowseDBOBJWin() {
     auto& operandEntry = top.entry(operand, "@s40");
     auto& startButton = top.button("&Start").setTip("Hent utvalgte poster fra databasen");
     auto& counts = w.group("").sideBySide();
-    counts.field("Antall poster i dabasen:", total, "@n9").setReadOnly();
-    counts.field("Antall poster hentet:", fetched, "@n9").setReadOnly();
+    counts.field("Antall poster i dabasen:", total, "@n9.").setReadOnly();
+    counts.field("Antall poster hentet:", fetched, "@n9.").setReadOnly();
     auto& sheet = w.sheet();
     auto& bySort = sheet.tab("Sort/søk");
     sheet.tab("Navn");

@@ -303,14 +303,14 @@ void AssignmentForm::declare(FormWindow& f) {
                                 {"Sist oppdatert:", "OPP:OPPIMPDATO"}};
     for (const auto& [prompt, field] : figures) {
         imported.prompt(prompt);
-        f.entry(imported, field, std::string(field) == "OPP:OPPIMPDATO" ? "@d6.B" : "@n-15.2").setReadOnly();
+        f.entry(imported, field, std::string(field) == "OPP:OPPIMPDATO" ? "@d6.B" : "@n-15`2").setReadOnly();
     }
     if (!(regnsyst("Completo") || regnsyst("Ulvaro")) || byHand) imported.hide();
     Container& manual = economy.group("Økonomisk informasjon");
     manual.prompt("Saldo:");
-    f.entry(manual, "OPP:OPPIMPBEL2", "@n-15.2");
+    f.entry(manual, "OPP:OPPIMPBEL2", "@n-15`2");
     manual.prompt("Midler:");
-    f.entry(manual, "OPP:OPPIMPBEL5", "@n-15.2");
+    f.entry(manual, "OPP:OPPIMPBEL5", "@n-15`2");
     manual.prompt("Sist oppdatert:");
     f.entry(manual, "OPP:OPPIMPDATO", "@d6.B");
     if (!byHand) manual.hide();

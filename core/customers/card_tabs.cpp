@@ -80,7 +80,7 @@ const BrowseDecl& cardAssignments() {
         b.columns = {{"OPP:OPPDRAGNR", "Nr", "@N_10.0", 40, Align::Right},
                      {"OPP:OPPDRAGTXT", "Beskrivelse", "@s30", 120},
                      {"ANS:ANSKORTNVN", "Ansvarlig", "@s15", 60},
-                     {"OPP:OPPSLUTT", "Est.ferdigdato", "@d6", 50},
+                     {"OPP:OPPSLUTT", "Est.ferdigdato", "@d6.", 50},
                      {"OPP:OPPKORT", "Sort/Søk", "@s9", 40},
                      {"HGR:HGRPTEKST", "Hovedgruppe", "@s35", 120}};
         // The "Vis" choice: every status, or the one chosen.
@@ -113,7 +113,7 @@ const BrowseDecl& cardDocuments() {
         b.joins = {{KAT_Vis, "KAT1:Key_nr", {{0, "DOK:KATEGORI"}}},
                    {ANSKART, "ANS:ANSATT_KEY", {{0, "DOK:ANSATT"}}},
                    {Kun_oppslag, "KUN1:KUNDENR_KEY", {{0, "DOK:KUNDE"}}}};
-        b.columns = {{"DOK:DATO", "Dato", "@d6", 40},
+        b.columns = {{"DOK:DATO", "Dato", "@d6.", 40},
                      {"DOK:BESKRIVELSE", "Dokumentinfo", "@s100", 160},
                      {"DOK:KATEGORI", "Arkivkode", "@s3", 20},
                      {"KAT1:BESKRIVELSE", "", "@s30", 80},

@@ -295,11 +295,11 @@ void CustomerCard::declare(FormWindow& fw) {
     transfer.choice("Ja", "Vanlig");
     transfer.choice("Nei", "Kontakt");
     fw.own(transfer);
-    fw.own(economy.field("Budsjett 1 :", KUN.KUNDEBUD1, "@n-12.2"));
-    fw.own(economy.field("Budsjett 2:", KUN.KUNDEBUD2, "@n-12.2"));
+    fw.own(economy.field("Budsjett 1 :", KUN.KUNDEBUD1, "@n-12`2"));
+    fw.own(economy.field("Budsjett 2:", KUN.KUNDEBUD2, "@n-12`2"));
     Container& manual = economy.group("Økonomisk informasjon");
-    fw.own(manual.field("Saldo:", KUN.KUNKLISAL, "@n-12.2"));
-    fw.own(manual.field("Midler:", KUN.KUNKLIMID, "@n-12.2"));
+    fw.own(manual.field("Saldo:", KUN.KUNKLISAL, "@n-12`2"));
+    fw.own(manual.field("Midler:", KUN.KUNKLIMID, "@n-12`2"));
     fw.own(manual.field("Sist oppdatert:", KUN.KUNKLIDATO, "@d6.B"));
     Container& fromSystem = economy.group("Informasjon fra økonomisystem");
     for (const char* label : {"Saldo:", "Midler:", "Siste oppdatert:"}) fromSystem.prompt(label).hide();

@@ -101,7 +101,7 @@ void IMPOBJOUTLOOKWIN() {
     who.choice("Firma", "F");
     who.choice("Person", "P");
     w.check("Kontakt i Outlook kun én gang i samme kladd", once).values("1", "");
-    w.field("Antall kontakter:", total, "@n7").disable();
+    w.field("Antall kontakter:", total, "@n7.").disable();
     auto& progress = w.group("").sideBySide();
     progress.textBox(importText).disable();
     progress.entry(counter, "@n_7b").disable();

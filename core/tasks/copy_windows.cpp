@@ -278,7 +278,7 @@ void MethodologyCopyWindow::run() {
     rows_.push_back({baseRow_, {&basePrompt, &baseEntry, &calendar}});
     daysRow_ = &w.group("").sideBySide();
     Control& daysPrompt = daysRow_->prompt("Øk frister med");
-    Control& daysEntry = daysRow_->entry(days_, "@n-5");
+    Control& daysEntry = daysRow_->entry(days_, "@n-5.");
     Control& daysUnit = daysRow_->prompt("dager");
     rows_.push_back({daysRow_, {&daysPrompt, &daysEntry, &daysUnit}});
     peopleRow_ = &w.group("");

@@ -390,12 +390,12 @@ void MassWizard::declare() {
     head.prompt("Beløp");
     Container& b1 = budgetGroup.group("").sideBySide();
     b1.prompt("Ansvarlig:");
-    b1.entry(quantity1_, "@n-12.2");
-    b1.entry(amount1_, "@n-12.2");
+    b1.entry(quantity1_, "@n-12`2");
+    b1.entry(amount1_, "@n-12`2");
     Container& b2 = budgetGroup.group("").sideBySide();
     b2.prompt("Utførende:");
-    b2.entry(quantity2_, "@n-12.2");
-    b2.entry(amount2_, "@n-12.2");
+    b2.entry(quantity2_, "@n-12`2");
+    b2.entry(amount2_, "@n-12`2");
     Option& operation = budgetGroup.option("", budget_);
     operation.choice("Erstatte", "C");
     operation.choice("Øke", "A");
@@ -403,7 +403,7 @@ void MassWizard::declare() {
     operation.sideBySide();
     Container& moves = t4.group("").sideBySide();
     moves.prompt(c_.general ? "Endring fristdager:" : "Endring fristdato:");
-    daysField_ = &moves.entry(days_, "@n-5");
+    daysField_ = &moves.entry(days_, "@n-5.");
     Container& newDeadline = moves.group("").sideBySide();
     newDeadline.prompt("Ny fristdato:");
     deadlineField_ = &newDeadline.entry(deadline_, "@d6.B");

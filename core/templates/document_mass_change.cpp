@@ -281,7 +281,7 @@ struct MassChangeWindow {
         long shown = 0;
         rv::ui::Window progress("Endrer dokumenter");
         progress.prompt("Antall dokumenter behandlet:");
-        progress.entry(shown, "@n15").setReadOnly();
+        progress.entry(shown, "@n15.").setReadOnly();
         progress.open();
         const DocumentChangeResult r = changeDocuments(c, [&](long n) {
             shown = n;

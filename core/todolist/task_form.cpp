@@ -327,11 +327,11 @@ void TaskForm::declare(FormWindow& fw) {
     budget.prompt("Antall");
     budget.prompt("Beløp");
     budget.prompt("Ansvarlig:");
-    fw.entry(budget, "TAS:BMENGDE1", "@n_9.2b");
-    fw.entry(budget, "TAS:BBELOP1", "@n_11.2b");
+    fw.entry(budget, "TAS:BMENGDE1", "@n_9`2b");
+    fw.entry(budget, "TAS:BBELOP1", "@n_11`2b");
     budget.prompt("Utførende:");
-    fw.entry(budget, "TAS:BMENGDE2", "@n_9.2b");
-    fw.entry(budget, "TAS:BBELOP2", "@n_11.2b");
+    fw.entry(budget, "TAS:BMENGDE2", "@n_9`2b");
+    fw.entry(budget, "TAS:BBELOP2", "@n_11`2b");
 
     Container& log = sheet_->tab("Logg");
     struct Stamp {

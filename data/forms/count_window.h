@@ -16,7 +16,7 @@ public:
         w_.setSize(188, 46);
         w_.setFont({"Arial", 10});
         w_.prompt("Behandler poster").setFont({"Arial", 10, true});
-        w_.field("Antall poster behandlet:", count_, "@n8").setReadOnly();
+        w_.field("Antall poster behandlet:", count_, "@n8.").setReadOnly();
         w_.open();
     }
     rv::ui::Window& window() { return w_; }

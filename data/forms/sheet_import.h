@@ -60,7 +60,7 @@ struct SheetImportDecl {
     // The columns that must have letters, in the order OK checks them (after the workbook's name),
     // each with the text it tells.
     std::vector<std::pair<size_t, const char*>> required;
-    const char* countPicture = "@n7";
+    const char* countPicture = "@n7.";
     const char* startPicture = "@n4";
     const char* cancelText = "Avbryt";
     const char* filter = "Excelfiler|*.XLSX";  // the "..." dialog's; .xls is not read

@@ -117,7 +117,7 @@ struct FolderWindow {
         }
         b.rows = 8;
         b.columns = {{"DDO:REFNR", "Ref.nr.", "@s20", 60},
-                     {"DDO:DATO", "Dato", "@d6", 40},
+                     {"DDO:DATO", "Dato", "@d6.", 40},
                      {"DDO:TEXT", "Beskrivelse", "@s100", 120},
                      {"DDO:KUNDENR", rv::shownTerm(GLO.Bekunde), "@n_6", 30, Align::Right},
                      {"DDO:OPPDRAGNR", rv::shownTerm(GLO.Beoppdrag), "@n_10", 40, Align::Right},

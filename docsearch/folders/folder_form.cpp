@@ -108,7 +108,7 @@ void FRMDDO() {
     w.mdiChild();
     Sheet& pages = w.sheet().wizard();
     Container& entry = pages.tab("");
-    Field& dateEntry = entry.field("Dato:", r.date, "@d6");
+    Field& dateEntry = entry.field("Dato:", r.date, "@d6.");
     entry.prompt("Ansvarlig:");
     r.who = &entry.dropList(r.responsible);
     r.who->setDropRows(5);
@@ -285,7 +285,7 @@ void UPDATEDDO() {
     using namespace rvforms;
     static const FormDecl d = [] {
         FormDecl f(DIRDOC, "UPDATEDDO", "Endre", "Endre");
-        f.fields = {{"DDO:DATO", "Dato:", "@d6"},
+        f.fields = {{"DDO:DATO", "Dato:", "@d6."},
                     {"DDO:REFNR", "Ref Nr:", "@s20"},
                     {"DDO:TEXT", "Beskrivelse:", "@s100"},
                     {"DDO:FIL", "Hovedfil:", "@s100"}};

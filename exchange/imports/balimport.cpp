@@ -245,7 +245,7 @@ ConcordeRun concordeImport(const ConcordeSettings& s) {
     importBalances(s.klisal, false, run);
     importExpenses(s, run);
     run.log.push_back("Totalt antall utlegg : " + std::to_string(run.expenses));
-    run.log.push_back("Totalt beløp utlegg  : " + rvfakt::trimmedField(rv::format(run.total, "@n-_15.2")));
+    run.log.push_back("Totalt beløp utlegg  : " + rvfakt::trimmedField(rv::format(run.total, "@n-_15`2")));
     if (const int rc = writeLog(run.log)) {
         run.failed = true;
         run.messages.push_back("Feil ved åpnining av loggfil, feil : " + std::to_string(rc));

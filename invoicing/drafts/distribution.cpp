@@ -68,7 +68,7 @@ struct RowForm {
             dept.hide();
         }
         w.prompt("Beløp");
-        fw.entry(w, "KONT:BELOP", "@n-15.2");
+        fw.entry(w, "KONT:BELOP", "@n-15`2");
         w.entry(KONT.LIN_ID, "@n_15").setReadOnly().disable();
     }
 
@@ -148,16 +148,16 @@ BrowseDecl browseDecl() {
     b.tabs = {tab};
     b.columns = {{"KONT:KONTO", "Konto", "@n_13", 52, rv::ui::Align::Right},
                  {"KONT:AVDELING", "Avd", "@n_13", 52, rv::ui::Align::Right},
-                 {"KONT:BELOP", "Beløp", "@n-15.2", 60, rv::ui::Align::Right}};
+                 {"KONT:BELOP", "Beløp", "@n-15`2", 60, rv::ui::Align::Right}};
     b.noSelect = true;
     b.form = UPDKONTLIN;
     b.primeNew = [] { KONT.LIN_ID = Dec(mine.KONTID); };
     b.popupText = [](bool hasRows, bool) { return std::string(hasRows ? "&Ny|Å&pne|&Slett" : "&Ny|~Å&pne|~&Slett"); };
     b.declare = [](rv::ui::Container& c) {
         c.field("Linje:", KONTID, "@n_13").setReadOnly().disable();
-        c.field("Fordelt beløp :", TOTBELOP, "@n-15.2").setReadOnly();
-        c.field("Beløp til fordeling:", MOD_BELOP, "@n-15.2").setReadOnly();
-        c.field("Rest til fordeling:", DIFF, "@n-15.2").setReadOnly();
+        c.field("Fordelt beløp :", TOTBELOP, "@n-15`2").setReadOnly();
+        c.field("Beløp til fordeling:", MOD_BELOP, "@n-15`2").setReadOnly();
+        c.field("Rest til fordeling:", DIFF, "@n-15`2").setReadOnly();
     };
     b.rowShown = [](int) { computeTotals(); };
     // The rows must add up to the line, or there be none.

@@ -67,8 +67,8 @@ struct DraftForm {
         linesDecl.columns = {{"LIN:OPPDRAG", rv::shownTerm(GLO.Beoppdrag), "@n_13", 44, rv::ui::Align::Right},
                              {"LIN:VARENR", "Tekstnummer", "@n_9", 40, rv::ui::Align::Right},
                              {"LIN:BESKRIVELSE", "Tekst", "@s50", 160},
-                             {"LIN:ANTALL", "Antall", "@n-12.2", 44, rv::ui::Align::Right},
-                             {"LIN:BELOP", "Beløp", "@n-15.2", 60, rv::ui::Align::Right}};
+                             {"LIN:ANTALL", "Antall", "@n-12`2", 44, rv::ui::Align::Right},
+                             {"LIN:BELOP", "Beløp", "@n-15`2", 60, rv::ui::Align::Right}};
         linesDecl.noSelect = true;
         linesDecl.navigate = true;
         linesDecl.deleteTip = "Utsetter eller nullstiller linjens beløp";
@@ -88,9 +88,9 @@ struct DraftForm {
         customer = &f.entry(head, "HOD:KUNDE", "@n_13");
         f.entry(head, "HOD:KUNDENVN", "@s40");
         head.prompt("Dato:");
-        date = &f.entry(head, "HOD:DATO", "@d6");
+        date = &f.entry(head, "HOD:DATO", "@d6.");
         head.prompt("Forfall:");
-        due = &f.entry(head, "HOD:FORFALL", "@d6");
+        due = &f.entry(head, "HOD:FORFALL", "@d6.");
         head.prompt("Attn:");
         f.entry(head, "HOD:ATTN", "@s40");
         head.prompt("Merket:");
@@ -124,7 +124,7 @@ struct DraftForm {
         types = &f.own(typeList);
         giro = &f.own(head.check("Overstyre beløp på giroen  :", HOD.OVRMRK).values("1", "0"));
         head.prompt("Overstyrt beløp på giro (NB korr. for mva) :");
-        giroAmount = &f.entry(head, "HOD:OVERBELOP", "@n-15.2");
+        giroAmount = &f.entry(head, "HOD:OVERBELOP", "@n-15`2");
         head.prompt("Betalingsinformasjon på giroen 1:");
         giroText1 = &f.entry(head, "HOD:OVERTXT", "@s40");
         head.prompt("Betalingsinformasjon på giroen 2:");
@@ -133,7 +133,7 @@ struct DraftForm {
         lines = &f.embed(linesDecl, linesTab);
         distribute = &linesTab.button("F&ordeling");
         distribute->setTip("Endre kontering på linjen");
-        linesTab.field("Totalt netto kladd :", total, "@n-15.2").setReadOnly();
+        linesTab.field("Totalt netto kladd :", total, "@n-15`2").setReadOnly();
         w.entry(HOD.ORDRE, "@n_13").setReadOnly();
         split = &w.button("Spli&tt");
         split->setTip("Overfør endel av denne faktura til en ny");

@@ -110,24 +110,24 @@ private:
         d.font("Arial", 9);
         d.field(LIN.OPPDRAG, kWhole, Rect{94, 0, 800, 0}).right();
         d.computed([] { return OPP.OPPDRAGTXT.clip().substr(0, 30); }, Rect{927, 0, 2300, 0});
-        d.computedNumber([this] { return earlier_; }, "@n-14.2", Rect{3240, 0, 800, 0}).right();
-        d.computedNumber([this] { return total_; }, "@n-14.2", Rect{4115, 0, 800, 0}).right();
+        d.computedNumber([this] { return earlier_; }, "@n-14`2", Rect{3240, 0, 800, 0}).right();
+        d.computedNumber([this] { return total_; }, "@n-14`2", Rect{4115, 0, 800, 0}).right();
         d.field(OPP.OPPRAM1, kWhole, Rect{4917, 0, 700, 0}).right();
         d.field(OPP.OPPRAM2, kWhole, Rect{5729, 0, 700, 0}).right();
-        d.field(LIN.BELOP, "@n-14.2", Rect{6531, 0, 900, 0}).right();
+        d.field(LIN.BELOP, "@n-14`2", Rect{6531, 0, 900, 0}).right();
 
         auto& perDraft = report_.sum(LIN.BELOP, &draft);
         auto& df = draft.footer(300);
         df.line(Rect{4667, 20, 2800, 0});
         df.label("Totalt for kladd", Rect{4667, 50, 0, 0});
-        df.total(perDraft, "@n-14.2", Rect{6417, 50, 1000, 0}).right();
+        df.total(perDraft, "@n-14`2", Rect{6417, 50, 1000, 0}).right();
         df.line(Rect{4667, 260, 2800, 0});
 
         auto& all = report_.sum(LIN.BELOP);
         auto& rf = report_.reportFooter(320);
         rf.line(Rect{4667, 20, 2800, 0});
         rf.label("Totalt i liste :", Rect{4667, 60, 0, 0});
-        rf.total(all, "@n-14.2", Rect{6427, 60, 1000, 0}).right();
+        rf.total(all, "@n-14`2", Rect{6427, 60, 1000, 0}).right();
         rf.line(Rect{4667, 280, 2800, 0});
 
         auto& pf = report_.pageFooter(Rect{500, 10950, 7500, 300});

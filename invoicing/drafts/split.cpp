@@ -58,9 +58,9 @@ void runSplit(const SplitValues& old) {
     lookup.setTip("Oppslag");
     w.entry(KUN.KUNDENAVN, "@s40").setReadOnly();
     w.prompt("Overfør beløp til ny faktura :");
-    rv::ui::Field& free = w.field("Fritt beløp:", FRITTBELOP, "@n-15.2");
+    rv::ui::Field& free = w.field("Fritt beløp:", FRITTBELOP, "@n-15`2");
     free.setMessage("Beløp i kr");
-    rv::ui::Field& liable = w.field("Pliktig beløp:", PLIKTIGBELOP, "@n-15.2");
+    rv::ui::Field& liable = w.field("Pliktig beløp:", PLIKTIGBELOP, "@n-15`2");
     liable.setMessage("Beløp i kr");
     rv::ui::Control& ok = w.button("OK");
     rv::ui::Control& cancel = w.button("Avbryt");

@@ -137,12 +137,12 @@ void IMPORTAKONTOWIN() {
 
     rv::ui::Container& values = w.group("");
     values.prompt("Faktura dato :");
-    values.entry(importValues.invoiceDate, "@d6");
+    values.entry(importValues.invoiceDate, "@d6.");
     rv::ui::Option& overrideDue = values.option("Overstyre forfallsdato ?", ownDue);
     overrideDue.choice("Nei", "Nei");
     overrideDue.choice("Ja", "Ja");
     rv::ui::Control& duePrompt = values.prompt("Forfall :");
-    rv::ui::Field& due = values.entry(importValues.dueDate, "@d6");
+    rv::ui::Field& due = values.entry(importValues.dueDate, "@d6.");
     rv::ui::Check& typeChoice = values.check("Velg pr akontotype", byType).values("1", "0");
     std::string typeValue;
     rv::ui::DropList& types = values.dropList(typeValue);

@@ -127,18 +127,18 @@ void FAKTJOURNAL_RAPP() {
     line.field(HIS.FAKTURANR, "@N_8.0", {0, 0, 700, 0}).right();
     line.field(HIS.KUNDENR, "@N_6.0", {800, 0, 500, 0}).right();
     line.field(KUN.KUNDENAVN, "@s30", {1400, 0, 2200, 0});
-    line.field(invoice.PLIKTIG, "@n-13.2", {3600, 0, 900, 0}).right();
-    line.field(invoice.FRITT, "@n-13.2", {4500, 0, 900, 0}).right();
-    line.field(invoice.AVRUND, "@n-9.2", {5500, 0, 700, 0}).right();
-    line.field(invoice.TOTAL, "@n-13.2", {6300, 0, 1000, 0}).right();
+    line.field(invoice.PLIKTIG, "@n-13`2", {3600, 0, 900, 0}).right();
+    line.field(invoice.FRITT, "@n-13`2", {4500, 0, 900, 0}).right();
+    line.field(invoice.AVRUND, "@n-9`2", {5500, 0, 700, 0}).right();
+    line.field(invoice.TOTAL, "@n-13`2", {6300, 0, 1000, 0}).right();
     Band& total = byJournal.footer(400).bold();
     total.line({0, 40, 7300, 0});
     total.label("Totalt for journal nr :", {0, 100, 0, 0});
     total.field(HIS.JOURNALNR, "@N_8.0", {1800, 100, 700, 0}).right();
-    total.field(journal.PLIKTIG, "@n-15.2", {3400, 100, 1100, 0}).right();
-    total.field(journal.FRITT, "@n-15.2", {4400, 100, 1000, 0}).right();
-    total.field(journal.AVRUND, "@n-9.2", {5500, 100, 700, 0}).right();
-    total.field(journal.TOTAL, "@n-13.2", {6300, 100, 1000, 0}).right();
+    total.field(journal.PLIKTIG, "@n-15`2", {3400, 100, 1100, 0}).right();
+    total.field(journal.FRITT, "@n-15`2", {4400, 100, 1000, 0}).right();
+    total.field(journal.AVRUND, "@n-9`2", {5500, 100, 700, 0}).right();
+    total.field(journal.TOTAL, "@n-13`2", {6300, 100, 1000, 0}).right();
     Band& row = report.detail(0);  // every line only feeds its invoice's figures
 
     rv::storage::View view(HistFakt.table());
@@ -197,8 +197,8 @@ void postingSummary(bool perAccountOnly) {
         line.field(HIS.OPPDRAG, "@N_10B", {1900, 0, 900, 0}).right();
     }
     line.field(HIS.KONTO, "@N_8.0", {600, 0, 700, 0}).right();
-    line.total(report.sum(PL, inner), "@n-15.2", {x + 2400, 0, 1100, 0}).right();
-    line.total(report.sum(FR, inner), "@n-15.2", {x + 3600, 0, 1100, 0}).right();
+    line.total(report.sum(PL, inner), "@n-15`2", {x + 2400, 0, 1100, 0}).right();
+    line.total(report.sum(FR, inner), "@n-15`2", {x + 3600, 0, 1100, 0}).right();
     if (!perAccountOnly) {
         cols.label("Avd.", {0, 800, 500, 0}).right().bold();
         cols.label(rv::shownTerm(GLO.Beoppdrag), {1900, 800, 900, 0}).right().bold();
@@ -209,8 +209,8 @@ void postingSummary(bool perAccountOnly) {
     Band& total = byJournal.footer(400).bold();
     total.line({0, 40, 7300, 0});
     total.label("Totalt til reskontro :", {0, 100, 0, 0});
-    total.total(report.sum(PL, &byJournal), "@n-15.2", {x + 2400, 100, 1100, 0}).right();
-    total.total(report.sum(FR, &byJournal), "@n-15.2", {x + 3600, 100, 1100, 0}).right();
+    total.total(report.sum(PL, &byJournal), "@n-15`2", {x + 2400, 100, 1100, 0}).right();
+    total.total(report.sum(FR, &byJournal), "@n-15`2", {x + 3600, 100, 1100, 0}).right();
     Band& row = report.detail(0);
 
     rv::storage::View view(HistFakt.table());
@@ -263,12 +263,12 @@ void FAKTJOURNALWIN() {
 
     rv::ui::Window w("Utskrift av fakturajournal....");
     w.prompt("Fra Journalnummer :");
-    w.spin(JOURNALS.FraNr, "@n6", Dec(0), Dec(999999));
+    w.spin(JOURNALS.FraNr, "@n_6", Dec(0), Dec(999999));
     w.prompt("Til Journal nummer :");
-    w.spin(JOURNALS.TilNr, "@n6", Dec(0), Dec(999999));
+    w.spin(JOURNALS.TilNr, "@n_6", Dec(0), Dec(999999));
     w.check("Kun sum pr. konto", JOURNALS.MELLOMSUM);
     w.prompt("Siste produserte journalnr :");
-    w.entry(SISTE, "@n7").setReadOnly();
+    w.entry(SISTE, "@n_7").setReadOnly();
     auto& journal = w.button("&Journal");
     journal.setTip("Fakturajournal pr kunde");
     auto& posting = w.button("&Kontering");

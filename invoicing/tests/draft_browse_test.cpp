@@ -295,7 +295,7 @@ protected:
         const struct {
             long id, assignment;
             const char* amount;
-        } tras[] = {{1, 70, "100.00"}, {2, 70, "250.50"}, {3, 69, "40.00"}, {4, 71, "10.00"}, {5, 72, "999.00"}};
+        } tras[] = {{1, 70, "100.00"}, {2, 70, "250.50"}, {3, 69, "40,00"}, {4, 71, "10.00"}, {5, 72, "999,00"}};
         for (const auto& t : tras)
             addRow(TRAKART, [&] {
                 TRA.ID = static_cast<int32_t>(t.id);
@@ -322,20 +322,20 @@ TEST_F(DraftLines, TheLinesWithAnAmountWithWhatAccruedAndTheTotals) {
     EXPECT_TRUE(contains(texts, "Revisor AS")) << all;
     EXPECT_TRUE(contains(texts, "Kunde Førtifem")) << all;
     EXPECT_TRUE(contains(texts, "Revisjon")) << all;
-    EXPECT_TRUE(contains(texts, "350.50")) << all;    // assignment 70 accrued
-    EXPECT_TRUE(contains(texts, "40.00")) << all;     // its earlier number 69
-    EXPECT_TRUE(contains(texts, "10.00")) << all;     // assignment 71
+    EXPECT_TRUE(contains(texts, "350,50")) << all;    // assignment 70 accrued
+    EXPECT_TRUE(contains(texts, "40,00")) << all;     // its earlier number 69
+    EXPECT_TRUE(contains(texts, "10,00")) << all;     // assignment 71
     EXPECT_TRUE(contains(texts, "5000")) << all;
-    EXPECT_TRUE(contains(texts, "1,100.00")) << all;  // the draft's total, and the list's
-    EXPECT_FALSE(contains(texts, "999.00")) << all;
+    EXPECT_TRUE(contains(texts, "1.100,00")) << all;  // the draft's total, and the list's
+    EXPECT_FALSE(contains(texts, "999,00")) << all;
     int totals = 0, zeros = 0, ones = 0;
     for (const std::string& t : texts) {
-        totals += trimmed(t) == "1,100.00";
-        zeros += trimmed(t) == "0.00";
+        totals += trimmed(t) == "1.100,00";
+        zeros += trimmed(t) == "0,00";
         ones += trimmed(t) == "1";
     }
     EXPECT_EQ(totals, 2) << all;
-    // Assignment 71's earlier number is no number, the line without assignment has none: 0.00
+    // Assignment 71's earlier number is no number, the line without assignment has none: 0,00
     // under "Påløp.tidl.id" twice, under "Tot påløpt" once.
     EXPECT_EQ(zeros, 3) << all;
     EXPECT_EQ(ones, 1) << "draft 2, without a line with an amount, does not appear: " << all;

@@ -322,7 +322,7 @@ TEST_F(DraftForm, TheDistributionClosesOnlyWhenItsRowsAddUp) {
     r.start([] { startDistribution({5, decDraftForm("1000"), 0}); });
     auto d = r.window("Konteringsfordeling");
     ASSERT_TRUE(d.ok()) << r.lastError();
-    EXPECT_EQ(trimmedDraftForm(d.shown("Rest til fordeling:")), "100.00");
+    EXPECT_EQ(trimmedDraftForm(d.shown("Rest til fordeling:")), "100,00");
     d.close();
     expectMessage("Fordeling stemmer ikke med linjebeløp");
     r.settle();
@@ -336,7 +336,7 @@ TEST_F(DraftForm, TheDistributionClosesOnlyWhenItsRowsAddUp) {
     f.press("OK");
     r.settle();
     if (r.messagePending()) ADD_FAILURE() << "told: " << r.nextMessage().text();
-    EXPECT_EQ(trimmedDraftForm(d.shown("Rest til fordeling:")), "0.00");
+    EXPECT_EQ(trimmedDraftForm(d.shown("Rest til fordeling:")), "0,00");
     const auto rows = records<std::string>(KontLin, KontLin_Fields::KONT_IDKey, [] {
         return std::to_string(static_cast<long>(KONT.ANSATT)) + " " + std::to_string(static_cast<long>(KONT.KONTO)) + " " +
                std::to_string(static_cast<long>(KONT.AVDELING)) + " " + Dec(KONT.BELOP).toFixed(2);
@@ -380,8 +380,8 @@ TEST_F(DraftForm, TwoDistributionWindowsKeepTheirOwnLines) {
         ASSERT_TRUE(d.ok());
         const std::string lineShown = trimmedDraftForm(d.shown("Linje:"));
         if (lineShown == "6") {
-            EXPECT_EQ(trimmedDraftForm(d.shown("Beløp til fordeling:")), "20.00");
-            EXPECT_EQ(trimmedDraftForm(d.shown("Rest til fordeling:")), "10.00");
+            EXPECT_EQ(trimmedDraftForm(d.shown("Beløp til fordeling:")), "20,00");
+            EXPECT_EQ(trimmedDraftForm(d.shown("Rest til fordeling:")), "10,00");
             d.close();
             expectMessage("Fordeling stemmer ikke med linjebeløp");
             {
@@ -393,7 +393,7 @@ TEST_F(DraftForm, TwoDistributionWindowsKeepTheirOwnLines) {
             d.close();
         } else {
             EXPECT_EQ(lineShown, "5");
-            EXPECT_EQ(trimmedDraftForm(d.shown("Beløp til fordeling:")), "1,000.00");
+            EXPECT_EQ(trimmedDraftForm(d.shown("Beløp til fordeling:")), "1.000,00");
             d.close();
         }
         r.settle();

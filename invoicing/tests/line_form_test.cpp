@@ -123,7 +123,7 @@ TEST_F(LineForm, ANewLineTakesItsItemAndAssignmentComputesItsAmountAndGetsTheNex
     w.type("Antall:", "2");
     w.type("Rabatt :", "10");
     w.focus(w.find("Beløp:"));  // entering the amount on an insert computes it
-    EXPECT_EQ(trimmedLineForm(w.shown("Beløp:")), "2,250.00");
+    EXPECT_EQ(trimmedLineForm(w.shown("Beløp:")), "2.250,00");
     auto* list = w.findKind(rv::ui::ControlKind::DropList);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(static_cast<rv::ui::DropList*>(list)->rows().size(), 2u) << "the customer's active assignments";
@@ -252,7 +252,7 @@ TEST_F(LineForm, TheTransactionsButtonHandsTheirTotalBack) {
     t.close();
     r.settle();
     w = r.window("Endrer en tekstlinje....");
-    EXPECT_EQ(trimmedLineForm(w.shown("Beløp:")), "275.00");
+    EXPECT_EQ(trimmedLineForm(w.shown("Beløp:")), "275,00");
     w.press("OK");
     r.settle();
     EXPECT_FALSE(r.messagePending()) << "the references are at the amount already: nothing to recalculate";

@@ -116,8 +116,7 @@ TEST(EntryForm, ClosingAsksThenStampsAndLocks) {
     startEntryForm(r, response, 5, 2);
     auto g = r.window("Endre journalføring");
     ASSERT_TRUE(g.ok()) << r.lastError();
-    const std::string line = "Avsluttet av Kari Nordmann " + rv::format(rv::Dec(80100), "@d6b") + " " +
-                             rv::format(rv::Dec(3600001), "@t1b");
+    const std::string line = "Avsluttet av Kari Nordmann 18.04.2020 10:00";  // the short date
     EXPECT_TRUE(g.visible(line.c_str())) << line;
     EXPECT_FALSE(g.visible("Avslutt"));
     for (const char* field : {"Emne:", "Prioritet:", "Kategori:"}) {

@@ -315,12 +315,23 @@ Deformatted deformatNumber(const Picture& p, std::string_view s) {
     const char other = primary == '.' ? ',' : '.';
     const char alternate = p.places > 0 && other != p.group ? other : 0;
 
+    // The grouping character groups only before three digits ("1.450,00"); elsewhere, in a
+    // picture with decimals, it is read as the decimal separator that was meant ("4.5" is 4,5
+    // where '.' groups, not 45).
+    auto groupsThree = [&](size_t at) {
+        size_t k = at + 1;
+        while (k < s.size() && isDigit(s[k])) ++k;
+        return k - at - 1 == 3;
+    };
     std::string intDigits, decimals;
     bool seenPoint = false;
-    for (char c : s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
         if (isDigit(c)) (seenPoint ? decimals : intDigits) += c;
-        else if (p.group && c == p.group && !seenPoint && !intDigits.empty()) continue;
+        else if (p.group && c == p.group && !seenPoint && !intDigits.empty() && groupsThree(i)) continue;
         else if (!seenPoint && (c == primary || (alternate && c == alternate))) seenPoint = true;
+        else if (!seenPoint && !intDigits.empty() && p.group && c == p.group && p.places > 0 && (c == '.' || c == ','))
+            seenPoint = true;
         else return r;
     }
     if (intDigits.empty() && decimals.empty()) return r;

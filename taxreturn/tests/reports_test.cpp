@@ -133,15 +133,15 @@ TEST_F(Reports, AYearByMunicipalityForEachSelection) {
     } cases[] = {
         {"A", "Alle - Alle",
          {"111 | Kari | Storgata 1   0150 OSLO | Ja | 30.04.2026", "222 | Per | Storgata 1   0150 OSLO | Nei | 30.04.2026",
-          "Totalt selvangivelser i utvalg : | 2 | 100.00", "Ferdige selvangivelser i utvalg : | 1 | 50.00",
-          "Ikke ferdige selvangivelser  i utvalg : | 1 | 50.00", "Skattekommune : | 301 | Oslo", "Skattekommune : | 777",
-          "Ferdige selvangivelser i utvalg : | 1 | 100.00"},
+          "Totalt selvangivelser i utvalg : | 2 | 100,00", "Ferdige selvangivelser i utvalg : | 1 | 50,00",
+          "Ikke ferdige selvangivelser  i utvalg : | 1 | 50,00", "Skattekommune : | 301 | Oslo", "Skattekommune : | 777",
+          "Ferdige selvangivelser i utvalg : | 1 | 100,00"},
          {"Ola", "Ingen kunde", "Fjorår"}},  // responsible 0 (customer 300, a missing one), another year
         {"F", "Alle - Ikke ferdige",
-         {"Ikke ferdige selvangivelser  i utvalg : | 1 | 100.00", "Ferdige selvangivelser i utvalg : | 0 | 0.00"},
+         {"Ikke ferdige selvangivelser  i utvalg : | 1 | 100,00", "Ferdige selvangivelser i utvalg : | 0 | 0,00"},
          {"Skattekommune : | 777"}},
         {"K", "Alle - Ferdige",
-         {"Ferdige selvangivelser i utvalg : | 1 | 100.00", "Ikke ferdige selvangivelser  i utvalg : | 0 | 0.00", "Skattekommune : | 777"},
+         {"Ferdige selvangivelser i utvalg : | 1 | 100,00", "Ikke ferdige selvangivelser  i utvalg : | 0 | 0,00", "Skattekommune : | 777"},
          {"222 |"}},
     };
     for (const Case& c : cases) {

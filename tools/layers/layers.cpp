@@ -1,5 +1,7 @@
 #include "tools/layers/layers.h"
 
+#include "tools/layers/pictures.h"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -55,7 +57,7 @@ constexpr Entry kLayers[] = {
     {"bench", 30},
     {"fuzz", 30},  // the fuzz targets over the readers of outside files, and their replay
     {"cmake", 0},  // the tests' main
-    {"tools", 0},
+    {"tools", 31},  // the tree's own checks (the picture rule judges by runtime/base's pictures)
 };
 
 // Include paths that are not folders of the tree: the dictionary's generated headers (both sets).
@@ -634,6 +636,12 @@ std::vector<Violation> checkFile(const std::string& path, const std::string& tex
             if (!markedLine(textLines, line))
                 out.push_back({path, line, "a direct file write (" + what + "): stage it with its rows (runtime/storage/exportunit.h), or allow it in tools/layers/layers.cpp"});
         }
+    }
+    {
+        std::vector<std::string> textLines;
+        std::istringstream all(text);
+        for (std::string t; std::getline(all, t);) textLines.push_back(t);
+        for (Violation& v : checkPictures(path, s.literals, textLines)) out.push_back(std::move(v));
     }
     if (!rawSql)
         for (const auto& [at, lit] : s.literals)

@@ -1,8 +1,9 @@
 #pragma once
 // The layer check: every #include of the source tree goes down the layers (or stays in its own
 // folder), no SQL is written outside runtime/storage, no file is written, renamed or removed
-// directly outside runtime/storage, runtime/base and the allowed places, and no double or float
-// under invoicing/ or time/. `./dev test` runs it over the tree (label layers); tools/layers/tests runs it over small
+// directly outside runtime/storage, runtime/base and the allowed places, no double or float
+// under invoicing/ or time/, and every display picture shows its figure or date as a Norwegian
+// reads it (pictures.h). `./dev test` runs it over the tree (label layers); tools/layers/tests runs it over small
 // trees of its own.
 
 #include <filesystem>

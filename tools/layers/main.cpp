@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     for (const auto& v : found) std::printf("%s:%d: %s\n", v.file.c_str(), v.line, v.what.c_str());
     if (found.empty())
         std::printf("layers: every include goes down, no SQL is outside runtime/storage, no file is written directly outside "
-                    "the storage layer and the allowed places, no double under invoicing/ or time/\n");
+                    "the storage layer and the allowed places, no double under invoicing/ or time/, every picture shows figures "
+                    "and dates as a Norwegian reads them\n");
     return found.empty() ? 0 : 1;
 }

@@ -113,7 +113,7 @@ TEST_F(Balimport, UnattendedRunLogsItsRemarksAndWritesThePdf) {
         "NB negativt beløp på utlegg på saknr 5001.  Denne overføres ikke",
         "Advarsel, importfil utlegg inneholdt sak nr 5999. Denne finnes ikke",
         "Totalt antall utlegg : 3",
-        "Totalt beløp utlegg  : 125.50",
+        "Totalt beløp utlegg  : 125,50",
     };
     EXPECT_EQ(logRows(), expected);
     EXPECT_EQ(assignment(), "   1200.50/    -75.25");
@@ -132,7 +132,7 @@ TEST_F(Balimport, UnattendedRunLogsItsRemarksAndWritesThePdf) {
     EXPECT_EQ(logRows(), (std::vector<std::string>{" Finner ikke importfilen for klientmidler",
                                                    " Finner ikke importfilen for klientsaldo",
                                                    " Finner ikke importfilen for utlegg", "Totalt antall utlegg : 0",
-                                                   "Totalt beløp utlegg  : 0.00"}));
+                                                   "Totalt beløp utlegg  : 0,00"}));
     EXPECT_NE(errors.find("balimport: Finner ikke importfilen for utlegg"), std::string::npos) << errors;
 }
 

@@ -60,8 +60,8 @@ const Case kCases[] = {
     {Seen::Entry, "Ajourhold av timer · Timer", "@N_10`2", "7.5"},
     {Seen::Entry, "Ajourhold av timer · Sats", "@N_10`2", "890"},
     {Seen::Entry, "Ajourhold av timer · Beløp", "@N_13`2", "6675"},
-    {Seen::Entry, "Tekstlinje · Sats:", "@n-12.2", "1450"},
-    {Seen::Entry, "Tekstlinje · Beløp:", "@n-15.2", "2900"},
+    {Seen::Entry, "Tekstlinje · Sats:", "@n-12`2", "1450"},
+    {Seen::Entry, "Tekstlinje · Beløp:", "@n-15`2", "2900"},
     {Seen::Cell, "Timer pr dag · Dato", "@d17", "18.03.2026"},
     {Seen::Cell, "Timer pr dag · Timer", "@N-10`2", "7.5"},
     {Seen::Cell, "Timer pr dag · Sats", "@N-10`2", "890"},
@@ -72,8 +72,8 @@ const Case kCases[] = {
     {Seen::Cell, "Timer/Utlegg · Antall", "@n_9.2", "7.5"},
     {Seen::Cell, "Timer/Utlegg · Beløp", "@n_10.2", "6675"},
     {Seen::Cell, "Registrerte fakturakladder · Dato", "@d6", "18.03.2026"},
-    {Seen::Cell, "Ajourhold fakturakladd · Antall", "@n-12.2", "2"},
-    {Seen::Cell, "Ajourhold fakturakladd · Beløp", "@n-15.2", "2900"},
+    {Seen::Cell, "Ajourhold fakturakladd · Antall", "@n-12`2", "2"},
+    {Seen::Cell, "Ajourhold fakturakladd · Beløp", "@n-15`2", "2900"},
     {Seen::Report, "Timeliste · dato", "@d6", "18.03.2026"},
     {Seen::Report, "Timeliste · timer", "@n10.2", "7.5"},
     {Seen::Report, "Timeliste · beløp", "@n-14.2", "6675"},
@@ -178,7 +178,7 @@ TEST_F(Pictures, EveryPlaceShowsTheValueAsItsPictureWritesIt) {
     {
         auto f = r.window("Endrer en tekstlinje....");
         ASSERT_TRUE(f.ok()) << r.lastError();
-        f.type("Antall:", trimmed(rv::format(dec("2"), "@n-12.2"))).type("Sats:", pictured(kCases[4]));
+        f.type("Antall:", "2,00").type("Sats:", pictured(kCases[4]));
         f.press(rvframe::testing::byTip(f, "Kalkulerer ant * sats * rab på nytt"));
         seen[kCases[4].where] = trimmed(f.shown("Sats:"));
         seen[kCases[5].where] = trimmed(f.shown("Beløp:"));
@@ -257,6 +257,10 @@ TEST_F(Pictures, EveryPlaceShowsTheValueAsItsPictureWritesIt) {
         if (c.seen == Seen::Report) EXPECT_NE(pages.find("[" + expected + "]"), std::string::npos) << expected << "\n" << pages;
         else EXPECT_EQ(seen[c.where], expected);
     }
+    // The draft's figures as the office's other windows and its invoice show them.
+    EXPECT_EQ(seen["Tekstlinje · Sats:"], "1.450,00");
+    EXPECT_EQ(seen["Ajourhold fakturakladd · Beløp"], "2.900,00");
+    EXPECT_EQ(seen["Ajourhold fakturakladd · Antall"], "2,00");
 }
 
 }  // namespace

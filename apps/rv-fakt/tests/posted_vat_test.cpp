@@ -103,7 +103,7 @@ TEST_F(PostedVat, EveryReaderTakesAJaLineAtTheFirmsRate) {
     // The invoice journal: the VAT-liable amount with VAT and the invoice's total.
     rvfakt::JOURNALS.FraNr = rvfakt::JOURNALS.TilNr = "7";
     const Lines journal = printed(rvfakt::FAKTJOURNAL_RAPP);
-    EXPECT_NE(lineWith(journal, "Fjellbakken AS | 125.00 | 0.00 | 0.00 | 125.00"), "") << ::testing::PrintToString(journal);
+    EXPECT_NE(lineWith(journal, "Fjellbakken AS | 125,00 | 0,00 | 0,00 | 125,00"), "") << ::testing::PrintToString(journal);
 
     // The transfer: Standard's invoice line carries "Ja" and the whole percent; VismaGlobal's
     // customer posting is the total with VAT.

@@ -468,14 +468,14 @@ void SystemSettings::invoicingTab(Sheet& sheet) {
     invoicing.field("Tekstlinjenr splitt fri :", OPL.SPLITTVAREFRI, "@n_11");
     dueDays_ = &invoicing.field("Forslag forfallsdager:", OPL.FORFALLSDG, "@n_2");
     dueDays_->setTip("Forsalg til antall forfallsdager som foreslås ved opprettelse av " + shownKunde_ + ". Kan overstyres.");
-    vat_ = &invoicing.field("Mva prosent:", OPL.MVAPROSENT, "@n_6.2");
+    vat_ = &invoicing.field("Mva prosent:", OPL.MVAPROSENT, "@n_6`2");
     invoicingNow_ = &invoicing.field("Ansatt som fakt.nå :", OPL.FRIFELT_LONG_1, "@n_9");
     fee_ = &invoicing.option("Fakturagebyr", ini_.number(sk::Invoice_Gebyr));
     fee_->choice("Ikke gebyr", "0");
     fee_->choice("Gebyr i beløp", "1");
     fee_->choice("Gebyr i prosent", "2");
-    feeAmount_ = &invoicing.entry(ini_.amount(sk::Invoice_GebBelop), "@n_10.2");
-    feePercent_ = &invoicing.entry(ini_.amount(sk::Invoice_GebProsent), "@n_6.2");
+    feeAmount_ = &invoicing.entry(ini_.amount(sk::Invoice_GebBelop), "@n_10`2");
+    feePercent_ = &invoicing.entry(ini_.amount(sk::Invoice_GebProsent), "@n_6`2");
     feeExpenses_ = &ini_.check(invoicing, "Inkl. utlegg", sk::Invoice_GebUtl);
     feeLine_ = &invoicing.field("Tekstlinjenr gebyr:", ini_.number(sk::Invoice_GebVare), "@n_9");
 

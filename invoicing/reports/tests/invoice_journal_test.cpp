@@ -131,13 +131,13 @@ TEST_F(InvoiceJournal, EachInvoiceTotalIsTheCustomerPostingOfTheExportWithAndWit
         }
         // Invoice 101: 100.30 at 24 % is 124.37 (124.372), 10.05 free, the 0.00 line adds nothing.
         const auto& first = invoices.at("101");
-        EXPECT_EQ(first[3], "124.37");
-        EXPECT_EQ(first[4], "10.05");
-        EXPECT_EQ(first[5], account ? "-0.42" : "0.00");
-        EXPECT_EQ(first.back(), account ? "134.00" : "134.42");
+        EXPECT_EQ(first[3], "124,37");
+        EXPECT_EQ(first[4], "10,05");
+        EXPECT_EQ(first[5], account ? "-0,42" : "0,00");
+        EXPECT_EQ(first.back(), account ? "134,00" : "134,42");
         // 33.33 at 12.5 % (not 12) is 37.50 (37.49625): 99.99 at 25 % 124.99, together 162.49.
-        EXPECT_EQ(invoices.at("102")[3], "162.49");
-        EXPECT_EQ(invoices.at("102").back(), account ? "162.00" : "162.49");
+        EXPECT_EQ(invoices.at("102")[3], "162,49");
+        EXPECT_EQ(invoices.at("102").back(), account ? "162,00" : "162,49");
     }
     const std::string pdf = o.pdfText(o.printed());
     for (const char* expected : {"Fakturajournal 5", "101 +1010 +Fjellbakken AS +124.37 +10.05 +-0.42 +134.00",
@@ -168,7 +168,7 @@ TEST_F(InvoiceJournal, TheSummariesPerAccountAreTheLedgerPostingsOfEachJournal) 
     }
     // The journal's line to the ledger: the gross of journal 5 with the sign reversed.
     const Lines lines = run(KONTERINGSUM_RAPP, 5, 5);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Totalt til reskontro : | -286.86 | -10.05"), lines.end())
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Totalt til reskontro : | -286,86 | -10,05"), lines.end())
         << ::testing::PrintToString(lines);
 }
 

@@ -14,7 +14,9 @@
 #include "mail/programs/mapi/simple_mapi.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
+#include "runtime/base/dates.h"
 #include "runtime/base/paths.h"
+#include "runtime/base/picture.h"
 #include "runtime/base/text.h"
 #include "runtime/storage/exportunit.h"
 #include "runtime/ui/backend.h"
@@ -30,6 +32,16 @@ struct MessageRow {
     std::string from, subject, received, id;
     bool hasAttachments = false;
 };
+
+// MAPI's received time "YYYY/MM/DD HH:MM" as the office shows a date and a clock time,
+// "29.12.2026 08:15"; a text of another form is shown as it came.
+std::string shownReceived(const std::string& mapi) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+    char tail = 0;
+    if (std::sscanf(mapi.c_str(), "%4d/%2d/%2d %2d:%2d%c", &y, &mo, &d, &h, &mi, &tail) != 5 || !rv::isValidDate(d, mo, y))
+        return mapi;
+    return rv::format(rv::Dec(rv::makeDate(d, mo, y)), "@d17") + " " + rv::format(rv::Dec(rv::makeClock(h, mi)), "@t1");
+}
 
 // At most this many attachments of a message are listed.
 constexpr size_t kMaxAttachments = 50;
@@ -117,7 +129,7 @@ private:
         std::vector<rv::ui::ListRow> shown;
         for (const MessageRow& r : rows_) {
             rv::ui::ListRow row;
-            row.cells = {r.from, r.subject, r.received};
+            row.cells = {r.from, r.subject, shownReceived(r.received)};
             row.cellIcons = {r.hasAttachments ? 1 : 2};
             shown.push_back(row);
         }

@@ -65,7 +65,7 @@ void detailList(Member m) {
     Group& inner = m == Member::Assignments ? report.group(TRA.TRAOPPDRAG) : report.group(TRA.TRABRUDD);
 
     Band& ch = customer.header(260).bold();
-    ch.field(TRA.TRAKUNDE, "@n6", {0, 0, 700, 0});
+    ch.field(TRA.TRAKUNDE, "@n_6", {0, 0, 700, 0});
     ch.field(KUN.KUNDENAVN, m == Member::Assignments ? "@s45" : "@s40", {kDescX, 0, 4000, 0});
 
     Band& detail = report.detail(lines ? 200 : 0);  // the area member's feeds the sums only

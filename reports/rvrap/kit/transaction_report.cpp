@@ -152,7 +152,7 @@ void transactionReport(const TransactionReport& d) {
     if (activity) {
         Band& f = activity->footer(220);
         if (level == Level::Transaction) f.bold();
-        f.field(TRA.TRAARBART, "@n6", {0, 0, 700, 0});
+        f.field(TRA.TRAARBART, "@n_6", {0, 0, 700, 0});
         f.field(ART.ARTSBESKRIV, "@s30", {kTextX, 0, kCol1 - kTextX, 0});
         sumValues(report, f, 0, activity, v.line, v.ARTDG);
     }
@@ -211,20 +211,20 @@ void statisticsReport(const StatisticsReport& d) {
     Group* activity = d.perActivity ? &report.group(TRA.TRAARBART) : nullptr;
 
     Band& oh = outer.header(280).bold();
-    oh.field(*d.outer, "@n6", {0, 0, 700, 0});
+    oh.field(*d.outer, "@n_6", {0, 0, 700, 0});
     oh.computed(d.outerName, {kTextX, 0, 3000, 0});
     oh.line({0, 220, 3750, 0});
     Band& detail = report.detail(0);  // feeds the sums only
     if (activity) {
         Band& f = activity->footer(220);
-        f.field(TRA.TRAARBART, "@n6", {0, 0, 700, 0});
+        f.field(TRA.TRAARBART, "@n_6", {0, 0, 700, 0});
         f.field(ART.ARTSBESKRIV, "@s30", {kTextX, 0, kCol2 - kTextX, 0});
         sums(f, 0, activity);
     }
     {
         Band& f = inner.footer(240);
         if (d.perActivity) f.bold();
-        f.field(*d.inner, "@n6", {0, 0, 700, 0});
+        f.field(*d.inner, "@n_6", {0, 0, 700, 0});
         f.computed(d.innerName, {kTextX, 0, kCol2 - kTextX, 0});
         sums(f, 0, &inner);
     }
@@ -232,7 +232,7 @@ void statisticsReport(const StatisticsReport& d) {
         Band& f = outer.footer(500).bold();
         f.line({0, 20, kWidth, 0});
         f.label(d.outerTotal, {0, 50, 0, 0});
-        f.field(*d.outer, "@n6", {1300, 50, 600, 0});
+        f.field(*d.outer, "@n_6", {1300, 50, 600, 0});
         f.computed(d.outerName, {kSubjectX, 50, kCol2 - kSubjectX, 0});
         sums(f, 50, &outer);
         f.label(".", {0, 280, 0, 0});

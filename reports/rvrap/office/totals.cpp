@@ -78,7 +78,7 @@ void officeReport(Level level) {
     }
     if (activity) {
         Band& f = activity->footer(220);
-        f.field(TRA.TRAARBART, "@n6", {0, 0, 700, 0});
+        f.field(TRA.TRAARBART, "@n_6", {0, 0, 700, 0});
         f.field(ART.ARTSBESKRIV, "@s30", {kTextX, 0, kCol1 - kTextX, 0});
         sumValues(report, f, 0, activity, v.line, v.ARTDG);
     }

@@ -122,7 +122,7 @@ void RAPAKTIVITETER() {
     d.size(8);
     rv::report::Control& number = d.field(ART.ARTSNR, "@n4", {0, 0, 350, 0}).right();
     d.field(ART.ARTSBESKRIV, "@s30", {450, 0, 2200, 0});
-    d.field(ART.ARTBRUDD, "@n6", {2700, 0, 400, 0}).right();
+    d.field(ART.ARTBRUDD, "@n_6", {2700, 0, 400, 0}).right();
     d.computed([&] { return BRUDDTEKST; }, {3200, 0, 1700, 0});
     d.field(ART.ARTHBKTO, "@n_6B", {4950, 0, 500, 0}).right();
     d.field(KONTO, "@n_6B", {5300, 0, 500, 0}).right();

@@ -96,6 +96,13 @@ TEST(PictureNumberTest, Deformats) {
         {"-1.234,50", "@N-10`2B", true, "-1234.5"},
         {"1234.5", "@N_10`2", true, "1234.5"},
         {"1.234.567,50", "@N15.`2B", true, "1234567.5"},
+        // The grouping character groups only before three digits; elsewhere it was meant as the
+        // decimal separator.
+        {"1.234", "@N-10`2B", true, "1234"},
+        {"4.5", "@N-10`2B", true, "4.5"},
+        {"12,50", "@n-13.2", true, "12.5"},
+        {"1.000.000", "@n9.", true, "1000000"},
+        {"12.34", "@n9.", false, ""},                   // a count has no decimals to mean
         {"1 234 567", "@N10_", true, "1234567"},
         {"", "@N_6.0", true, "0"},
         {"    ", "@N-10`2B", true, "0"},

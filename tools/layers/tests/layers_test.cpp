@@ -230,6 +230,46 @@ TEST(Layers, FilesAreWrittenDirectlyOnlyWhereAllowed) {
 }
 
 // The walk over a tree: every source file found and checked, build folders passed over.
+// A figure shows as a Norwegian reads it: the picture rule, judged by what each picture shows.
+TEST(Layers, PicturesShowFiguresAndDatesAsANorwegianReadsThem) {
+    const struct Case {
+        const char* file;
+        const char* text;
+        const char* found;  // part of the violation, "" for none
+    } cases[] = {
+        {"items/a.cpp", "f.entry(ITK.BELOP, \"@n-15.2\");", "groups with commas"},
+        {"items/a.cpp", "f.entry(ITK.BELOP, \"@N12.2B\");", "groups with commas"},
+        {"items/a.cpp", "f.entry(count, \"@n9\");", "groups with commas"},
+        {"items/a.cpp", "f.entry(ITK.BELOP, \"@n_10.2\");", "a decimal point"},
+        {"items/a.cpp", "f.entry(ITK.BELOP, \"@n-15`2\"); f.entry(n, \"@n9.\"); f.entry(p, \"@n-7`2\");", ""},
+        {"items/a.cpp", "f.entry(small, \"@n3\"); f.entry(ITK.BELOP, \"@n-_14`2B\");", ""},  // too narrow to group
+        // A number that names something never groups, whichever character would group it.
+        {"reports/a.cpp", "ch.field(TRA.TRAKUNDE, \"@n6.\", {0, 0, 700, 0});", "names something"},
+        {"reports/a.cpp", "{\"OPP:OPPDRAGNR\", \"Nr\", \"@N11.\", 40},", "names something"},
+        {"reports/a.cpp", "ch.field(TRA.TRAKUNDE, \"@n_6\");\nch.field(KUN.KUNKLIMID, \"@n-12`2\");", ""},
+        {"docsearch/a.cpp", "{\"DDO:DATO\", \"Dato\", \"@d6\", 40},", "a date with '/'"},
+        {"docsearch/a.cpp", "rv::format(d, \"@D2B\");", "a date with '/'"},
+        {"docsearch/a.cpp", "rv::format(d, \"@d6.\") + rv::format(d, \"@d17B\") + rv::format(t, \"@t1\");", ""},
+        // A picture a layout names stays in its own file, and only there.
+        {"invoicing/onaccount/lines.cpp", "fw.entry(tab, \"AKO:SATS\", \"@n-13.2\");", ""},
+        {"invoicing/onaccount/window.cpp", "fw.entry(tab, \"AKO:SATS\", \"@n-13.2\");", "groups with commas"},
+        // Comments, texts that are no pictures, tests and the pictures' own code.
+        {"items/a.cpp", "// \"@n-15.2\" would show 1,000.00\nmessage(\"@n-15.2 is English\");", ""},
+        {"items/tests/a_test.cpp", "EXPECT_EQ(rv::format(v, \"@n-15.2\"), \"1,000.00\");", ""},
+        {"runtime/base/picture.cpp", "parse(\"@d6\");", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.text);
+        const auto found = checkFile(c.file, c.text);
+        if (*c.found == '\0') {
+            EXPECT_TRUE(found.empty()) << found.front().what;
+        } else {
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_NE(found[0].what.find(c.found), std::string::npos) << found[0].what;
+        }
+    }
+}
+
 TEST(Layers, TheTreeIsWalkedWithoutItsBuildFolders) {
     char templ[] = "/tmp/rv-layers-XXXXXX";
     const std::filesystem::path root = mkdtemp(templ);

@@ -325,6 +325,7 @@ TEST_F(InboxWindow, TheListIsFilledByPeekingAndShowingAMessageMarksItRead) {
     EXPECT_EQ(w.cells(list, 0), (std::vector<std::string>{"SMTP:kjersti@example.no", "SMTP:ola@example.no", "SMTP:ola@firma.no",
                                                            "SMTP:per@firma.no"}));
     EXPECT_EQ(w.cells(list, 1), (std::vector<std::string>{"Tilbud på blåbær", "", "Møte torsdag", "Mange"}));
+    EXPECT_EQ(w.cells(list, 2).front(), "15.12.2026 12:05");  // MAPI's "2026/12/15 12:05" as the office writes it
     const auto& rows = static_cast<rv::ui::List*>(list)->rows();
     EXPECT_EQ(rows[0].cellIcons, std::vector<int>{1});
     EXPECT_EQ(rows[2].cellIcons, std::vector<int>{2});
