@@ -109,6 +109,7 @@ TEST_F(Register, TheContractsOfTheHighlightedItem) {
             ITK.S_OBJ_ID = id == 9 ? 70 : 0;
             ITK.OPPNR = id == 9 ? 5000 : 0;
             ITK.ANSVNR = id == 9 ? 12 : 0;
+            ITK.BELOP = id == 9 ? rv::Dec(3450000) : rv::Dec();
         });
     long link = 0;
     for (long contract : {4, 9, 7, 12})  // 12: a contract that no longer exists
@@ -134,6 +135,7 @@ TEST_F(Register, TheContractsOfTheHighlightedItem) {
     EXPECT_EQ(contracts.column(3), (V{"", "Selger AS", "", ""}));
     EXPECT_EQ(contracts.column(5), (V{"", "Salg av tomt", "", ""}));
     EXPECT_EQ(contracts.column(7), (V{"", "Kari Nordmann", "", ""}));
+    EXPECT_EQ(trimmed(contracts.column(8)), (V{"", "3.450.000,00", "", ""})) << "blank for 0";
     w.close();
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "items/tests/contracts_office.h"
+#include "runtime/base/dates.h"
+#include "runtime/base/picture.h"
 #include "runtime/report/metrics.h"
 #include "runtime/report/tests/printed.h"
 
@@ -31,6 +33,7 @@ protected:
             ITE.KOMNR = 301;
         });
         office.contract(1, 7, 1003, 503, 502, kDay, "Overtakelse 1. mai");
+        office.change(ITKON, ITKON_Fields::IDKey, [] { ITK.ID = 1; }, [] { ITK.BELOP = rv::Dec(3450000); });
         office.contract(2, 0);  // unnumbered
         office.contract(3, 8);  // without links
         office.link(50, 1, 3);
@@ -95,9 +98,14 @@ TEST_F(Turnover, OneGroupPerContractWithItsItemsInIdOrderThenTheNote) {
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("Selger Olsen") != std::string::npos; }), 1)
         << "one group: contract 2 is unnumbered, contract 3 has no links";
     const std::string pdf = printed.pdfText();
-    for (const char* text : {"Omsetningsjournal", "Kontraktsnr.", "Selger/utleier", "Leilighet", "Gnr. 12, bnr. 3 i Oslo kommune (0301)",
-                             "Overtakelse 1. mai", "Side 1"})
-        EXPECT_NE(pdf.find(text), std::string::npos) << text;
+    // The amount and the dates as a Norwegian reads them.
+    const std::string contractDate = "09.01.2020", today = rv::format(rv::Dec(rv::today()), "@d17");
+    for (const std::string& text : {std::string("Omsetningsjournal"), std::string("Kontraktsnr."), std::string("Selger/utleier"),
+                                    std::string("Leilighet"), std::string("Gnr. 12, bnr. 3 i Oslo kommune (0301)"),
+                                    std::string("Overtakelse 1. mai"), std::string("Side 1"), std::string("3.450.000,00"), contractDate,
+                                    "Dato: " + today})
+        EXPECT_NE(pdf.find(text), std::string::npos) << text << "\n" << pdf;
+    EXPECT_EQ(pdf.find("3,450,000.00"), std::string::npos);
     w.close();
     r.settle();
 }

@@ -161,6 +161,7 @@ TEST_F(FolderOffice, BothModes) {
         ASSERT_TRUE(w.ok()) << r.lastError();
         rv::ui::Control* folders = w.findKind(ControlKind::List, 1);
         EXPECT_EQ(w.cells(folders, 0), (std::vector<std::string>{"1010_1", "1020_1"}));  // every folder, by id
+        EXPECT_EQ(w.cells(folders, 1), (std::vector<std::string>{"09.01.2020", "09.01.2020"}));  // the short date
         {
             rv::RuntimeLock::Hold lock;
             const rv::ui::Control* files = w.find("Filer");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -306,6 +307,46 @@ TEST_F(RapCustomerReports, TheReportsReadBackFromTheirPdf) {
         ASSERT_FALSE(run(c.report).empty());
         const std::string text = p.pdfText();
         for (const char* s : c.shown) EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
+    }
+}
+
+// A customer's number names it: never grouped ("1007", not "1,007"), on the page and in the PDF,
+// while its amount groups as an amount does.
+TEST_F(RapCustomerReports, ACustomersNumberIsShownWhole) {
+    addRow(KUNKART, [] {
+        KUN.KUNDENUMMER = 1007;
+        KUN.KUNDENAVN = "Tusen og Sju AS";
+        KUN.KUNANSVAR = 12;
+    });
+    addRow(OPPDRAG, [] {
+        OPP.OPPDRAGNR = rv::Dec(107);
+        OPP.OPPDRAGTXT = "Regnskap";
+        OPP.OPPDRKND = 1007;
+    });
+    addRow(TRAKART, [] {
+        TRA.ID = 20;
+        TRA.TRAANSATTNR = 12;
+        TRA.TRAAAR = 2026;
+        TRA.TRAPERIODE = 3;
+        TRA.TRAKAT = "V";
+        TRA.TRADATO = rv::makeDate(10, 3, 2026);
+        TRA.TRATIMER = rv::Dec(3);
+        TRA.TRABELOP = rv::Dec(1500);
+        TRA.TRAKUNDE = 1007;
+        TRA.TRAARBART = 10;
+        TRA.TRABRUDD = 1;
+        TRA.TRATXT = "Tusen";
+        TRA.TRAOPPDRAG = rv::Dec(107);
+    });
+    RAP.DatoFra = 0;
+    for (void (*report)() : {RAPKUNDESTATAKTIVITET, RAPFAKTSPESTRANS}) {
+        const Lines lines = run(report);
+        EXPECT_NE(std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("1007 | Tusen og Sju AS", 0) == 0; }),
+                  lines.end())
+            << ::testing::PrintToString(lines);
+        const std::string text = p.pdfText();
+        EXPECT_NE(text.find("1007"), std::string::npos) << text;
+        EXPECT_EQ(text.find("1,007"), std::string::npos) << text;
     }
 }
 
