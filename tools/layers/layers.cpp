@@ -623,10 +623,12 @@ std::vector<Violation> checkFile(const std::string& path, const std::string& tex
         if (exactOnly && std::regex_search(code, m, binaryFloat))
             out.push_back({path, n, "binary floating point (" + m.str() + ") under " + exactFolder + "/: amounts are rv::Dec"});
     }
-    if (!writesAllowed(path)) {
-        std::vector<std::string> textLines;
+    std::vector<std::string> textLines;  // for the markers of allowed writes and the fields of pictures
+    {
         std::istringstream all(text);
         for (std::string t; std::getline(all, t);) textLines.push_back(t);
+    }
+    if (!writesAllowed(path)) {
         const std::vector<std::pair<size_t, std::string>> writes = directWrites(s.code, text);
         size_t counted = 0;
         int line = 1;
@@ -637,12 +639,7 @@ std::vector<Violation> checkFile(const std::string& path, const std::string& tex
                 out.push_back({path, line, "a direct file write (" + what + "): stage it with its rows (runtime/storage/exportunit.h), or allow it in tools/layers/layers.cpp"});
         }
     }
-    {
-        std::vector<std::string> textLines;
-        std::istringstream all(text);
-        for (std::string t; std::getline(all, t);) textLines.push_back(t);
-        for (Violation& v : checkPictures(path, s.literals, textLines)) out.push_back(std::move(v));
-    }
+    for (Violation& v : checkPictures(path, s.literals, textLines)) out.push_back(std::move(v));
     if (!rawSql)
         for (const auto& [at, lit] : s.literals)
             if (std::regex_search(lit, sqlStatement()))
