@@ -734,8 +734,11 @@ TEST_F(TableTest, PagesOverRepeatedKeyValuesMeetEachRecordOnceInOrder) {
     }
 }
 
-// Another thread, with its own connection, gives a customer another amount.
-void changeAmountElsewhere(int number, const char* amount) {
+// Another thread, with its own connection, gives a customer another amount. Given `told` (a
+// connection with no read under way), this returns once that connection has been told of the
+// commit: at once on SQLite, while a server's notification takes a moment, longer on a loaded machine.
+void changeAmountElsewhere(int number, const char* amount, Database* told = nullptr) {
+    const uint64_t before = told ? told->dataVersion("KUNDE") : 0;
     std::thread([number, amount] {
         Table& other = openCustomers();
         rec<Customer>(other).number = number;
@@ -743,6 +746,11 @@ void changeAmountElsewhere(int number, const char* amount) {
         rec<Customer>(other).amount = Dec::parse(amount).value();
         ASSERT_EQ(other.put(), 0);
     }).join();
+    if (!told) return;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (told->dataVersion("KUNDE") == before && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_NE(told->dataVersion("KUNDE"), before) << "the commit was never told";
 }
 
 TEST_F(TableTest, RowsReadAheadAreLookedAtAgainAndAnotherConnectionsCommitIsSeen) {
@@ -762,7 +770,7 @@ TEST_F(TableTest, RowsReadAheadAreLookedAtAgainAndAnotherConnectionsCommitIsSeen
         // Nothing changed: one look, and the rows read ahead serve.
         EXPECT_EQ(statementsOf([&] { ASSERT_EQ(t.next(), 0); }), look);
         EXPECT_EQ(numberOf(t), order[2]);
-        changeAmountElsewhere(std::stoi(order[3]), "2");
+        changeAmountElsewhere(std::stoi(order[3]), "2", Database::forFolder(folder.path(), false));
         std::this_thread::sleep_for(aWhile);
         // Another connection committed since they were read: the look, and the rows again from
         // the record the walk stands on.
