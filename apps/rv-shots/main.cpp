@@ -8,7 +8,8 @@
 // open a window); a window named alone is looked for in every program. Each window is shot in a
 // session of its own, a process of its own on a demo office made afresh (a program's start windows
 // together in one), up to <n> processes at once. The pictures go to <folder>/<program>/WINDOW.png
-// (build/shots by default), and a table of their sizes follows. The exit code is 1 when a window
+// (build/shots by default), and a table of their sizes follows, with what rv::ui::layoutFindings
+// finds wrong in each window's layout. The exit code is 1 when a window has a layout finding, when a window
 // could not be shot, came out blank, or is larger than the screen.
 //
 //   rv-shots --session <program> --out <folder> --report <file> WINDOW ...
@@ -234,11 +235,13 @@ int main(int argc, char** argv) {
         shots.push_back(s);
     }
 
-    int faults = 0, strays = 0, scrolling = 0;
+    int faults = 0, strays = 0, scrolling = 0, findings = 0, laidOut = 0;
     for (const rvshots::Shot& s : shots) {
         const std::string fault = rvshots::fault(s);
         if (!fault.empty()) ++faults;
         if (!s.strays.empty()) ++strays;
+        findings += static_cast<int>(s.layout.size());
+        if (!s.layout.empty()) ++laidOut;
         if (s.wantedHeight > rvshots::kScreenHeight) ++scrolling;
         const bool scrolls = s.wantedWidth > s.width || s.wantedHeight > s.height;
         const std::string wanted = scrolls ? std::to_string(s.wantedWidth) + " x " + std::to_string(s.wantedHeight) : "";
@@ -249,11 +252,13 @@ int main(int argc, char** argv) {
             std::printf("%-31s message: %s\n", "", m.c_str());
         }
         for (const rvshots::StrayHotKey& k : s.strays) std::printf("%-31s stray '&' in %s: %s\n", "", k.control.c_str(), k.text.c_str());
+        for (const std::string& f : s.layout) std::printf("%-31s layout %s\n", "", f.c_str());
+        if (!s.scrolls.empty()) std::printf("%-31s scrolls: %s\n", "", s.scrolls.c_str());
     }
-    std::printf("%zu windows, %d with faults, %d taller than the screen, %d showing a stray '&'; pictures in %s/<program>\n",
-                shots.size(), faults, scrolling, strays, pictures.c_str());
+    std::printf("%zu windows, %d with faults, %d taller than the screen, %d showing a stray '&', %d layout findings in %d windows; pictures in %s/<program>\n",
+                shots.size(), faults, scrolling, strays, findings, laidOut, pictures.c_str());
     std::printf("(a second size is what a window needs to be seen whole, where it was made smaller and scrolls)\n");
     std::error_code ignored;
     fs::remove_all(work, ignored);
-    return faults == 0 ? 0 : 1;
+    return faults == 0 && findings == 0 ? 0 : 1;
 }

@@ -41,6 +41,7 @@
 #include "exchange/frame.h"
 #include "apps/start/program_start.h"
 #include "convert/windows.h"
+#include "runtime/ui/qt/layout_audit.h"
 #include "core/assignments/assignments.h"
 #include "core/frame/demo_office.h"
 #include "core/frame/frame.h"
@@ -68,6 +69,7 @@
 #include "runtime/base/procedures.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/office/contacts.h"
+#include "runtime/ui/qt/layout_audit.h"
 #include "runtime/ui/qt/qt_backend.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/ui_state.h"
@@ -474,25 +476,15 @@ void picture(rv::ui::QtBackend& backend, int thread, uint64_t serial, const std:
         return;
     }
     const QImage image = widget->grab().toImage();
+    for (const rv::ui::LayoutFinding& f : rv::ui::layoutFindings(*widget)) shot.layout.push_back(f.kind + ": " + f.what);
+    shot.scrolls = rv::ui::scrollReason(*widget);
     shot.width = image.width();
     shot.height = image.height();
     // A window is made no larger than the room it opens in, and its body (or a tab's page)
-    // scrolls what does not fit: it needs that much more to be seen whole. Lists that scroll their
-    // own columns need no more.
-    int moreWidth = 0, moreHeight = 0;
-    for (const QScrollArea* body : widget->findChildren<QScrollArea*>()) {
-        if (!body->widgetResizable() || !body->widget()) continue;
-        // A tab page not in front has the room of the one that is.
-        const QScrollArea* shown = body;
-        if (const auto* stack = qobject_cast<const QStackedWidget*>(body->parentWidget()); stack && !body->isVisible())
-            shown = qobject_cast<const QScrollArea*>(stack->currentWidget());
-        if (!shown || !shown->isVisible()) continue;
-        const QSize least = body->widget()->minimumSizeHint(), room = shown->viewport()->size();
-        moreWidth = std::max(moreWidth, least.width() - room.width());
-        moreHeight = std::max(moreHeight, least.height() - room.height());
-    }
-    shot.wantedWidth = shot.width + moreWidth;
-    shot.wantedHeight = shot.height + moreHeight;
+    // scrolls what does not fit: it needs that much more to be seen whole.
+    const rv::ui::Shortfall more = rv::ui::scrollShortfall(*widget);
+    shot.wantedWidth = shot.width + more.width;
+    shot.wantedHeight = shot.height + more.height;
     shot.blank = true;
     for (int y = 0; y < image.height() && shot.blank; ++y)
         for (int x = 0; x < image.width() && shot.blank; ++x) shot.blank = image.pixel(x, y) == image.pixel(0, 0);
@@ -1690,6 +1682,8 @@ void writeShots(const std::string& file, const std::vector<Shot>& shots) {
             << "problem\t" << escaped(s.problem) << '\n';
         for (const std::string& m : s.messages) out << "message\t" << escaped(m) << '\n';
         for (const StrayHotKey& k : s.strays) out << "stray\t" << escaped(k.control) << '\t' << escaped(k.text) << '\n';
+        for (const std::string& f : s.layout) out << "layout\t" << escaped(f) << '\n';
+        if (!s.scrolls.empty()) out << "scrolls\t" << escaped(s.scrolls) << '\n';
     }
 }
 
@@ -1713,6 +1707,8 @@ std::vector<Shot> readShots(const std::string& file) {
         else if (f[0] == "problem" && f.size() == 2) s.problem = f[1];
         else if (f[0] == "message" && f.size() == 2) s.messages.push_back(f[1]);
         else if (f[0] == "stray" && f.size() == 3) s.strays.push_back({f[1], f[2]});
+        else if (f[0] == "layout" && f.size() == 2) s.layout.push_back(f[1]);
+        else if (f[0] == "scrolls" && f.size() == 2) s.scrolls = f[1];
         else if (f[0] == "size" && f.size() == 6) {
             s.width = std::atoi(f[1].c_str());
             s.height = std::atoi(f[2].c_str());

@@ -84,6 +84,8 @@ struct Shot {
     bool blank = false;   // every pixel of one colour
     std::vector<std::string> messages;  // message boxes shown on the way (their texts)
     std::vector<StrayHotKey> strays;    // what strayHotKeys found in the window
+    std::vector<std::string> layout;    // what rv::ui::layoutFindings found, "kind: what"
+    std::string scrolls;                // why the window scrolls although its layout is sound; "" it does not
     std::string problem;  // why there is no picture; empty when there is one
 };
 

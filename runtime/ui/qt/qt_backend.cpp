@@ -41,6 +41,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QImage>
 #include <QTextBrowser>
@@ -132,6 +133,7 @@ template <class Base>
 class ClosedByProcedure : public Base {
 public:
     std::function<void()> onClose, onResize;
+    std::function<void()> onLayout;  // its layout was done again (what it holds asks for other sizes)
     std::function<void(bool)> onActivation;
     std::function<bool(QKeyEvent*)> onKey;              // Enter and Escape that no control took
     std::function<void(const QString&)> onStatusTip;  // a menu item's or control's message
@@ -142,7 +144,9 @@ protected:
             onStatusTip(static_cast<QStatusTipEvent*>(e)->tip());
             return true;
         }
-        return Base::event(e);
+        const bool laidOut = Base::event(e);
+        if (e->type() == QEvent::LayoutRequest && onLayout) onLayout();
+        return laidOut;
     }
     void keyPressEvent(QKeyEvent* e) override {
         if (onKey && onKey(e)) return;
@@ -410,6 +414,12 @@ public:
         const QSize least = widget()->minimumSizeHint();
         return {least.width() + extent(), std::min(least.height(), 6 * fontMetrics().height())};
     }
+    // What the content asks for changes what the body asks for (a plain scroll area only moves
+    // its scroll bars), so that the window's layout hears of it.
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == widget() && e->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::eventFilter(o, e);
+    }
 
 private:
     int extent() const { return verticalScrollBar()->sizeHint().width(); }
@@ -426,10 +436,35 @@ public:
     }
 };
 
+// A drop list as wide as its longest entry, up to kWidestDropList average characters (a longer
+// entry is cut rather than the window made wider than the screen).
+constexpr int kWidestDropList = 50;
+class DropBox : public QComboBox {
+public:
+    DropBox() { setSizeAdjustPolicy(QComboBox::AdjustToContents); }
+    QSize sizeHint() const override { return bounded(QComboBox::sizeHint()); }
+    QSize minimumSizeHint() const override { return bounded(QComboBox::minimumSizeHint()); }
+
+private:
+    QSize bounded(QSize s) const {
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        const QFontMetrics m = fontMetrics();
+        const int widest = style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(kWidestDropList * m.averageCharWidth(), m.height()), this).width();
+        return {std::min(s.width(), widest), s.height()};
+    }
+};
+
 // The pages of a sheet. A wizard's turn only when the program chooses (Sheet::wizard): its tab bar
-// is hidden, and Ctrl+Tab does not turn the page.
+// is hidden, and Ctrl+Tab does not turn the page. It asks for the width of its whole tab row, so
+// that a window with room shows every tab.
 class SheetTabs : public QTabWidget {
 public:
+    QSize sizeHint() const override {
+        QSize s = QTabWidget::sizeHint();
+        if (!tabBar()->isHidden()) s.setWidth(std::max(s.width(), tabBar()->sizeHint().width() + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4));
+        return s;
+    }
     void setWizard(bool on) {
         wizard_ = on;
         tabBar()->setVisible(!on);
@@ -494,6 +529,9 @@ public:
         thumb_->setRange(0, 100);
         thumb_->setPageStep(10);
         setViewportMargins(0, 0, thumb_->sizeHint().width(), 0);
+        // It asks for the width of its columns: the layout hears when they change.
+        QObject::connect(header(), &QHeaderView::sectionResized, this, [this] { updateGeometry(); });
+        QObject::connect(header(), &QHeaderView::sectionCountChanged, this, [this] { updateGeometry(); });
         QObject::connect(thumb_, &QAbstractSlider::actionTriggered, thumb_, [this](int action) {
             switch (action) {
                 case QAbstractSlider::SliderSingleStepAdd: emitEvent(EventKind::ScrollDown, 0); break;
@@ -726,12 +764,24 @@ struct View {
     std::map<int, QWidget*> widgets;   // control id -> its widget
     std::map<int, QAction*> actions;   // menu and menu item ids -> their actions
     std::map<int, QLabel*> captions;   // a prompt's id -> its label
+    // The rows of forms, hidden whole with their field.
+    struct FormRow {
+        QFormLayout* form;
+        QWidget* row;    // what stands in the form: the field, or the field with its look-up
+        int prompt = 0;  // the prompt beside it, 0 none
+    };
+    std::map<int, FormRow> formRows;   // a field's id -> its row
+    std::map<int, int> rowFieldOf;     // a prompt's id -> the field of its row
     std::map<int, std::vector<ListRow>> listRows;  // what each list shows
     QTimer* timer = nullptr;           // the window's timer, while Window::timer() > 0
     int timerHundredths = 0;           // the interval it runs with
     int appliedFocus = 0;
     uint64_t opener = 0;               // the window in front when this one opened, 0 none
     bool shown = false;
+    // The room the window opened in and the size it asked for when the backend last sized it: it
+    // grows by what it asks for beyond that (within the room), as when a drop list is filled
+    // after it opened, also after the user sized it; it never shrinks.
+    QSize room, fitted;
     bool tellsSize = false;            // resizes become Sized events (from just after the first show)
     bool sizePending = false;          // a Sized event is on its way
     std::string wallpaper;             // what is painted behind the controls now ("file|mode")
@@ -870,6 +920,41 @@ bool grows(const Control& c) {
     }
 }
 
+// Whether a control can use room across beyond its own size: what grows, an entry, a drop list,
+// or a container holding one. The others (buttons, check boxes, option groups) keep their size.
+bool usesWidth(const Control& c) {
+    switch (c.kind()) {
+        case ControlKind::Entry:
+        case ControlKind::Password:
+        case ControlKind::DropList:
+        case ControlKind::Combo: return true;
+        case ControlKind::Sheet:
+        case ControlKind::Tab:
+        case ControlKind::Group:
+            for (const Control* k : static_cast<const Container&>(c).children())
+                if (usesWidth(*k)) return true;
+            return false;
+        default: return grows(c);
+    }
+}
+
+// Whether a control shows anything: not hidden, and a group or option that holds controls holds
+// one that shows something (an emptied group takes no room; one declared empty is a frame).
+bool showsSomething(const Control& c) {
+    if (c.hidden()) return false;
+    if (c.kind() != ControlKind::Group && c.kind() != ControlKind::Option) return true;
+    const auto& kids = static_cast<const Container&>(c).children();
+    if (kids.empty()) return true;
+    for (size_t i = 0; i < kids.size(); ++i) {
+        if (!showsSomething(*kids[i])) continue;
+        // A prompt stands in the row of the control after it, and goes with it.
+        const bool prompt = kids[i]->kind() == ControlKind::Prompt && i + 1 < kids.size() &&
+                            kids[i + 1]->kind() != ControlKind::Prompt && kids[i + 1]->kind() != ControlKind::Button;
+        if (!prompt || showsSomething(*kids[i + 1])) return true;
+    }
+    return false;
+}
+
 // The "..." button of a look-up, which stands at the end of the field before it.
 bool isLookupButton(const Control* c) { return c && c->kind() == ControlKind::Button && plainText(c->text()) == QStringLiteral("..."); }
 
@@ -905,6 +990,10 @@ QString buttonText(int value) {
 }
 
 }  // namespace
+
+// Grows a shown window of its own by what it asks for beyond what it asked when it was last sized
+// (a frame's child is left where the frame's tiling and cascading put it).
+void regrow(View& v);
 
 struct QtBackend::Impl {
     QObject* context = nullptr;  // lives on the GUI thread; queued work runs there
@@ -1117,6 +1206,9 @@ struct QtBackend::Impl {
     void watch(W* widget, uint64_t serial, bool keys) {
         widget->onClose = [this, serial] { post(serial, 0, EventKind::CloseWindow, 0); };
         widget->onResize = [this, serial] { resized(serial); };
+        widget->onLayout = [this, serial] {
+            if (auto it = views.find(serial); it != views.end() && it->second->shown) regrow(*it->second);
+        };
         widget->onActivation = [this, serial](bool active) {
             auto it = views.find(serial);
             if (it != views.end() && !it->second->sub) postFocus(serial, active);
@@ -1402,7 +1494,7 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
         }
         case ControlKind::DropList:
         case ControlKind::Combo: {
-            auto* combo = new QComboBox;
+            auto* combo = new DropBox;
             combo->setEditable(c.kind() == ControlKind::Combo);
             QObject::connect(combo, &QComboBox::activated, context, [this, serial, id](int index) {
                 commitAll(serial);
@@ -1498,27 +1590,36 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
             auto& group = static_cast<Container&>(c);
             auto* box = new QGroupBox(q(c.text()));
             if (group.isSideBySide()) {
-                // Its controls left to right, each taking its share of the width but a button
-                // without a caption (an icon) and a look-up's "...", which keep their own, and a
-                // row of icons stands at the left; without a caption the box is flat and takes no
-                // margins of its own.
+                // Its controls left to right. The room beyond their own sizes goes to what grows
+                // (lists, text boxes and what holds them), else to entries and drop lists (and
+                // what holds them); the others (buttons, check boxes, option groups) keep their
+                // size, and the line stands at the left when none takes more. Without a caption the box is flat and
+                // takes no margins of its own.
                 auto* line = new QHBoxLayout(box);
                 if (c.text().empty()) {
                     box->setFlat(true);
                     line->setContentsMargins(0, 0, 0, 0);
                 }
-                bool icons = !group.children().empty();
-                for (Control* k : group.children()) {
-                    const bool icon = k->kind() == ControlKind::Button && k->text().empty();
-                    icons = icons && icon;
+                const auto& kids = group.children();
+                const bool anyGrows = std::any_of(kids.begin(), kids.end(), [](const Control* k) { return grows(*k); });
+                const bool anyWide = std::any_of(kids.begin(), kids.end(), [](const Control* k) { return usesWidth(*k); });
+                bool stretched = false;
+                for (Control* k : kids) {
                     QWidget* built = buildControl(v, w, *k);
                     if (isLookupButton(k)) built->setMaximumWidth(3 * built->fontMetrics().height());
-                    line->addWidget(built, icon || isLookupButton(k) ? 0 : 1);
+                    // A line of prompts alone is a row of heads: they share its width, as the
+                    // columns under them do.
+                    const bool takesRoom = anyGrows ? grows(*k)
+                                           : anyWide ? usesWidth(*k) && !isLookupButton(k)
+                                                     : k->kind() == ControlKind::Prompt;
+                    stretched = stretched || takesRoom;
+                    line->addWidget(built, takesRoom ? 1 : 0);
                 }
-                if (icons) line->addStretch(1);
+                if (!stretched) line->addStretch(1);
             } else {
                 auto* layout = new QVBoxLayout(box);
                 buildContainer(v, w, group, layout);
+                if (!grows(group)) layout->addStretch(1);  // its controls at their heights, at the top
             }
             widget = box;
             break;
@@ -1635,15 +1736,21 @@ QHBoxLayout* QtBackend::Impl::buildContainer(View& v, Window& w, Container& box,
             label->setObjectName(objectNameOf(*c));
             v.widgets[c->id()] = label;
             v.captions[c->id()] = label;
+            const int fieldId = kids[i + 1]->id();
             auto [row, field] = fieldRow(++i);
             label->setBuddy(field);
             form->addRow(label, row);
+            v.formRows[fieldId] = {form, row, c->id()};
+            v.rowFieldOf[c->id()] = fieldId;
             continue;
         }
         if (isField(c->kind()) || c->kind() == ControlKind::DropList || c->kind() == ControlKind::Combo) {
             // A field without a prompt still lines up with the rows.
             addForm();
-            form->addRow(QString(), fieldRow(i).first);
+            const int fieldId = c->id();
+            QWidget* row = fieldRow(i).first;
+            form->addRow(QString(), row);
+            v.formRows[fieldId] = {form, row, 0};
             continue;
         }
         form = nullptr;
@@ -1782,8 +1889,21 @@ void keepFrameGeometry(const QWidget& frame) {
 // A window no larger than the room it opens in (the screen, or the frame's MDI area), and
 // never needing more: its bodies scroll instead.
 void fitInto(QWidget& window, const QSize& room) {
+    // What the first sync filled in (a list's columns, a drop list's rows) has not reached the
+    // layouts above the bodies yet (their requests are posted).
+    for (FitScroll* body : window.findChildren<FitScroll*>()) body->updateGeometry();
     window.setMinimumSize(window.minimumSize().boundedTo(room));
     window.resize(window.sizeHint().expandedTo(window.minimumSizeHint()).boundedTo(room));
+}
+
+void regrow(View& v) {
+    QWidget* window = QtBackend::Impl::outer(v);
+    if (!window || !v.top || v.area || v.sub || !v.fitted.isValid() || window->isMaximized() || window->isMinimized()) return;
+    const QSize wanted = v.top->sizeHint().expandedTo(v.top->minimumSizeHint());
+    const QSize more = (wanted - v.fitted).expandedTo(QSize(0, 0));
+    v.fitted = v.fitted.expandedTo(wanted);
+    if (more.width() == 0 && more.height() == 0) return;
+    window->resize((window->size() + more).boundedTo(v.room).expandedTo(window->size()));
 }
 
 void QtBackend::Impl::build(Window& w) {
@@ -1876,7 +1996,19 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
         tabs->setTabEnabled(index, c.enabled());
         return;
     }
-    widget->setHidden(c.hidden());
+    // A hidden control takes no room: a group or option left with nothing to show goes too, and a
+    // form's row goes with its field, prompt and all.
+    bool hide = c.kind() == ControlKind::Group || c.kind() == ControlKind::Option ? !showsSomething(c) : c.hidden();
+    if (auto r = v.rowFieldOf.find(c.id()); r != v.rowFieldOf.end())
+        if (const Control* field = c.window().control(r->second)) hide = hide || field->hidden();
+    widget->setHidden(hide);
+    if (auto r = v.formRows.find(c.id()); r != v.formRows.end()) {
+        const View::FormRow& row = r->second;
+        if (row.form->indexOf(row.row) >= 0) row.form->setRowVisible(row.row, !c.hidden());
+        if (row.prompt)
+            if (const Control* prompt = c.window().control(row.prompt); prompt && prompt->hidden())
+                if (auto l = v.widgets.find(row.prompt); l != v.widgets.end()) l->second->setHidden(true);
+    }
     widget->setEnabled(c.enabled());
     const QString tip = tipsOff() ? QString() : q(c.tip());
     if (widget->toolTip() != tip) widget->setToolTip(tip);
@@ -2239,6 +2371,7 @@ void QtBackend::Impl::sync(Window& w) {
     // A window covered by a later one of its thread takes no input.
     v.active = w.active();
     applyInput(v);
+    if (v.shown) regrow(v);
     if (!v.shown) {
         v.shown = true;
         const uint64_t serial = w.serial();
@@ -2252,8 +2385,10 @@ void QtBackend::Impl::sync(Window& w) {
         // A window the user opens comes to the front.
         if (v.sub) {
             v.top->show();
-            fitInto(*v.sub, v.sub->mdiArea()->viewport()->size());
+            v.room = v.sub->mdiArea()->viewport()->size();
+            fitInto(*v.sub, v.room);
             if (place.known()) v.sub->setGeometry(kept);
+            v.fitted = place.known() ? QSize() : v.top->sizeHint().expandedTo(v.top->minimumSizeHint());  // where the user left it, it stays
             v.sub->show();
             bringToFront(v);
         } else if (v.area) {
@@ -2262,12 +2397,19 @@ void QtBackend::Impl::sync(Window& w) {
             if (QScreen* screen = v.top->screen()) {
                 // Room for the window system's frame around the window too.
                 const QSize frame = v.top->frameGeometry().size() - v.top->geometry().size();
-                fitInto(*v.top, screen->availableGeometry().size() - frame.expandedTo(QSize(16, 40)));
+                v.room = screen->availableGeometry().size() - frame.expandedTo(QSize(16, 40));
+                fitInto(*v.top, v.room);
                 if (place.known() && screen->availableGeometry().intersects(kept)) v.top->setGeometry(kept);
+                v.fitted = place.known() ? QSize() : v.top->sizeHint().expandedTo(v.top->minimumSizeHint());
             }
             v.top->show();
             bringToFront(v);
         }
+        // What the first sync filled in reaches the window's layout once its requests are
+        // taken: the window grows to it then.
+        runLater([this, serial] {
+            if (auto it = views.find(serial); it != views.end()) regrow(*it->second);
+        });
         if (!v.area)
             runLater([this, serial] {
                 auto it = views.find(serial);

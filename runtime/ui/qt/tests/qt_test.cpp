@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -54,6 +55,7 @@
 #include "runtime/ui/images.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
+#include "runtime/ui/qt/layout_audit.h"
 #include "runtime/ui/qt/tests/qt_testing.h"
 #include "runtime/ui/tests/sample_login.h"
 #include "runtime/ui/tests/sample_register.h"
@@ -470,6 +472,75 @@ TEST(QtWindow, ASideBySideGroupLaysItsControlsLeftToRight) {
     ASSERT_TRUE(a && b);
     EXPECT_TRUE(until([&] { return a->mapTo(top, QPoint()).x() + a->width() <= b->mapTo(top, QPoint()).x(); }));
     EXPECT_EQ(a->mapTo(top, QPoint()).y(), b->mapTo(top, QPoint()).y());
+    top->close();
+    EXPECT_TRUE(until([] { return done.load(); }));
+}
+
+// The layer's layout rules, over a window that breaks each of them unless the layer keeps them: a
+// panel of two buttons beside a wide list and a sheet of many tabs, a column of groups holding a
+// button each, a drop list with a long entry, a form row whose field is hidden and a group whose
+// every control is. The layout audit finds nothing, and each rule is seen in the geometry.
+TEST(QtWindow, EachControlHasTheRoomItNeedsAndHiddenOnesTakeNone) {
+    static std::atomic<int> panelId{0}, listId{0}, columnGroupId{0}, dropId{0}, hiddenPromptId{0}, emptiedId{0}, sheetId{0};
+    static std::atomic<bool> done{false};
+    done = false;
+    startThread([] {
+        std::string value, other, chosen = "1";
+        Window w("Rom");
+        Container& sides = w.group("").sideBySide();
+        Container& panel = sides.group("");
+        panel.button("&Skriv");
+        panel.button("&Lagre");
+        Container& column = sides.group("");
+        Container& first = column.group("Metodikk");
+        first.button("&Kopier");
+        column.group("Nivå").button("K&opier");
+        List& list = sides.list();
+        for (const char* heading : {"Prioritet", "Sortering", "Navn", "Frist", "Utført"}) list.column(heading);
+        Sheet& sheet = w.sheet();
+        for (const char* tab : {"Transaksjoner", "Fakturaforslag", "Statistikk", "Avvik saldo", "Fakturert", "Diverse"})
+            sheet.tab(tab).prompt(tab);
+        DropList& drop = w.dropList(chosen);
+        drop.row({"1"}, "1");
+        drop.row({"Kunder/Oppdrag/Person/periode - medgått tid"}, "2");
+        w.field("Skjult:", value, "@s20").hide();
+        Container& emptied = w.group("Kategori");
+        emptied.field("Kategori:", other, "@s10").hide();
+        panelId = panel.id();
+        listId = list.id();
+        columnGroupId = first.id();
+        dropId = drop.id();
+        emptiedId = emptied.id();
+        sheetId = sheet.id();
+        for (Control* c : w.allControls())
+            if (c->kind() == ControlKind::Prompt && c->text() == "Skjult:") hiddenPromptId = c->id();
+        for (const Event& e : w.events()) (void)e;
+        done = true;
+    });
+    QWidget* top = nullptr;
+    ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Rom"))) != nullptr && sheetId != 0; }));
+    settle();
+    EXPECT_TRUE(until([&] { return top->isVisible(); }));
+    std::string findings;
+    for (const LayoutFinding& f : layoutFindings(*top)) findings += f.kind + ": " + f.what + "\n";
+    EXPECT_EQ(findings, "");
+    auto* panel = widget<QGroupBox>(top, panelId);
+    auto* list = widget<QTreeWidget>(top, listId);
+    auto* group = widget<QGroupBox>(top, columnGroupId);
+    auto* drop = widget<QComboBox>(top, dropId);
+    auto* tabs = widget<QTabWidget>(top, sheetId);
+    ASSERT_TRUE(panel && list && group && drop && tabs);
+    EXPECT_LE(panel->width(), panel->sizeHint().width() + 10) << "a panel of buttons keeps its own width";
+    EXPECT_LE(list->header()->length(), list->viewport()->width()) << "the list gets the room of its columns";
+    EXPECT_LE(group->height(), group->sizeHint().height() + 10) << "a group of one button is not stretched down";
+    EXPECT_GE(drop->width(), drop->sizeHint().width());
+    EXPECT_GE(tabs->tabBar()->width(), tabs->tabBar()->sizeHint().width()) << "every tab shows";
+    auto* prompt = top->findChild<QLabel*>(QStringLiteral("control-%1").arg(hiddenPromptId.load()));
+    ASSERT_TRUE(prompt);
+    EXPECT_FALSE(prompt->isVisibleTo(top)) << "the prompt goes with its hidden field";
+    auto* emptied = widget<QGroupBox>(top, emptiedId);
+    ASSERT_TRUE(emptied);
+    EXPECT_FALSE(emptied->isVisibleTo(top)) << "a group left with nothing to show goes";
     top->close();
     EXPECT_TRUE(until([] { return done.load(); }));
 }
