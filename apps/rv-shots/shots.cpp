@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "apps/revikon/launcher.h"
@@ -1590,8 +1591,11 @@ std::vector<Shot> takeShots(rv::ui::QtBackend& backend, const Options& options) 
     rvprogram::readSystemSettings();
     registerProcedures(*program);
 
-    std::atomic<int> ended{-1};
-    const int main = rvprogram::startMain(def.main, "MAIN", [&](int code) { ended = code; });
+    // The program's end is told from its main thread, which may end after this session gave up
+    // waiting for it (a loaded machine): the count lives as long as the telling needs it.
+    const auto endedCode = std::make_shared<std::atomic<int>>(-1);
+    std::atomic<int>& ended = *endedCode;
+    const int main = rvprogram::startMain(def.main, "MAIN", [endedCode](int code) { *endedCode = code; });
 
     // The start's windows: each that waits for the user's OK shot as it comes, the others once all
     // of them are there (the frame with the windows it opened).

@@ -229,7 +229,6 @@ TEST(Layers, FilesAreWrittenDirectlyOnlyWhereAllowed) {
     }
 }
 
-// The walk over a tree: every source file found and checked, build folders passed over.
 // A figure shows as a Norwegian reads it: the picture rule, judged by what each picture shows.
 TEST(Layers, PicturesShowFiguresAndDatesAsANorwegianReadsThem) {
     const struct Case {
@@ -270,6 +269,7 @@ TEST(Layers, PicturesShowFiguresAndDatesAsANorwegianReadsThem) {
     }
 }
 
+// The walk over a tree: every source file found and checked, build folders passed over.
 TEST(Layers, TheTreeIsWalkedWithoutItsBuildFolders) {
     char templ[] = "/tmp/rv-layers-XXXXXX";
     const std::filesystem::path root = mkdtemp(templ);
