@@ -938,6 +938,13 @@ bool usesWidth(const Control& c) {
     }
 }
 
+// Whether the container's control `i` is a prompt that stands in the row of the control after it
+// (a form's label): the next one is neither a prompt nor a button.
+bool promptsNext(const std::vector<Control*>& kids, size_t i) {
+    return kids[i]->kind() == ControlKind::Prompt && i + 1 < kids.size() && kids[i + 1]->kind() != ControlKind::Prompt &&
+           kids[i + 1]->kind() != ControlKind::Button;
+}
+
 // Whether a control shows anything: not hidden, and a group or option that holds controls holds
 // one that shows something (an emptied group takes no room; one declared empty is a frame).
 bool showsSomething(const Control& c) {
@@ -947,10 +954,8 @@ bool showsSomething(const Control& c) {
     if (kids.empty()) return true;
     for (size_t i = 0; i < kids.size(); ++i) {
         if (!showsSomething(*kids[i])) continue;
-        // A prompt stands in the row of the control after it, and goes with it.
-        const bool prompt = kids[i]->kind() == ControlKind::Prompt && i + 1 < kids.size() &&
-                            kids[i + 1]->kind() != ControlKind::Prompt && kids[i + 1]->kind() != ControlKind::Button;
-        if (!prompt || showsSomething(*kids[i + 1])) return true;
+        // A prompt goes with the control of its row.
+        if (!promptsNext(kids, i) || showsSomething(*kids[i + 1])) return true;
     }
     return false;
 }
@@ -1729,8 +1734,7 @@ QHBoxLayout* QtBackend::Impl::buildContainer(View& v, Window& w, Container& box,
             buttons->addWidget(buildControl(v, w, *c));
             continue;
         }
-        if (c->kind() == ControlKind::Prompt && i + 1 < kids.size() && kids[i + 1]->kind() != ControlKind::Prompt &&
-            kids[i + 1]->kind() != ControlKind::Button) {
+        if (promptsNext(kids, i)) {
             addForm();
             auto* label = new QLabel(q(c->text()));
             label->setObjectName(objectNameOf(*c));
