@@ -133,7 +133,6 @@ template <class Base>
 class ClosedByProcedure : public Base {
 public:
     std::function<void()> onClose, onResize;
-    std::function<void()> onLayout;  // its layout was done again (what it holds asks for other sizes)
     std::function<void(bool)> onActivation;
     std::function<bool(QKeyEvent*)> onKey;              // Enter and Escape that no control took
     std::function<void(const QString&)> onStatusTip;  // a menu item's or control's message
@@ -144,9 +143,7 @@ protected:
             onStatusTip(static_cast<QStatusTipEvent*>(e)->tip());
             return true;
         }
-        const bool laidOut = Base::event(e);
-        if (e->type() == QEvent::LayoutRequest && onLayout) onLayout();
-        return laidOut;
+        return Base::event(e);
     }
     void keyPressEvent(QKeyEvent* e) override {
         if (onKey && onKey(e)) return;
@@ -1211,9 +1208,6 @@ struct QtBackend::Impl {
     void watch(W* widget, uint64_t serial, bool keys) {
         widget->onClose = [this, serial] { post(serial, 0, EventKind::CloseWindow, 0); };
         widget->onResize = [this, serial] { resized(serial); };
-        widget->onLayout = [this, serial] {
-            if (auto it = views.find(serial); it != views.end() && it->second->shown) regrow(*it->second);
-        };
         widget->onActivation = [this, serial](bool active) {
             auto it = views.find(serial);
             if (it != views.end() && !it->second->sub) postFocus(serial, active);
