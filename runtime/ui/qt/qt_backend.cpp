@@ -31,6 +31,7 @@
 #include <QIcon>
 #include <QPalette>
 #include <QPixmap>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -775,9 +776,9 @@ struct View {
     int appliedFocus = 0;
     uint64_t opener = 0;               // the window in front when this one opened, 0 none
     bool shown = false;
-    // The room the window opened in and the size it asked for when the backend last sized it: it
-    // grows by what it asks for beyond that (within the room), as when a drop list is filled
-    // after it opened, also after the user sized it; it never shrinks.
+    // The room the window opened in and the size it asked for when the backend sized it: just
+    // after it is first shown it grows by what it asks for beyond that (within the room), as when
+    // the first sync filled a drop list.
     QSize room, fitted;
     bool tellsSize = false;            // resizes become Sized events (from just after the first show)
     bool sizePending = false;          // a Sized event is on its way
@@ -993,8 +994,8 @@ QString buttonText(int value) {
 
 }  // namespace
 
-// Grows a shown window of its own by what it asks for beyond what it asked when it was last sized
-// (a frame's child is left where the frame's tiling and cascading put it).
+// Grows a window of its own, just after it was first shown, by what it asks for beyond what it
+// asked when it was sized (a frame's child is left where the frame's tiling and cascading put it).
 void regrow(View& v);
 
 struct QtBackend::Impl {
@@ -1884,6 +1885,145 @@ void keepFrameGeometry(const QWidget& frame) {
     rv::putIni("Frame", "Geometry", frame.saveGeometry().toBase64().toStdString(), windowsIni());
 }
 
+// ---- columns for a body taller than its room ----
+
+// One part of a body that stands whole in a column: a form's row (its prompt, or none, and what
+// stands beside it) or one item of the body's layout.
+struct BodyPart {
+    QWidget* label = nullptr;
+    QWidget* field = nullptr;  // a form's row when set
+    QLayoutItem* item = nullptr;
+    int height() const {
+        if (!field) return item->isEmpty() ? 0 : item->sizeHint().height();
+        return field->isHidden() ? 0 : std::max(field->sizeHint().height(), label ? label->sizeHint().height() : 0);
+    }
+};
+
+// Takes the parts out of a body's layout (a column of them, or the columns a flow made), leaving it
+// empty; the trailing stretch is dropped. False when a part takes the room the body grows by: such a
+// body is left as it is.
+bool takeParts(QBoxLayout& layout, std::vector<BodyPart>& parts) {
+    for (int i = 0; i < layout.count(); ++i)
+        if (layout.stretch(i) > 0 && !layout.itemAt(i)->spacerItem()) return false;
+    while (layout.count() > 0) {
+        QLayoutItem* item = layout.takeAt(0);
+        if (item->spacerItem()) {
+            delete item;
+            continue;
+        }
+        if (auto* form = qobject_cast<QFormLayout*>(item->layout())) {
+            while (form->rowCount() > 0) {
+                const QFormLayout::TakeRowResult row = form->takeRow(0);
+                QWidget* label = row.labelItem ? row.labelItem->widget() : nullptr;
+                QWidget* field = row.fieldItem ? row.fieldItem->widget() : nullptr;
+                delete row.labelItem;
+                delete row.fieldItem;
+                if (field) parts.push_back({label, field, nullptr});
+            }
+            delete form;
+            continue;
+        }
+        if (auto* column = qobject_cast<QBoxLayout*>(item->layout()); column && column->property("rvColumns").toBool()) {
+            for (int c = 0; c < column->count(); ++c)
+                if (auto* inner = qobject_cast<QBoxLayout*>(column->itemAt(c)->layout())) takeParts(*inner, parts);
+            delete column;
+            continue;
+        }
+        parts.push_back({nullptr, nullptr, item});
+    }
+    return true;
+}
+
+// Lays the body's parts out in `columns` columns of about even height, in reading order; a run of
+// form rows in a column becomes a form of its own. The forms' rows are told to the view (a hidden
+// field hides its row in its new form).
+void flowParts(View& v, QBoxLayout& layout, std::vector<BodyPart>& parts, int columns) {
+    int total = 0;
+    for (const BodyPart& p : parts) total += p.height();
+    auto* line = new QHBoxLayout;
+    line->setProperty("rvColumns", true);
+    layout.addLayout(line);
+    QVBoxLayout* column = nullptr;
+    QFormLayout* form = nullptr;
+    int used = 0, made = 0;
+    for (BodyPart& p : parts) {
+        if (!column || (used > 0 && used + p.height() / 2 > total * (made) / columns && made < columns)) {
+            column = new QVBoxLayout;
+            line->addLayout(column, 1);
+            form = nullptr;
+            ++made;
+        }
+        used += p.height();
+        if (!p.field) {
+            form = nullptr;
+            if (QWidget* w = p.item->widget()) {
+                delete p.item;
+                column->addWidget(w);
+            } else {
+                column->addItem(p.item);
+            }
+            continue;
+        }
+        if (!form) {
+            form = new QFormLayout;
+            column->addLayout(form);
+        }
+        if (p.label) form->addRow(p.label, p.field);
+        else form->addRow(QString(), p.field);
+        for (auto& [id, row] : v.formRows)
+            if (row.row == p.field) row.form = form;
+    }
+    for (int c = 0; c < line->count(); ++c)
+        if (auto* col = qobject_cast<QVBoxLayout*>(line->itemAt(c)->layout())) col->addStretch(1);
+    layout.addStretch(1);
+}
+
+// Flows the body into `columns` columns (1: one below the other, as built); false when it takes
+// the room the window grows by and was left as it is.
+bool flowBody(View& v, QWidget& content, int columns) {
+    auto* layout = qobject_cast<QBoxLayout*>(content.layout());
+    if (!layout) return false;
+    std::vector<BodyPart> parts;
+    if (!takeParts(*layout, parts)) return false;
+    flowParts(v, *layout, parts, columns);
+    return true;
+}
+
+// A window taller than its room: the tallest of its tab pages, else its body when it holds no
+// sheet, is flowed into one more column at a time (up to three), as long as the window stays
+// within the room's width. A body or page holding what grows (a list, a text box) keeps its column.
+void flowIntoColumns(View& v, QWidget& window, const QSize& room) {
+    std::map<QWidget*, int> columns;
+    for (int round = 0; round < 8 && window.sizeHint().height() > room.height(); ++round) {
+        // A tab's page before the window's own body, whose parts are the window's main lines.
+        QWidget* tallest = nullptr;
+        bool page = false;
+        for (QScrollArea* body : window.findChildren<QScrollArea*>()) {
+            QWidget* content = body->widget();
+            if (!content || !body->widgetResizable() || columns[content] < 0 || columns[content] >= 3) continue;
+            if (content->findChild<QTabWidget*>()) continue;  // its sheet's pages flow instead
+            const bool isPage = qobject_cast<QStackedWidget*>(body->parentWidget()) != nullptr;
+            if (!tallest || (isPage && !page) || (isPage == page && content->sizeHint().height() > tallest->sizeHint().height())) {
+                tallest = content;
+                page = isPage;
+            }
+        }
+        if (!tallest) return;
+        const int had = std::max(1, columns[tallest]);
+        if (!flowBody(v, *tallest, had + 1)) {
+            columns[tallest] = -1;
+            continue;
+        }
+        tallest->updateGeometry();
+        if (window.sizeHint().width() > room.width()) {
+            flowBody(v, *tallest, had);
+            columns[tallest] = -1;
+            continue;
+        }
+        columns[tallest] = had + 1;
+    }
+}
+
 // A window no larger than the room it opens in (the screen, or the frame's MDI area), and
 // never needing more: its bodies scroll instead.
 void fitInto(QWidget& window, const QSize& room) {
@@ -2369,10 +2509,15 @@ void QtBackend::Impl::sync(Window& w) {
     // A window covered by a later one of its thread takes no input.
     v.active = w.active();
     applyInput(v);
-    if (v.shown) regrow(v);
     if (!v.shown) {
         v.shown = true;
         const uint64_t serial = w.serial();
+        // What the first sync filled in (a list's columns, a drop list's rows) reaches the window's
+        // layout once its requests are taken: the window grows to it then, before its sizes are
+        // told to the program (a later size would have a browse page again under the user).
+        runLater([this, serial] {
+            if (auto it = views.find(serial); it != views.end()) regrow(*it->second);
+        });
         runLater([this, serial] {
             if (auto it = views.find(serial); it != views.end()) it->second->tellsSize = true;
         });
@@ -2384,6 +2529,7 @@ void QtBackend::Impl::sync(Window& w) {
         if (v.sub) {
             v.top->show();
             v.room = v.sub->mdiArea()->viewport()->size();
+            flowIntoColumns(v, *v.sub, v.room);
             fitInto(*v.sub, v.room);
             if (place.known()) v.sub->setGeometry(kept);
             v.fitted = place.known() ? QSize() : v.top->sizeHint().expandedTo(v.top->minimumSizeHint());  // where the user left it, it stays
@@ -2396,6 +2542,7 @@ void QtBackend::Impl::sync(Window& w) {
                 // Room for the window system's frame around the window too.
                 const QSize frame = v.top->frameGeometry().size() - v.top->geometry().size();
                 v.room = screen->availableGeometry().size() - frame.expandedTo(QSize(16, 40));
+                flowIntoColumns(v, *v.top, v.room);
                 fitInto(*v.top, v.room);
                 if (place.known() && screen->availableGeometry().intersects(kept)) v.top->setGeometry(kept);
                 v.fitted = place.known() ? QSize() : v.top->sizeHint().expandedTo(v.top->minimumSizeHint());
@@ -2403,11 +2550,6 @@ void QtBackend::Impl::sync(Window& w) {
             v.top->show();
             bringToFront(v);
         }
-        // What the first sync filled in reaches the window's layout once its requests are
-        // taken: the window grows to it then.
-        runLater([this, serial] {
-            if (auto it = views.find(serial); it != views.end()) regrow(*it->second);
-        });
         if (!v.area)
             runLater([this, serial] {
                 auto it = views.find(serial);

@@ -545,6 +545,49 @@ TEST(QtWindow, EachControlHasTheRoomItNeedsAndHiddenOnesTakeNone) {
     EXPECT_TRUE(until([] { return done.load(); }));
 }
 
+// A tab's page of more rows than the screen is high stands in columns, in reading order, and the
+// window fits the screen; a field hidden afterwards still takes its row, prompt and all.
+TEST(QtWindow, APageTallerThanTheScreenStandsInColumns) {
+    static std::atomic<int> firstId{0}, lastId{0}, hiddenPromptId{0}, sheetId{0};
+    static std::atomic<bool> done{false}, hideNow{false};
+    done = hideNow = false;
+    startThread([] {
+        std::vector<std::string> values(40);
+        Window w("Kolonner");
+        Sheet& sheet = w.sheet();
+        Container& page = sheet.tab("Opplysninger");
+        std::vector<Field*> fields;
+        for (size_t i = 0; i < values.size(); ++i) fields.push_back(&page.field("Felt " + std::to_string(i + 1) + ":", values[i], "@s20"));
+        sheet.tab("Annet").prompt("Annet");
+        auto& hide = w.button("&Skjul");
+        firstId = fields.front()->id();
+        lastId = fields.back()->id();
+        hiddenPromptId = fields[20]->label()->id();
+        sheetId = sheet.id();
+        for (const Event& e : w.events())
+            if (e.accepted(hide)) fields[20]->hide();
+        done = true;
+    });
+    QWidget* top = nullptr;
+    ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Kolonner"))) != nullptr && sheetId != 0; }));
+    settle();
+    auto* first = widget<QLineEdit>(top, firstId);
+    auto* last = widget<QLineEdit>(top, lastId);
+    ASSERT_TRUE(first && last);
+    EXPECT_GT(last->mapTo(top, QPoint()).x(), first->mapTo(top, QPoint()).x() + first->width()) << "the last row stands in a later column";
+    EXPECT_LE(top->height(), top->screen()->availableGeometry().height());
+    std::string findings;
+    for (const LayoutFinding& f : layoutFindings(*top)) findings += f.kind + ": " + f.what + "\n";
+    EXPECT_EQ(findings, "");
+    auto* prompt = top->findChild<QLabel*>(QStringLiteral("control-%1").arg(hiddenPromptId.load()));
+    ASSERT_TRUE(prompt);
+    EXPECT_TRUE(prompt->isVisibleTo(top));
+    QTest::mouseClick(top->findChild<QPushButton*>(), Qt::LeftButton);
+    EXPECT_TRUE(until([&] { return !prompt->isVisibleTo(top); })) << "the prompt goes with its field in the column's form";
+    top->close();
+    EXPECT_TRUE(until([] { return done.load(); }));
+}
+
 // A wizard's pages turn only when the program says: no tab bar to click, and Ctrl+Tab does nothing.
 TEST(QtWindow, AWizardSheetShowsOnePageAtATimeAndOnlyTheProgramTurnsIt) {
     static std::atomic<int> sheetId{0}, nextId{0};
