@@ -149,8 +149,8 @@ void FAKTUTSKRIFTWIN() {
     rv::String<45> ourRef;
     ourRef = v.ourRef;
     rv::ui::Window w("Fakturautskrift");
-    w.spin(FAKT.REGNSKPER, "@n_2", Dec(1), Dec(13)).setTip("Regnskapsperiode");
     w.prompt("Regnskapsperiode :");
+    w.spin(FAKT.REGNSKPER, "@n_2", Dec(1), Dec(13)).setTip("Regnskapsperiode");
     w.prompt("Regnskapsår :");
     w.spin(FAKT.REGNSKAAR, "@n_4", Dec(1900), Dec(2999));
     rv::ui::Container& group = w.group("Skriv på faktura");

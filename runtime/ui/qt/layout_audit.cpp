@@ -94,10 +94,14 @@ std::string pageName(const QScrollArea& body) {
     return "a page";
 }
 
-// Whether the content's parts, at their smallest, would stand in `height` in columns no wider
-// together than `width`: the least number of columns, 0 when they would not.
-int columnsThatFit(const QLayout& layout, int height, int width) {
-    std::vector<QSize> parts;
+// A body's parts at their smallest, as the flow takes them: each row of a form, and each item of
+// the body's layout, the columns a flow made seen through.
+struct Part {
+    QSize size;
+    bool across = false;
+};
+void partsOf(const QLayout& layout, std::vector<Part>& parts) {
+    const auto* box = qobject_cast<const QBoxLayout*>(&layout);
     for (int i = 0; i < layout.count(); ++i) {
         QLayoutItem* item = layout.itemAt(i);
         if (item->isEmpty() || item->spacerItem()) continue;
@@ -108,28 +112,57 @@ int columnsThatFit(const QLayout& layout, int height, int width) {
                 if (!field || field->isEmpty()) continue;
                 const QSize l = label && !label->isEmpty() ? label->minimumSize() : QSize();
                 const QSize f = field->minimumSize();
-                parts.push_back({l.width() + f.width() + form->horizontalSpacing(), std::max(l.height(), f.height()) + form->verticalSpacing()});
+                parts.push_back({{l.width() + f.width() + form->horizontalSpacing(), std::max(l.height(), f.height()) + form->verticalSpacing()}});
             }
             continue;
         }
-        parts.push_back(item->minimumSize() + QSize(0, layout.spacing()));
-    }
-    for (int columns = 1; columns <= 4; ++columns) {
-        int total = 0, used = 0, widest = 0, column = 1;
-        bool fits = true;
-        for (const QSize& p : parts) {
-            if (p.height() > height) fits = false;
-            if (used + p.height() > height && used > 0) {
-                total += widest;
-                used = widest = 0;
-                ++column;
-            }
-            used += p.height();
-            widest = std::max(widest, p.width());
+        if (const QLayout* line = item->layout(); line && line->property("rvColumns").toBool()) {
+            for (int c = 0; c < line->count(); ++c)
+                if (const QLayout* column = line->itemAt(c)->layout()) partsOf(*column, parts);
+            continue;
         }
-        total += widest;
-        if (fits && column <= columns && total <= width) return columns;
-        if (!fits) return 0;
+        const bool grows = box && box->stretch(i) > 0;
+        const bool across = grows || qobject_cast<QTabWidget*>(item->widget()) || qobject_cast<QHBoxLayout*>(item->layout());
+        parts.push_back({item->minimumSize() + QSize(0, layout.spacing()), across});
+    }
+}
+
+// Whether the content's parts, at their smallest, would stand in `height` in columns no wider
+// together than `width`: the least number of columns, 0 when they would not.
+int columnsThatFit(const QLayout& layout, int height, int width) {
+    std::vector<Part> parts;
+    partsOf(layout, parts);
+    std::vector<int> heights;
+    std::vector<bool> across;
+    for (const Part& p : parts) {
+        heights.push_back(p.size.height());
+        across.push_back(p.across);
+    }
+    for (int columns = 1; columns <= kMostColumns; ++columns) {
+        const std::vector<int> place = columnsOfParts(heights, across, columns);
+        int tall = 0, wide = 0;
+        for (size_t i = 0; i < parts.size();) {
+            if (place[i] < 0) {
+                tall += parts[i].size.height();
+                wide = std::max(wide, parts[i].size.width());
+                ++i;
+                continue;
+            }
+            std::vector<QSize> run(columns);  // each column's width and height
+            for (; i < parts.size() && place[i] >= 0; ++i) {
+                QSize& c = run[static_cast<size_t>(place[i])];
+                c = {std::max(c.width(), parts[i].size.width()), c.height() + parts[i].size.height()};
+            }
+            int runTall = 0, runWide = 0;
+            for (const QSize& c : run) {
+                runTall = std::max(runTall, c.height());
+                runWide += c.width();
+            }
+            tall += runTall;
+            wide = std::max(wide, runWide);
+        }
+        const QMargins m = layout.contentsMargins();
+        if (tall + m.top() + m.bottom() <= height && wide + m.left() + m.right() <= width) return columns;
     }
     return 0;
 }
@@ -137,7 +170,11 @@ int columnsThatFit(const QLayout& layout, int height, int width) {
 struct Audit {
     const QWidget& window;
     std::vector<LayoutFinding> findings;
-    std::vector<std::string> starved;  // controls with less room than they need
+    struct Starved {
+        std::string what;
+        QRect place;  // in the window
+    };
+    std::vector<Starved> starved;  // controls with less room than they need
 
     void add(const char* kind, std::string what) { findings.push_back({kind, std::move(what)}); }
 
@@ -148,14 +185,17 @@ struct Audit {
             auto* tree = qobject_cast<QTreeView*>(list);
             const int columns = tree && !tree->header()->isHidden() ? tree->header()->length() : 0;
             if (list->horizontalScrollBar()->isVisible() || columns > list->viewport()->width() + 2)
-                starved.push_back(text(*list) + " (" + std::to_string(list->viewport()->width()) + " px for " + std::to_string(columns) + " px of columns)");
+                starved.push_back({text(*list) + " (" + std::to_string(list->viewport()->width()) + " px for " + std::to_string(columns) + " px of columns)",
+                                   placeIn(*list, window)});
         }
         for (QTabBar* bar : window.findChildren<QTabBar*>())
             if (shown(*bar, window) && bar->width() + 4 < bar->sizeHint().width())
-                starved.push_back("tab row " + text(*bar) + " (" + std::to_string(bar->width()) + " of " + std::to_string(bar->sizeHint().width()) + " px)");
+                starved.push_back({"tab row " + text(*bar) + " (" + std::to_string(bar->width()) + " of " + std::to_string(bar->sizeHint().width()) + " px)",
+                                   placeIn(*bar, window)});
     }
 
-    // Groups and panels much larger than their content along the line they stand in.
+    // Groups and panels much larger than their content along the line they stand in, while a
+    // control on that line (which their room would go to) is starved.
     void oversizedGroups() {
         if (starved.empty()) return;
         for (QWidget* w : window.findChildren<QWidget*>()) {
@@ -166,9 +206,15 @@ struct Audit {
             const bool across = line->direction() == QBoxLayout::LeftToRight || line->direction() == QBoxLayout::RightToLeft;
             const int has = across ? w->width() : w->height();
             const int needs = across ? w->sizeHint().width() : w->sizeHint().height();
-            if (has > needs + std::max(80, needs / 2))
-                add("group", text(*w) + " is " + std::to_string(has) + " px " + (across ? "wide" : "high") + " for " +
-                                 std::to_string(needs) + " px of content, while " + starved.front() + " is short of room");
+            if (has <= needs + std::max(80, needs / 2)) continue;
+            const QRect g = placeIn(*w, window);
+            for (const Starved& s : starved) {
+                const bool onItsLine = across ? s.place.top() < g.bottom() && g.top() < s.place.bottom() : s.place.left() < g.right() && g.left() < s.place.right();
+                if (!onItsLine) continue;
+                add("group", text(*w) + " is " + std::to_string(has) + " px " + (across ? "wide" : "high") + " for " + std::to_string(needs) +
+                                 " px of content, while " + s.what + " is short of room");
+                break;
+            }
         }
     }
 
@@ -258,6 +304,27 @@ struct Audit {
 };
 
 }  // namespace
+
+std::vector<int> columnsOfParts(const std::vector<int>& heights, const std::vector<bool>& across, int columns) {
+    std::vector<int> place(heights.size(), -1);
+    for (size_t i = 0; i < heights.size();) {
+        if (across[i]) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        int total = 0;
+        for (; end < heights.size() && !across[end]; ++end) total += heights[end];
+        // A new column once the one filled would pass its share by more than half the part.
+        int used = 0, column = 0;
+        for (; i < end; ++i) {
+            if (used > 0 && used + heights[i] / 2 > total * (column + 1) / columns && column + 1 < columns) ++column;
+            used += heights[i];
+            place[i] = column;
+        }
+    }
+    return place;
+}
 
 std::vector<LayoutFinding> layoutFindings(const QWidget& window) {
     Audit a{window, {}, {}};

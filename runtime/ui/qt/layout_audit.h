@@ -38,6 +38,13 @@ struct Shortfall {
 };
 Shortfall scrollShortfall(const QWidget& window);
 
+// How the parts of a tall body stand in columns, the one rule of the layer's flow and of the audit:
+// a part that grows (a list, a text box) or holds a sheet stands across the body; each run of
+// parts between those is split into `columns` columns of about even height, in reading order.
+// Returns each part's column within its run, -1 for one that stands across.
+constexpr int kMostColumns = 3;
+std::vector<int> columnsOfParts(const std::vector<int>& heights, const std::vector<bool>& across, int columns);
+
 // Why the window's body scrolls although it is no finding: "" when it does not scroll, else what
 // its controls need at their smallest against the room.
 std::string scrollReason(const QWidget& window);

@@ -87,6 +87,7 @@
 #include "runtime/ui/images.h"
 #include "runtime/ui/record_toolbar.h"
 #include "runtime/ui/threads.h"
+#include "runtime/ui/qt/layout_audit.h"
 #include "runtime/ui/ui_state.h"
 #include "runtime/ui/window.h"
 
@@ -1489,6 +1490,7 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
                 layout->addWidget(rb);
                 v.widgets[radioId] = rb;
             }
+            box->setProperty("rvChoices", layout->count());  // where its choices flow, they stand in a row
             widget = box;
             break;
         }
@@ -1615,7 +1617,10 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
                     stretched = stretched || takesRoom;
                     line->addWidget(built, takesRoom ? 1 : 0);
                 }
+                // A line where none takes room stands at the left; so does one whose controls that
+                // take it are hidden (the spacer grows only when no shown control has a stretch).
                 if (!stretched) line->addStretch(1);
+                else line->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
             } else {
                 auto* layout = new QVBoxLayout(box);
                 buildContainer(v, w, group, layout);
@@ -1711,6 +1716,15 @@ QHBoxLayout* QtBackend::Impl::buildContainer(View& v, Window& w, Container& box,
             layout->addLayout(form);
         }
     };
+    // A prompt's label, beside its field.
+    auto promptLabel = [&](Control& prompt, QWidget* field) {
+        auto* label = new QLabel(q(prompt.text()));
+        label->setObjectName(objectNameOf(prompt));
+        v.widgets[prompt.id()] = label;
+        v.captions[prompt.id()] = label;
+        label->setBuddy(field);
+        return label;
+    };
     // The field's widget, with the look-up button after it beside it.
     auto fieldRow = [&](size_t& i) -> std::pair<QWidget*, QWidget*> {
         QWidget* field = buildControl(v, w, *kids[i]);
@@ -1731,14 +1745,9 @@ QHBoxLayout* QtBackend::Impl::buildContainer(View& v, Window& w, Container& box,
         }
         if (promptsNext(kids, i)) {
             addForm();
-            auto* label = new QLabel(q(c->text()));
-            label->setObjectName(objectNameOf(*c));
-            v.widgets[c->id()] = label;
-            v.captions[c->id()] = label;
             const int fieldId = kids[i + 1]->id();
             auto [row, field] = fieldRow(++i);
-            label->setBuddy(field);
-            form->addRow(label, row);
+            form->addRow(promptLabel(*c, field), row);
             v.formRows[fieldId] = {form, row, c->id()};
             v.rowFieldOf[c->id()] = fieldId;
             continue;
@@ -1888,24 +1897,22 @@ void keepFrameGeometry(const QWidget& frame) {
 // ---- columns for a body taller than its room ----
 
 // One part of a body that stands whole in a column: a form's row (its prompt, or none, and what
-// stands beside it) or one item of the body's layout.
+// stands beside it) or one item of the body's layout, which stands across the body when it grows
+// or holds a sheet.
 struct BodyPart {
     QWidget* label = nullptr;
     QWidget* field = nullptr;  // a form's row when set
     QLayoutItem* item = nullptr;
-    int height() const {
-        if (!field) return item->isEmpty() ? 0 : item->sizeHint().height();
-        return field->isHidden() ? 0 : std::max(field->sizeHint().height(), label ? label->sizeHint().height() : 0);
-    }
+    int stretch = 0;
+    bool across = false;
+    int least = 0;  // its height at its smallest with the gap after it, as the layout audit measures it
 };
 
 // Takes the parts out of a body's layout (a column of them, or the columns a flow made), leaving it
-// empty; the trailing stretch is dropped. False when a part takes the room the body grows by: such a
-// body is left as it is.
-bool takeParts(QBoxLayout& layout, std::vector<BodyPart>& parts) {
-    for (int i = 0; i < layout.count(); ++i)
-        if (layout.stretch(i) > 0 && !layout.itemAt(i)->spacerItem()) return false;
+// empty; the trailing stretch is dropped.
+void takeParts(QBoxLayout& layout, std::vector<BodyPart>& parts) {
     while (layout.count() > 0) {
+        const int stretch = layout.stretch(0);
         QLayoutItem* item = layout.takeAt(0);
         if (item->spacerItem()) {
             delete item;
@@ -1916,44 +1923,77 @@ bool takeParts(QBoxLayout& layout, std::vector<BodyPart>& parts) {
                 const QFormLayout::TakeRowResult row = form->takeRow(0);
                 QWidget* label = row.labelItem ? row.labelItem->widget() : nullptr;
                 QWidget* field = row.fieldItem ? row.fieldItem->widget() : nullptr;
+                int least = 0;
+                if (row.fieldItem && !row.fieldItem->isEmpty())
+                    least = std::max(row.fieldItem->minimumSize().height(), row.labelItem && !row.labelItem->isEmpty() ? row.labelItem->minimumSize().height() : 0) +
+                            form->verticalSpacing();
                 delete row.labelItem;
                 delete row.fieldItem;
-                if (field) parts.push_back({label, field, nullptr});
+                if (field) parts.push_back({label, field, nullptr, 0, false, least});
             }
             delete form;
             continue;
         }
-        if (auto* column = qobject_cast<QBoxLayout*>(item->layout()); column && column->property("rvColumns").toBool()) {
-            for (int c = 0; c < column->count(); ++c)
-                if (auto* inner = qobject_cast<QBoxLayout*>(column->itemAt(c)->layout())) takeParts(*inner, parts);
-            delete column;
+        if (auto* line = qobject_cast<QBoxLayout*>(item->layout()); line && line->property("rvColumns").toBool()) {
+            for (int c = 0; c < line->count(); ++c)
+                if (auto* column = qobject_cast<QBoxLayout*>(line->itemAt(c)->layout())) takeParts(*column, parts);
+            delete line;
             continue;
         }
-        parts.push_back({nullptr, nullptr, item});
+        // What grows, a sheet and a row of buttons stand across the body.
+        const bool across = stretch > 0 || qobject_cast<QTabWidget*>(item->widget()) || qobject_cast<QHBoxLayout*>(item->layout());
+        parts.push_back({nullptr, nullptr, item, stretch, across, item->isEmpty() ? 0 : item->minimumSize().height() + layout.spacing()});
     }
-    return true;
 }
 
-// Lays the body's parts out in `columns` columns of about even height, in reading order; a run of
-// form rows in a column becomes a form of its own. The forms' rows are told to the view (a hidden
-// field hides its row in its new form).
+// Lays the body's parts out: what stands across in its place, each run between in `columns`
+// columns (`columnsOfParts`); a run of form rows in a column becomes a form of its own. The
+// forms' rows are told to the view (a hidden field hides its row in its new form).
 void flowParts(View& v, QBoxLayout& layout, std::vector<BodyPart>& parts, int columns) {
-    int total = 0;
-    for (const BodyPart& p : parts) total += p.height();
-    auto* line = new QHBoxLayout;
-    line->setProperty("rvColumns", true);
-    layout.addLayout(line);
+    std::vector<int> heights;
+    std::vector<bool> across;
+    for (const BodyPart& p : parts) {
+        heights.push_back(p.least);
+        across.push_back(p.across);
+    }
+    const std::vector<int> place = columnsOfParts(heights, across, columns);
+    bool grows = false;
+    QHBoxLayout* line = nullptr;
     QVBoxLayout* column = nullptr;
     QFormLayout* form = nullptr;
-    int used = 0, made = 0;
-    for (BodyPart& p : parts) {
-        if (!column || (used > 0 && used + p.height() / 2 > total * (made) / columns && made < columns)) {
+    int placed = -1;  // the column taking parts
+    const auto endLine = [&] {
+        if (!line) return;
+        for (int c = 0; c < line->count(); ++c)
+            if (auto* col = qobject_cast<QVBoxLayout*>(line->itemAt(c)->layout())) col->addStretch(1);
+        line = nullptr;
+    };
+    for (size_t i = 0; i < parts.size(); ++i) {
+        BodyPart& p = parts[i];
+        if (place[i] < 0) {
+            endLine();
+            grows = grows || p.stretch > 0;
+            if (QWidget* w = p.item->widget()) {
+                delete p.item;
+                layout.addWidget(w, p.stretch);
+            } else {
+                layout.addItem(p.item);
+                layout.setStretch(layout.count() - 1, p.stretch);
+            }
+            continue;
+        }
+        if (!line) {
+            line = new QHBoxLayout;
+            line->setProperty("rvColumns", true);
+            layout.addLayout(line);
+            placed = -1;
+        }
+        if (place[i] != placed) {
             column = new QVBoxLayout;
             line->addLayout(column, 1);
             form = nullptr;
-            ++made;
+            placed = place[i];
         }
-        used += p.height();
         if (!p.field) {
             form = nullptr;
             if (QWidget* w = p.item->widget()) {
@@ -1973,54 +2013,128 @@ void flowParts(View& v, QBoxLayout& layout, std::vector<BodyPart>& parts, int co
         for (auto& [id, row] : v.formRows)
             if (row.row == p.field) row.form = form;
     }
-    for (int c = 0; c < line->count(); ++c)
-        if (auto* col = qobject_cast<QVBoxLayout*>(line->itemAt(c)->layout())) col->addStretch(1);
-    layout.addStretch(1);
+    endLine();
+    if (!grows) layout.addStretch(1);
 }
 
-// Flows the body into `columns` columns (1: one below the other, as built); false when it takes
-// the room the window grows by and was left as it is.
+// Flows the body into `columns` columns (1: one below the other, as built).
 bool flowBody(View& v, QWidget& content, int columns) {
     auto* layout = qobject_cast<QBoxLayout*>(content.layout());
     if (!layout) return false;
     std::vector<BodyPart> parts;
-    if (!takeParts(*layout, parts)) return false;
+    takeParts(*layout, parts);
     flowParts(v, *layout, parts, columns);
     return true;
 }
 
-// A window taller than its room: the tallest of its tab pages, else its body when it holds no
-// sheet, is flowed into one more column at a time (up to three), as long as the window stays
-// within the room's width. A body or page holding what grows (a list, a text box) keeps its column.
+// What may flow into columns: a window's body (unless it holds a sheet, whose pages flow instead),
+// a tab's page, and a group or option in them with its controls one below the other.
+std::vector<QWidget*> flowable(QWidget& window) {
+    std::vector<QWidget*> out;
+    std::set<QWidget*> seen;
+    for (QScrollArea* body : window.findChildren<QScrollArea*>()) {
+        QWidget* content = body->widget();
+        if (!content || !body->widgetResizable() || !qobject_cast<QBoxLayout*>(content->layout())) continue;
+        const bool page = qobject_cast<QStackedWidget*>(body->parentWidget()) != nullptr;
+        if (page || !content->findChild<QTabWidget*>()) out.push_back(content);
+        for (QGroupBox* group : content->findChildren<QGroupBox*>())
+            if (qobject_cast<QVBoxLayout*>(group->layout()) && seen.insert(group).second) out.push_back(group);
+    }
+    return out;
+}
+
+// What a flow changed reaches the sizes asked for up to the window at once, not at the next layout
+// request: every layout on the way, those nested in a widget's layout among them, asks again.
+void forgetSizes(QLayout& layout) {
+    for (int i = 0; i < layout.count(); ++i) {
+        QLayoutItem* item = layout.itemAt(i);
+        if (QLayout* inner = item->layout()) forgetSizes(*inner);
+        else item->invalidate();
+    }
+    layout.invalidate();
+}
+void retellSizes(QWidget& changed, QWidget& window) {
+    for (QWidget* w = &changed; w; w = w == &window ? nullptr : w->parentWidget()) {
+        if (w->layout()) forgetSizes(*w->layout());
+        w->updateGeometry();
+    }
+}
+
+// How much taller the window would have to be than the room for a body's content to be seen whole
+// at its smallest, with everything around it at its smallest too (a page's room is its sheet's).
+// A body around it that scrolls would show it whole: there the window asks for its content.
+int shortfallOf(QScrollArea& body, QWidget& window, const QSize& room) {
+    QWidget* slot = qobject_cast<QStackedWidget*>(body.parentWidget()) ? body.parentWidget() : &body;
+    int around = 0;
+    for (QWidget* w = slot; w != &window && w->parentWidget();) {
+        QWidget* p = w->parentWidget();
+        if (auto* area = qobject_cast<QScrollArea*>(p->parentWidget()); area && area->viewport() == p) {
+            w = area;  // its content is seen whole
+            continue;
+        }
+        // What the layout above adds to `w`'s least height (or its declared one); beside others, only
+        // its margins.
+        const int least = std::max(w->minimumSizeHint().height(), w->minimumHeight());
+        if (auto* line = qobject_cast<QHBoxLayout*>(p->layout()); line && line->indexOf(w) >= 0) {
+            const QMargins m = line->contentsMargins();
+            around += std::max(0, p->minimumSizeHint().height() - (line->minimumSize().height() - m.top() - m.bottom()));
+        } else {
+            around += std::max(0, p->minimumSizeHint().height() - least);
+        }
+        w = p;
+    }
+    return body.widget()->minimumSizeHint().height() + around - room.height();
+}
+
+// A window that would scroll in its room though it need not: the body (or tab page) most short of
+// room is made lower, one step at a time, by flowing it or a group in it into one more column (up
+// to `kMostColumns`), whichever makes it lowest at its smallest while the window stays within the
+// room's width. A body no step makes lower is left as it is.
 void flowIntoColumns(View& v, QWidget& window, const QSize& room) {
+    const std::vector<QWidget*> candidates = flowable(window);
     std::map<QWidget*, int> columns;
-    for (int round = 0; round < 8 && window.sizeHint().height() > room.height(); ++round) {
-        // A tab's page before the window's own body, whose parts are the window's main lines.
-        QWidget* tallest = nullptr;
-        bool page = false;
+    std::set<QWidget*> done;  // bodies no step makes lower
+    const auto flow = [&](QWidget& c, int n) {
+        flowBody(v, c, n);
+        retellSizes(c, window);
+    };
+    for (;;) {
+        QWidget* shortest = nullptr;
+        int most = 0;
         for (QScrollArea* body : window.findChildren<QScrollArea*>()) {
             QWidget* content = body->widget();
-            if (!content || !body->widgetResizable() || columns[content] < 0 || columns[content] >= 3) continue;
-            if (content->findChild<QTabWidget*>()) continue;  // its sheet's pages flow instead
-            const bool isPage = qobject_cast<QStackedWidget*>(body->parentWidget()) != nullptr;
-            if (!tallest || (isPage && !page) || (isPage == page && content->sizeHint().height() > tallest->sizeHint().height())) {
-                tallest = content;
-                page = isPage;
+            if (!content || !body->widgetResizable() || done.count(content)) continue;
+            if (const int short_ = shortfallOf(*body, window, room); short_ > most) {
+                shortest = content;
+                most = short_;
             }
         }
-        if (!tallest) return;
-        const int had = std::max(1, columns[tallest]);
-        if (!flowBody(v, *tallest, had + 1)) {
-            columns[tallest] = -1;
+        if (!shortest) return;
+        QWidget* best = nullptr;
+        int lowest = shortest->minimumSizeHint().height(), bestColumns = 0;
+        for (QWidget* c : candidates) {
+            if (c != shortest && !shortest->isAncestorOf(c)) continue;
+            // A step is one more column, or for an option its choices in a row.
+            const int had = std::max(1, columns[c]);
+            const QVariant choices = c->property("rvChoices");
+            const int next = choices.isValid() ? choices.toInt() : had + 1;
+            if (had >= next || (!choices.isValid() && next > kMostColumns)) continue;
+            flow(*c, next);
+            const int height = shortest->minimumSizeHint().height();
+            const bool fits = window.minimumSizeHint().width() <= room.width();
+            flow(*c, had);
+            if (fits && height < lowest) {
+                best = c;
+                lowest = height;
+                bestColumns = next;
+            }
+        }
+        if (!best) {
+            done.insert(shortest);
             continue;
         }
-        tallest->updateGeometry();
-        if (window.sizeHint().width() > room.width()) {
-            flowBody(v, *tallest, had);
-            columns[tallest] = -1;
-            continue;
-        }
-        columns[tallest] = had + 1;
+        columns[best] = bestColumns;
+        flow(*best, bestColumns);
     }
 }
 
