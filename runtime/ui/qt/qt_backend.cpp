@@ -938,10 +938,22 @@ bool usesWidth(const Control& c) {
 }
 
 // Whether the container's control `i` is a prompt that stands in the row of the control after it
-// (a form's label): the next one is neither a prompt nor a button.
+// (a form's label): the next one is neither a prompt nor a button, nor a group of lines.
 bool promptsNext(const std::vector<Control*>& kids, size_t i) {
-    return kids[i]->kind() == ControlKind::Prompt && i + 1 < kids.size() && kids[i + 1]->kind() != ControlKind::Prompt &&
-           kids[i + 1]->kind() != ControlKind::Button;
+    if (kids[i]->kind() != ControlKind::Prompt || i + 1 >= kids.size()) return false;
+    const Control& next = *kids[i + 1];
+    // A group one below the other is a panel, which a prompt before it stands above.
+    if (next.kind() == ControlKind::Group) return static_cast<const Container&>(next).isSideBySide();
+    return next.kind() != ControlKind::Prompt && next.kind() != ControlKind::Button;
+}
+
+// How many prompts from `i` on stand one after the other right before a side-by-side group (the
+// lines of a range under them): two or more, else 0.
+size_t headsBefore(const std::vector<Control*>& kids, size_t i) {
+    size_t j = i;
+    while (j < kids.size() && kids[j]->kind() == ControlKind::Prompt) ++j;
+    if (j - i < 2 || j >= kids.size() || kids[j]->kind() != ControlKind::Group) return 0;
+    return static_cast<const Container*>(kids[j])->isSideBySide() ? j - i : 0;
 }
 
 // Whether a control shows anything: not hidden, and a group or option that holds controls holds
@@ -991,6 +1003,125 @@ QString buttonText(int value) {
         case button::Cancel: return QStringLiteral("Avbryt");
         default: return {};
     }
+}
+
+// ---- lines of ranges as a grid ----
+
+// A line of a range ("Kunder: [1] [999999]", "Dato: [..] ... [..] ...", the "Fra"/"Til" heads
+// over them): its row's prompt, then cells of an optional prompt, a field and its look-up.
+struct RangeLine {
+    QWidget* box = nullptr;  // a captionless group, or a line of heads
+    QLabel* lead = nullptr;
+    struct Cell {
+        QLabel* prompt = nullptr;  // "Fra" before a field, or a head alone
+        std::vector<QWidget*> field;  // the field with its look-up, or a check box
+    };
+    std::vector<Cell> cells;
+};
+
+bool isFieldWidget(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QCheckBox*>(w);
+}
+
+// A captionless side-by-side group of prompts, fields and look-ups read as a range line, else
+// nothing. An empty prompt after a head fills the head's cell (the room of its look-up).
+std::optional<RangeLine> rangeLine(QWidget* widget) {
+    auto* group = qobject_cast<QGroupBox*>(widget);
+    if (!widget || (group ? !group->title().isEmpty() : !widget->property("rvHeads").toBool())) return std::nullopt;
+    auto* line = qobject_cast<QHBoxLayout*>(widget->layout());
+    if (!line) return std::nullopt;
+    std::vector<QWidget*> items;
+    for (int i = 0; i < line->count(); ++i) {
+        QLayoutItem* item = line->itemAt(i);
+        if (item->spacerItem()) continue;
+        QWidget* w = item->widget();
+        auto* button = qobject_cast<QPushButton*>(w);
+        if (!w || !(qobject_cast<QLabel*>(w) || isFieldWidget(w) || (button && button->text() == QStringLiteral("...")))) return std::nullopt;
+        items.push_back(w);
+    }
+    // A check box alone stands in the grid as a line of one cell.
+    if (items.empty() || (items.size() == 1 && !qobject_cast<QCheckBox*>(items[0]))) return std::nullopt;
+    RangeLine r{widget, nullptr, {}};
+    // The row's prompt comes first; a line of heads has none, or an empty one.
+    const bool heads = std::all_of(items.begin(), items.end(), [](QWidget* w) { return qobject_cast<QLabel*>(w) != nullptr; });
+    size_t i = 0;
+    if (auto* first = qobject_cast<QLabel*>(items[0]); first && (!heads || first->text().isEmpty())) {
+        r.lead = first;
+        i = 1;
+    }
+    for (; i < items.size(); ++i) {
+        QWidget* w = items[i];
+        auto* label = qobject_cast<QLabel*>(w);
+        const bool open = !r.cells.empty() && r.cells.back().field.empty();  // a cell with a prompt alone
+        if (label && label->text().isEmpty() && !r.cells.empty()) continue;
+        if (label) {
+            r.cells.push_back({label, {}});
+        } else if (qobject_cast<QPushButton*>(w)) {
+            if (r.cells.empty() || r.cells.back().field.empty()) return std::nullopt;
+            r.cells.back().field.push_back(w);
+        } else if (open) {
+            r.cells.back().field.push_back(w);
+        } else {
+            r.cells.push_back({nullptr, {w}});
+        }
+    }
+    return r;
+}
+
+// Lays a run of range lines out as a grid: their row prompts in one column as wide as the widest,
+// and the n-th cells of the lines one below the other, of one width, their own prompts too.
+void lineUpRanges(std::vector<RangeLine>& run) {
+    int leadWidth = 0;
+    size_t cells = 0;
+    for (const RangeLine& r : run) {
+        if (r.lead) leadWidth = std::max(leadWidth, r.lead->sizeHint().width());
+        cells = std::max(cells, r.cells.size());
+    }
+    std::vector<int> promptWidth(cells, 0);
+    for (const RangeLine& r : run)
+        for (size_t c = 0; c < r.cells.size(); ++c)
+            if (r.cells[c].prompt && !r.cells[c].field.empty()) promptWidth[c] = std::max(promptWidth[c], r.cells[c].prompt->sizeHint().width());
+    for (RangeLine& r : run) {
+        auto* line = static_cast<QHBoxLayout*>(r.box->layout());
+        while (QLayoutItem* item = line->takeAt(0)) delete item;  // the widgets stay, laid out anew
+        if (r.lead) {
+            r.lead->setMinimumWidth(leadWidth);
+            line->addWidget(r.lead);
+        } else {
+            line->addSpacing(leadWidth);
+        }
+        for (size_t c = 0; c < cells; ++c) {
+            auto* cell = new QHBoxLayout;
+            cell->setContentsMargins(0, 0, 0, 0);
+            if (c < r.cells.size()) {
+                const RangeLine::Cell& k = r.cells[c];
+                if (k.prompt) {
+                    if (!k.field.empty()) k.prompt->setMinimumWidth(promptWidth[c]);
+                    cell->addWidget(k.prompt, k.field.empty() ? 1 : 0);
+                }
+                for (size_t f = 0; f < k.field.size(); ++f) cell->addWidget(k.field[f], f == 0 ? 1 : 0);
+            }
+            line->addLayout(cell, 1);
+        }
+    }
+}
+
+// The range lines of a vertical layout that stand one below the other, each run of two or more
+// lined up as a grid: of ranges (two with two cells or more), or of lines that each have a prompt.
+void lineUpRangesIn(QBoxLayout& layout) {
+    std::vector<RangeLine> run;
+    const auto endRun = [&] {
+        const auto pairs = std::count_if(run.begin(), run.end(), [](const RangeLine& r) { return r.cells.size() >= 2; });
+        const bool prompted = std::all_of(run.begin(), run.end(), [](const RangeLine& r) { return r.lead != nullptr; });
+        if (run.size() >= 2 && (pairs >= 2 || prompted)) lineUpRanges(run);
+        run.clear();
+    };
+    for (int i = 0; i < layout.count(); ++i) {
+        if (std::optional<RangeLine> r = rangeLine(layout.itemAt(i)->widget())) run.push_back(std::move(*r));
+        else endRun();
+    }
+    endRun();
 }
 
 }  // namespace
@@ -1743,6 +1874,18 @@ QHBoxLayout* QtBackend::Impl::buildContainer(View& v, Window& w, Container& box,
             buttons->addWidget(buildControl(v, w, *c));
             continue;
         }
+        if (const size_t heads = headsBefore(kids, i); heads > 0) {
+            // Prompts one after the other over the lines of a range: a line of heads.
+            form = nullptr;
+            auto* line = new QWidget;
+            line->setProperty("rvHeads", true);
+            auto* row = new QHBoxLayout(line);
+            row->setContentsMargins(0, 0, 0, 0);
+            for (size_t k = 0; k < heads; ++k) row->addWidget(buildControl(v, w, *kids[i + k]), 1);
+            layout->addWidget(line);
+            i += heads - 1;
+            continue;
+        }
         if (promptsNext(kids, i)) {
             addForm();
             const int fieldId = kids[i + 1]->id();
@@ -1764,6 +1907,7 @@ QHBoxLayout* QtBackend::Impl::buildContainer(View& v, Window& w, Container& box,
         form = nullptr;
         layout->addWidget(buildControl(v, w, *c), grows(*c) ? 1 : 0);
     }
+    lineUpRangesIn(*layout);
     if (buttons) buttons->insertStretch(0, 1);
     if (buttons && !keepButtons) layout->addLayout(buttons);
     return keepButtons ? buttons : nullptr;
