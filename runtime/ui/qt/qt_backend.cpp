@@ -1010,7 +1010,7 @@ QString buttonText(int value) {
 // A line of a range ("Kunder: [1] [999999]", "Dato: [..] ... [..] ...", the "Fra"/"Til" heads
 // over them): its row's prompt, then cells of an optional prompt, a field and its look-up.
 struct RangeLine {
-    QWidget* box = nullptr;  // a captionless group, or a line of heads
+    QGroupBox* box = nullptr;  // captionless
     QLabel* lead = nullptr;
     struct Cell {
         QLabel* prompt = nullptr;  // "Fra" before a field, or a head alone
@@ -1028,7 +1028,7 @@ bool isFieldWidget(const QWidget* w) {
 // nothing. An empty prompt after a head fills the head's cell (the room of its look-up).
 std::optional<RangeLine> rangeLine(QWidget* widget) {
     auto* group = qobject_cast<QGroupBox*>(widget);
-    if (!widget || (group ? !group->title().isEmpty() : !widget->property("rvHeads").toBool())) return std::nullopt;
+    if (!group || !group->title().isEmpty()) return std::nullopt;
     auto* line = qobject_cast<QHBoxLayout*>(widget->layout());
     if (!line) return std::nullopt;
     std::vector<QWidget*> items;
@@ -1042,7 +1042,7 @@ std::optional<RangeLine> rangeLine(QWidget* widget) {
     }
     // A check box alone stands in the grid as a line of one cell.
     if (items.empty() || (items.size() == 1 && !qobject_cast<QCheckBox*>(items[0]))) return std::nullopt;
-    RangeLine r{widget, nullptr, {}};
+    RangeLine r{group, nullptr, {}};
     // The row's prompt comes first; a line of heads has none, or an empty one.
     const bool heads = std::all_of(items.begin(), items.end(), [](QWidget* w) { return qobject_cast<QLabel*>(w) != nullptr; });
     size_t i = 0;
@@ -1084,12 +1084,13 @@ void lineUpRanges(std::vector<RangeLine>& run) {
             if (r.cells[c].prompt && !r.cells[c].field.empty()) promptWidth[c] = std::max(promptWidth[c], r.cells[c].prompt->sizeHint().width());
     for (RangeLine& r : run) {
         auto* line = static_cast<QHBoxLayout*>(r.box->layout());
+        line->setProperty("rvShares", false);  // its cells stay of one width
         while (QLayoutItem* item = line->takeAt(0)) delete item;  // the widgets stay, laid out anew
         if (r.lead) {
             r.lead->setMinimumWidth(leadWidth);
             line->addWidget(r.lead);
         } else {
-            line->addSpacing(leadWidth);
+            line->addSpacing(leadWidth + line->spacing());  // a spacer takes no spacing after it
         }
         for (size_t c = 0; c < cells; ++c) {
             auto* cell = new QHBoxLayout;
@@ -1729,6 +1730,7 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
                 // size, and the line stands at the left when none takes more. Without a caption the box is flat and
                 // takes no margins of its own.
                 auto* line = new QHBoxLayout(box);
+                line->setProperty("rvShares", true);  // see shareByNeed
                 if (c.text().empty()) {
                     box->setFlat(true);
                     line->setContentsMargins(0, 0, 0, 0);
@@ -1877,8 +1879,8 @@ QHBoxLayout* QtBackend::Impl::buildContainer(View& v, Window& w, Container& box,
         if (const size_t heads = headsBefore(kids, i); heads > 0) {
             // Prompts one after the other over the lines of a range: a line of heads.
             form = nullptr;
-            auto* line = new QWidget;
-            line->setProperty("rvHeads", true);
+            auto* line = new QGroupBox;  // flat and captionless, as the lines under it
+            line->setFlat(true);
             auto* row = new QHBoxLayout(line);
             row->setContentsMargins(0, 0, 0, 0);
             for (size_t k = 0; k < heads; ++k) row->addWidget(buildControl(v, w, *kids[i + k]), 1);
@@ -2290,6 +2292,19 @@ void fitInto(QWidget& window, const QSize& room) {
     for (FitScroll* body : window.findChildren<FitScroll*>()) body->updateGeometry();
     window.setMinimumSize(window.minimumSize().boundedTo(room));
     window.resize(window.sizeHint().expandedTo(window.minimumSizeHint()).boundedTo(room));
+}
+
+// In a line of controls, what grows shares the room by what it asks for (a list by its columns),
+// not in equal parts: a narrow tree beside a list of many columns leaves the list its columns.
+void shareByNeed(QWidget& window) {
+    for (QHBoxLayout* line : window.findChildren<QHBoxLayout*>()) {
+        if (!line->property("rvShares").toBool()) continue;
+        std::vector<int> growing;
+        for (int i = 0; i < line->count(); ++i)
+            if (line->stretch(i) > 0) growing.push_back(i);
+        if (growing.size() < 2) continue;
+        for (int i : growing) line->setStretch(i, std::max(1, line->itemAt(i)->sizeHint().width() / 4));
+    }
 }
 
 void regrow(View& v) {
@@ -2774,7 +2789,10 @@ void QtBackend::Impl::sync(Window& w) {
         // layout once its requests are taken: the window grows to it then, before its sizes are
         // told to the program (a later size would have a browse page again under the user).
         runLater([this, serial] {
-            if (auto it = views.find(serial); it != views.end()) regrow(*it->second);
+            auto it = views.find(serial);
+            if (it == views.end()) return;
+            if (QWidget* window = outer(*it->second)) shareByNeed(*window);
+            regrow(*it->second);
         });
         runLater([this, serial] {
             if (auto it = views.find(serial); it != views.end()) it->second->tellsSize = true;

@@ -588,6 +588,143 @@ TEST(QtWindow, APageTallerThanTheScreenStandsInColumns) {
     EXPECT_TRUE(until([] { return done.load(); }));
 }
 
+// A window flows into columns only where it would scroll at its controls' smallest: a window whose
+// list can shrink keeps its single column; a tall group flows within its body; where the body
+// holds a sheet, its options lay their choices in a row. Each then fits the screen without a
+// finding.
+TEST(QtWindow, OnlyAWindowShortOfRoomFlowsAndThenWhatLowersIt) {
+    static std::atomic<int> fromId{0}, toId{0}, firstId{0}, lastId{0}, firstChoiceId{0};
+    fromId = toId = firstId = lastId = firstChoiceId = 0;
+    static std::atomic<bool> done{false};
+    done = false;
+    startThread([] {
+        std::vector<std::string> values(30);
+        std::string a, b, memo, answers[7];
+        {
+            Window w("Liste");
+            List& list = w.list();
+            for (int i = 0; i < 12; ++i) list.column("Kolonne " + std::to_string(i + 1));
+            fromId = w.field("Fra:", a, "@s20").id();
+            toId = w.field("Til:", b, "@s20").id();
+            for (const Event& e : w.events()) (void)e;
+        }
+        {
+            Window w("Import");
+            Container& map = w.group("Kolonner");
+            std::vector<Field*> fields;
+            for (size_t i = 0; i < values.size(); ++i) fields.push_back(&map.field("Kolonne " + std::to_string(i + 1) + ":", values[i], "@s2"));
+            w.textBox(memo);
+            firstId = fields.front()->id();
+            lastId = fields.back()->id();
+            for (const Event& e : w.events()) (void)e;
+        }
+        Window w("Valg");
+        w.sheet().tab("Side").prompt("Side");
+        for (std::string& answer : answers) {
+            Option& option = w.option("Ta med", answer);
+            for (const char* choice : {"Alle", "Timer", "Utlegg", "Ingen"}) option.choice(choice, choice);
+        }
+        for (Control* c : w.allControls())
+            if (c->kind() == ControlKind::Radio && firstChoiceId == 0) firstChoiceId = c->id();
+        for (const Event& e : w.events()) (void)e;
+        done = true;
+    });
+    const auto noFindings = [](QWidget* top) {
+        std::string findings;
+        for (const LayoutFinding& f : layoutFindings(*top)) findings += f.kind + ": " + f.what + "\n";
+        return findings + scrollReason(*top);
+    };
+    QWidget* top = nullptr;
+    ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Liste"))) != nullptr && toId != 0; }));
+    settle();
+    auto* from = widget<QLineEdit>(top, fromId);
+    auto* to = widget<QLineEdit>(top, toId);
+    ASSERT_TRUE(from && to);
+    EXPECT_EQ(from->mapTo(top, QPoint()).x(), to->mapTo(top, QPoint()).x()) << "a window that fits keeps its rows one below the other";
+    top->close();
+
+    ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Import"))) != nullptr && lastId != 0; }));
+    settle();
+    auto* first = widget<QLineEdit>(top, firstId);
+    auto* last = widget<QLineEdit>(top, lastId);
+    ASSERT_TRUE(first && last);
+    EXPECT_GT(last->mapTo(top, QPoint()).x(), first->mapTo(top, QPoint()).x() + first->width()) << "the group's last row stands in a later column";
+    EXPECT_LE(top->frameGeometry().height(), top->screen()->availableGeometry().height());
+    EXPECT_EQ(noFindings(top), "");
+    top->close();
+
+    ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Valg"))) != nullptr; }));
+    settle();
+    auto* all = widget<QRadioButton>(top, firstChoiceId);
+    ASSERT_TRUE(all);
+    auto* option = qobject_cast<QGroupBox*>(all->parentWidget());
+    ASSERT_TRUE(option);
+    const QList<QRadioButton*> choices = option->findChildren<QRadioButton*>();
+    ASSERT_EQ(choices.size(), 4);
+    for (QRadioButton* c : choices) EXPECT_EQ(c->y(), all->y()) << "the first option's choices stand in a row";
+    EXPECT_LE(top->frameGeometry().height(), top->screen()->availableGeometry().height());
+    EXPECT_EQ(noFindings(top), "");
+    top->close();
+    EXPECT_TRUE(until([] { return done.load(); }));
+}
+
+// Lines of ranges stand as a grid: their row prompts in one column, the "Fra" entries one below the
+// other under their head and the "Til" entries under theirs, look-ups or not. A prompt before a
+// group of lines stands above it, and a line whose stretched control is hidden keeps its button's
+// own width.
+TEST(QtWindow, RangeLinesStandAsAGridUnderTheirHeads) {
+    static std::atomic<int> fromHead{0}, toHead{0}, ids[6], panelPromptId{0}, panelId{0}, clearId{0};
+    static std::atomic<bool> done{false};
+    clearId = 0;
+    done = false;
+    startThread([] {
+        std::string v[6], kind;
+        Window w("Utvalg");
+        fromHead = w.prompt("Fra").id();
+        toHead = w.prompt("Til").id();
+        const char* captions[] = {"Kundenr :", "Ansvarlig :", "Dato:"};
+        for (int r = 0; r < 3; ++r) {
+            Container& line = w.group("").sideBySide();
+            line.prompt(captions[r]);
+            ids[2 * r] = line.entry(v[2 * r], "@s6").id();
+            if (r == 2) line.button("...");
+            ids[2 * r + 1] = line.entry(v[2 * r + 1], "@s10").id();
+            if (r == 2) line.button("...");
+        }
+        panelPromptId = w.prompt("Valg").id();
+        Container& panel = w.group("");
+        panelId = panel.id();
+        panel.check("Med arkiverte", kind);
+        panel.check("Med passive", kind);
+        Container& category = w.group("").sideBySide();
+        category.prompt("Kategori:").hide();
+        category.dropList(kind).hide();
+        clearId = category.button("X").id();
+        for (const Event& e : w.events()) (void)e;
+        done = true;
+    });
+    QWidget* top = nullptr;
+    ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Utvalg"))) != nullptr && clearId != 0; }));
+    settle();
+    const auto x = [&](int id) {
+        QWidget* w = top->findChild<QWidget*>(QStringLiteral("control-%1").arg(id));
+        return w ? w->mapTo(top, QPoint()).x() : -1;
+    };
+    for (int column = 0; column < 2; ++column) {
+        const int at = x(ids[column]);
+        for (int r = 1; r < 3; ++r) EXPECT_EQ(x(ids[2 * r + column]), at) << "line " << r << ", column " << column;
+        EXPECT_EQ(x(column == 0 ? fromHead : toHead), at) << "the head over its column";
+    }
+    auto* prompt = top->findChild<QLabel*>(QStringLiteral("control-%1").arg(panelPromptId.load()));
+    auto* panel = widget<QGroupBox>(top, panelId);
+    auto* clear = widget<QPushButton>(top, clearId);
+    ASSERT_TRUE(prompt && panel && clear);
+    EXPECT_LE(prompt->mapTo(top, QPoint()).y() + prompt->height(), panel->mapTo(top, QPoint()).y()) << "the prompt stands above the panel";
+    EXPECT_LE(clear->width(), clear->sizeHint().width() + 10);
+    top->close();
+    EXPECT_TRUE(until([] { return done.load(); }));
+}
+
 // A wizard's pages turn only when the program says: no tab bar to click, and Ctrl+Tab does nothing.
 TEST(QtWindow, AWizardSheetShowsOnePageAtATimeAndOnlyTheProgramTurnsIt) {
     static std::atomic<int> sheetId{0}, nextId{0};
