@@ -2256,31 +2256,47 @@ void flowIntoColumns(View& v, QWidget& window, const QSize& room) {
             }
         }
         if (!shortest) return;
-        QWidget* best = nullptr;
-        int lowest = shortest->minimumSizeHint().height(), bestColumns = 0;
+        // The steps within it, one more column each (for an option, its choices in a row).
+        std::vector<std::pair<QWidget*, int>> steps;
         for (QWidget* c : candidates) {
             if (c != shortest && !shortest->isAncestorOf(c)) continue;
-            // A step is one more column, or for an option its choices in a row.
             const int had = std::max(1, columns[c]);
             const QVariant choices = c->property("rvChoices");
             const int next = choices.isValid() ? choices.toInt() : had + 1;
-            if (had >= next || (!choices.isValid() && next > kMostColumns)) continue;
-            flow(*c, next);
-            const int height = shortest->minimumSizeHint().height();
-            const bool fits = window.minimumSizeHint().width() <= room.width();
-            flow(*c, had);
-            if (fits && height < lowest) {
-                best = c;
-                lowest = height;
-                bestColumns = next;
-            }
+            if (had < next && (choices.isValid() || next <= kMostColumns)) steps.push_back({c, next});
         }
-        if (!best) {
+        // How low the body stands after the steps `taken` (taken back at once), or -1 where the
+        // window would be wider than the room.
+        const auto lowAfter = [&](std::initializer_list<const std::pair<QWidget*, int>*> taken) {
+            for (const auto* t : taken) flow(*t->first, t->second);
+            const int height = window.minimumSizeHint().width() <= room.width() ? shortest->minimumSizeHint().height() : -1;
+            for (const auto* t : taken) flow(*t->first, std::max(1, columns[t->first]));
+            return height;
+        };
+        // The step that lowers it most; where none does alone (two columns side by side are each
+        // as tall), the pair of steps that does.
+        std::vector<const std::pair<QWidget*, int>*> best;
+        int lowest = shortest->minimumSizeHint().height();
+        for (const auto& step : steps)
+            if (const int height = lowAfter({&step}); height >= 0 && height < lowest) {
+                best = {&step};
+                lowest = height;
+            }
+        for (size_t i = 0; best.empty() && i < steps.size(); ++i)
+            for (size_t j = i + 1; j < steps.size(); ++j)
+                if (steps[i].first != steps[j].first)
+                    if (const int height = lowAfter({&steps[i], &steps[j]}); height >= 0 && height < lowest) {
+                        best = {&steps[i], &steps[j]};
+                        lowest = height;
+                    }
+        if (best.empty()) {
             done.insert(shortest);
             continue;
         }
-        columns[best] = bestColumns;
-        flow(*best, bestColumns);
+        for (const auto* step : best) {
+            columns[step->first] = step->second;
+            flow(*step->first, step->second);
+        }
     }
 }
 

@@ -668,6 +668,43 @@ TEST(QtWindow, OnlyAWindowShortOfRoomFlowsAndThenWhatLowersIt) {
     EXPECT_TRUE(until([] { return done.load(); }));
 }
 
+// Two groups side by side, each as tall as the other: neither flowed alone lowers the window,
+// both together do, and the window then fits without a finding.
+TEST(QtWindow, TwoColumnsAsTallAsEachOtherFlowTogether) {
+    static std::atomic<int> firsts[2], lasts[2];
+    static std::atomic<bool> done{false};
+    done = false;
+    lasts[1] = 0;
+    startThread([] {
+        std::string marks[2][30];
+        Window w("Par");
+        for (int g = 0; g < 2; ++g) {
+            Container& group = w.group(g == 0 ? "Med" : "Uten");
+            for (int i = 0; i < 30; ++i) {
+                const int id = group.check("Valg " + std::to_string(i + 1), marks[g][i]).id();
+                if (i == 0) firsts[g] = id;
+                lasts[g] = id;
+            }
+        }
+        for (const Event& e : w.events()) (void)e;
+        done = true;
+    });
+    QWidget* top = nullptr;
+    ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Par"))) != nullptr && lasts[1] != 0; }));
+    settle();
+    for (int g = 0; g < 2; ++g) {
+        auto* first = widget<QCheckBox>(top, firsts[g]);
+        auto* last = widget<QCheckBox>(top, lasts[g]);
+        ASSERT_TRUE(first && last);
+        EXPECT_GT(last->mapTo(top, QPoint()).x(), first->mapTo(top, QPoint()).x()) << "group " << g << " stands in two columns";
+    }
+    std::string findings;
+    for (const LayoutFinding& f : layoutFindings(*top)) findings += f.kind + ": " + f.what + "\n";
+    EXPECT_EQ(findings + scrollReason(*top), "");
+    top->close();
+    EXPECT_TRUE(until([] { return done.load(); }));
+}
+
 // Lines of ranges stand as a grid: their row prompts in one column, the "Fra" entries one below the
 // other under their head and the "Til" entries under theirs, look-ups or not. A prompt before a
 // group of lines stands above it, and a line whose stretched control is hidden keeps its button's
