@@ -476,6 +476,13 @@ TEST(QtWindow, ASideBySideGroupLaysItsControlsLeftToRight) {
     EXPECT_TRUE(until([] { return done.load(); }));
 }
 
+// What the layout audit finds in a shown window, one line each, and why it scrolls if it does.
+static std::string findingsOf(const QWidget& top) {
+    std::string findings;
+    for (const LayoutFinding& f : layoutFindings(top)) findings += f.kind + ": " + f.what + "\n";
+    return findings + scrollReason(top);
+}
+
 // The layer's layout rules, over a window that breaks each of them unless the layer keeps them: a
 // panel of two buttons beside a wide list and a sheet of many tabs, a column of groups holding a
 // button each, a drop list with a long entry, a form row whose field is hidden and a group whose
@@ -521,9 +528,7 @@ TEST(QtWindow, EachControlHasTheRoomItNeedsAndHiddenOnesTakeNone) {
     ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Rom"))) != nullptr && sheetId != 0; }));
     settle();
     EXPECT_TRUE(until([&] { return top->isVisible(); }));
-    std::string findings;
-    for (const LayoutFinding& f : layoutFindings(*top)) findings += f.kind + ": " + f.what + "\n";
-    EXPECT_EQ(findings, "");
+    EXPECT_EQ(findingsOf(*top), "");
     auto* panel = widget<QGroupBox>(top, panelId);
     auto* list = widget<QTreeWidget>(top, listId);
     auto* group = widget<QGroupBox>(top, columnGroupId);
@@ -576,9 +581,7 @@ TEST(QtWindow, APageTallerThanTheScreenStandsInColumns) {
     ASSERT_TRUE(first && last);
     EXPECT_GT(last->mapTo(top, QPoint()).x(), first->mapTo(top, QPoint()).x() + first->width()) << "the last row stands in a later column";
     EXPECT_LE(top->height(), top->screen()->availableGeometry().height());
-    std::string findings;
-    for (const LayoutFinding& f : layoutFindings(*top)) findings += f.kind + ": " + f.what + "\n";
-    EXPECT_EQ(findings, "");
+    EXPECT_EQ(findingsOf(*top), "");
     auto* prompt = top->findChild<QLabel*>(QStringLiteral("control-%1").arg(hiddenPromptId.load()));
     ASSERT_TRUE(prompt);
     EXPECT_TRUE(prompt->isVisibleTo(top));
@@ -629,11 +632,6 @@ TEST(QtWindow, OnlyAWindowShortOfRoomFlowsAndThenWhatLowersIt) {
         for (const Event& e : w.events()) (void)e;
         done = true;
     });
-    const auto noFindings = [](QWidget* top) {
-        std::string findings;
-        for (const LayoutFinding& f : layoutFindings(*top)) findings += f.kind + ": " + f.what + "\n";
-        return findings + scrollReason(*top);
-    };
     QWidget* top = nullptr;
     ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Liste"))) != nullptr && toId != 0; }));
     settle();
@@ -650,7 +648,7 @@ TEST(QtWindow, OnlyAWindowShortOfRoomFlowsAndThenWhatLowersIt) {
     ASSERT_TRUE(first && last);
     EXPECT_GT(last->mapTo(top, QPoint()).x(), first->mapTo(top, QPoint()).x() + first->width()) << "the group's last row stands in a later column";
     EXPECT_LE(top->frameGeometry().height(), top->screen()->availableGeometry().height());
-    EXPECT_EQ(noFindings(top), "");
+    EXPECT_EQ(findingsOf(*top), "");
     top->close();
 
     ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Valg"))) != nullptr; }));
@@ -663,7 +661,7 @@ TEST(QtWindow, OnlyAWindowShortOfRoomFlowsAndThenWhatLowersIt) {
     ASSERT_EQ(choices.size(), 4);
     for (QRadioButton* c : choices) EXPECT_EQ(c->y(), all->y()) << "the first option's choices stand in a row";
     EXPECT_LE(top->frameGeometry().height(), top->screen()->availableGeometry().height());
-    EXPECT_EQ(noFindings(top), "");
+    EXPECT_EQ(findingsOf(*top), "");
     top->close();
     EXPECT_TRUE(until([] { return done.load(); }));
 }
@@ -698,9 +696,7 @@ TEST(QtWindow, TwoColumnsAsTallAsEachOtherFlowTogether) {
         ASSERT_TRUE(first && last);
         EXPECT_GT(last->mapTo(top, QPoint()).x(), first->mapTo(top, QPoint()).x()) << "group " << g << " stands in two columns";
     }
-    std::string findings;
-    for (const LayoutFinding& f : layoutFindings(*top)) findings += f.kind + ": " + f.what + "\n";
-    EXPECT_EQ(findings + scrollReason(*top), "");
+    EXPECT_EQ(findingsOf(*top), "");
     top->close();
     EXPECT_TRUE(until([] { return done.load(); }));
 }
