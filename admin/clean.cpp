@@ -87,13 +87,15 @@ int runPass(const Pass& p, CleanOutcome& out, const CleanProgress& progress) {
     if (total < 0) return rv::errorCode();
     if (progress.pass) progress.pass(p.job, total);
     int rc = t.set();
+    std::string before;  // the record as read: a change writes only the fields it changed
     for (int done = 0; rc == 0 && done < total && (rc = t.next()) == 0;) {
         ++done;
+        before.assign(reinterpret_cast<const char*>(t.record()), t.def().recordSize);
         switch (p.decide()) {
             case Decision::None: break;
             case Decision::Update:
                 if ((rc = jobFaultAt(label)) != 0) rc = rv::failWith(rc, label);
-                else if ((rc = t.put()) == 0) ++out.changed;
+                else if ((rc = t.putChanged(reinterpret_cast<const unsigned char*>(before.data()))) == 0) ++out.changed;
                 break;
             case Decision::Delete:
                 if (p.remove) rc = removeNumberZero(p, out);

@@ -428,6 +428,7 @@ int Table::close() {
     }
     if (PgConnection* pg = db_ ? db_->pg() : nullptr) pg->unlockAll(table_, this);
     keepsBytes_ = false;
+    claimedTo_ = 0;
     keepStatements(db_, statements_);
     keepStatements(db_, filtered_);
     partialPuts_.clear();
@@ -1625,7 +1626,7 @@ int Table::takeHold(Row& r, bool& gone) {
 int Table::claimForWrite() {
     if (heldRow_ != current_.row) {
         if (int rc = openHolds()) return rc;
-        if (!lockByte(current_.row, true, true)) {
+        if (!claimRow(current_.row)) {
             if (errno == EAGAIN || errno == EACCES) return failWith(err::RecordHeld, openName_);
             setSystemError(errno, openName_);
             return errorCode();
@@ -1633,6 +1634,28 @@ int Table::claimForWrite() {
     }
     if (db_->inTransaction()) keepForTransaction();
     return 0;
+}
+
+// A write's claim on its row, shared (claimForWrite). Inside a transaction, on a file's table, it
+// reaches from the last row claimed up to this one in one lock when the gap is small: the system
+// merges it with the claims before, so that a pass writing rows in file order keeps one lock
+// however many rows it writes, where a lock per row made each claim cost more than the one before
+// (the kernel walks a file's locks). The rows between stay claimed until the transaction ends, as
+// the rows written do: another's hold of one waits or is refused (43) meanwhile. A gap that
+// another holds, or that holds this table's own hold (a claim over it would make it shared), is
+// claimed a row at a time.
+bool Table::claimRow(int64_t row) {
+    constexpr int64_t kWidestGap = 64;
+    const bool ranges = db_->inTransaction() && !db_->pg() && holdFd_ >= 0;
+    const bool reaches = ranges && claimedTo_ != 0 && row > claimedTo_ && row - claimedTo_ <= kWidestGap &&
+                         !(heldRow_ > claimedTo_ && heldRow_ <= row);
+    if (reaches && lockHoldBytes(holdFd_, F_RDLCK, claimedTo_ + 1, row - claimedTo_)) {
+        claimedTo_ = row;
+        return true;
+    }
+    if (!lockByte(row, true, true)) return false;
+    if (ranges) claimedTo_ = std::max(claimedTo_, row);
+    return true;
 }
 
 void Table::endWrite(int64_t row) {
@@ -1912,6 +1935,7 @@ std::vector<KeptHolds> Table::keptHolds(const std::vector<Table*>& keeping) {
     std::vector<KeptHolds> kept;
     for (Table* t : keeping) {
         t->keepsBytes_ = false;
+        t->claimedTo_ = 0;
         kept.push_back({t->table_, t, t->holdFd_, t->heldRow_});
     }
     return kept;

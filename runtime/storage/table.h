@@ -296,6 +296,7 @@ private:
     int takeHold(Row& row, bool& gone);
     int openHolds();
     bool lockByte(int64_t row, bool lock, bool shared = false);
+    bool claimRow(int64_t row);
     int claimForWrite();
     void endWrite(int64_t row);
     void keepForTransaction();
@@ -358,6 +359,7 @@ private:
     int64_t heldRow_ = 0;
     int holdFd_ = -1;
     bool keepsBytes_ = false;  // rows written in the transaction stay locked until it ends
+    int64_t claimedTo_ = 0;    // the last row the transaction's claims reach, 0 none (claimRow)
     std::unique_ptr<FileDriver> file_;  // for a line or binary file, from construction on
     std::unique_ptr<OdbcDriver> odbc_;  // for an outside table, from construction on
 };

@@ -145,6 +145,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"reports/rvrap/tests/invoicing_test.cpp", "another station makes a transaction's row unreadable (a read error inside an assignment's transactions)"},
     {"bench/rvrap_person_bench.cpp", "measures the person statistics and the hours and cost per period against the same sums in raw SQLite"},
     {"bench/admin_bench.cpp", "measures ADMIN's employee list against the same paged join in raw SQLite"},
+    {"bench/clean_bench.cpp", "measures ADMIN's clean-up of the registers against one UPDATE in raw SQLite"},
     {"bench/renumber_bench.cpp", "measures ADMIN's new employee number against the same UPDATEs in raw SQLite"},
     {"bench/rvtm_bench.cpp", "measures RVTM's text export and workbook against the same reads in raw SQLite and the same cells by libxlsxwriter"},
     {"bench/erp_bench.cpp", "measures the ERP batch input against the same counts and inserts through raw ODBC and intents and marks in raw SQLite, and compares the ERP's two tables"},

@@ -1462,6 +1462,49 @@ TEST_F(TableTest, InsideATransactionHoldsDoNotWaitAndWrittenRecordsStayHeld) {
     EXPECT_EQ(other.waitForChild(), 'n');
 }
 
+// A transaction's writes in a file's table claim the rows between them too (a pass in file order
+// keeps one lock, however many rows it writes), but never past another's hold or over the table's
+// own: a row between two written ones stays claimed until the commit, another station's hold
+// between them stays its own, and so does the table's own hold after the commit.
+TEST_F(TableTest, ATransactionsWritesClaimTheRowsBetweenButNoHoldOfAnothersOrItsOwn) {
+    Table& t = openCustomers();
+    ASSERT_EQ(t.empty(), 0);
+    for (int n = 1; n <= 9; ++n) ASSERT_EQ(addCustomer(t, n, "Kunde"), 0);
+    auto read = [](Table& table, int number) {
+        rec<Customer>(table).number = number;
+        return table.get(NrKey);
+    };
+    auto write = [&](int number) {
+        if (int rc = read(t, number)) return rc;
+        rec<Customer>(t).name = "Ny";
+        return t.put();
+    };
+    auto heldElsewhere = [&](int number) { return testing::HeldElsewhere(testing::customerDef(), [&](Table& o) { return read(o, number); }).held(); };
+    testing::HeldElsewhere third(testing::customerDef(), [&](Table& o) { return read(o, 3); });
+    ASSERT_TRUE(third.held());
+
+    ASSERT_EQ(beginTransaction({&t}), 0);
+    t.hold();
+    ASSERT_EQ(read(t, 8), 0);
+    for (int n : {2, 4, 5, 7, 9}) EXPECT_EQ(write(n), 0) << "customer " << n;  // 3 another's, 8 its own
+    Database* db = Database::forFolder("", false);
+    ASSERT_NE(db, nullptr);
+    // On a server each write claims its own row (the server's locks, not a file's bytes).
+    EXPECT_EQ(heldElsewhere(6), db->pg() != nullptr) << "between two written rows";
+    ASSERT_EQ(commitTransaction(), 0);
+
+    EXPECT_TRUE(heldElsewhere(6)) << "given up at the commit";
+    EXPECT_FALSE(heldElsewhere(3)) << "the other station's hold is its own still";
+    EXPECT_FALSE(heldElsewhere(8)) << "the table's own hold is its own still";
+    Table& alias = threadTable(testing::customerAliasDef());
+    ASSERT_EQ(alias.open(), 0);
+    ASSERT_EQ(read(alias, 8), 0);
+    EXPECT_EQ(alias.put(), err::RecordHeld) << "and another's write of it is refused";
+    t.release();
+    third.letGo();
+    EXPECT_TRUE(heldElsewhere(3));
+}
+
 // Rounds of a transaction that writes customers 1 to 3, as fast as they go; what failed, as
 // "<customer>:<code>" each ("" when nothing did).
 std::string writeRounds(Table& t, int rounds, const char* name) {
