@@ -152,6 +152,7 @@ MassResult runMassChange(const MassChange& c, const std::function<void()>& selec
     rv::storage::Table& t = Task.table();
     rvint::RoutinePass pass({"Task"});
     if (pass.begin() != 0) return MassResult::Failed;
+    std::string asRead;  // the task as read again: only the fields the change sets are written
     for (const Chosen& task : chosen) {
         // The task as stored now: one that another station changed or removed since it was read
         // stops the pass.
@@ -161,8 +162,9 @@ MassResult runMassChange(const MassChange& c, const std::function<void()>& selec
             return MassResult::Changed;
         }
         int rc = 0;
+        asRead.assign(reinterpret_cast<const char*>(t.record()), t.def().recordSize);
         if (c.action == 'D') rc = rvint::RIDELETE_TASK();
-        else if (applyMassChange(c)) rc = rvint::RIUPDATE_TASK(0);
+        else if (applyMassChange(c)) rc = rvint::updateRecord("Task", 0, {}, reinterpret_cast<const unsigned char*>(asRead.data()));
         if (rc == 0 && (rc = rv::faultAt(kMassWrittenFault)) != 0) {
             rv::setFileSystemError(rc, "fault point", "Task");
             rvint::SAVEERRORSTATE();

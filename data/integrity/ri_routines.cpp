@@ -320,7 +320,7 @@ int deleteRefused(std::string_view table, std::string* keptBy) {
     return rc == 0 ? 0 : rc == kKept ? 1 : -1;
 }
 
-int updateRecord(std::string_view table, int fromForm, const std::function<bool()>& inside) {
+int updateRecord(std::string_view table, int fromForm, const std::function<bool()>& inside, const unsigned char* asRead) {
     const TableDef* def = baseDefinition(table);
     if (!def) return 1;
     Table& parent = threadTable(*def);
@@ -365,7 +365,7 @@ int updateRecord(std::string_view table, int fromForm, const std::function<bool(
             rv::storage::rollbackTransaction();
             return 1;
         }
-    if (parent.put() != 0) {
+    if ((asRead ? parent.putChanged(asRead) : parent.put()) != 0) {
         SAVEERRORSTATE();
         if (savedErrorState().code != rv::err::RecordChanged) {
             STANDARDWARNING(15, def->label);
