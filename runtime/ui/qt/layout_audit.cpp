@@ -121,9 +121,7 @@ void partsOf(const QLayout& layout, std::vector<Part>& parts) {
                 if (const QLayout* column = line->itemAt(c)->layout()) partsOf(*column, parts);
             continue;
         }
-        const bool grows = box && box->stretch(i) > 0;
-        const bool across = grows || qobject_cast<QTabWidget*>(item->widget()) || qobject_cast<QHBoxLayout*>(item->layout());
-        parts.push_back({item->minimumSize() + QSize(0, layout.spacing()), across});
+        parts.push_back({item->minimumSize() + QSize(0, layout.spacing()), standsAcross(*item, box ? box->stretch(i) : 0)});
     }
 }
 
@@ -324,6 +322,10 @@ std::vector<int> columnsOfParts(const std::vector<int>& heights, const std::vect
         }
     }
     return place;
+}
+
+bool standsAcross(QLayoutItem& item, int stretch) {
+    return stretch > 0 || qobject_cast<QTabWidget*>(item.widget()) || qobject_cast<QHBoxLayout*>(item.layout());
 }
 
 std::vector<LayoutFinding> layoutFindings(const QWidget& window) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class QLayoutItem;
 class QWidget;
 
 namespace rv::ui {
@@ -44,6 +45,9 @@ Shortfall scrollShortfall(const QWidget& window);
 // Returns each part's column within its run, -1 for one that stands across.
 constexpr int kMostColumns = 3;
 std::vector<int> columnsOfParts(const std::vector<int>& heights, const std::vector<bool>& across, int columns);
+// Whether an item of a body's layout (with its stretch there) stands across the body: what grows,
+// a sheet, a row of buttons.
+bool standsAcross(QLayoutItem& item, int stretch);
 
 // Why the window's body scrolls although it is no finding: "" when it does not scroll, else what
 // its controls need at their smallest against the room.

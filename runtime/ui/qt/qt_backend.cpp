@@ -900,6 +900,12 @@ public:
     unsigned version = 0;
 };
 
+// Whether a sheet, tab or group holds a control of which `is` holds.
+bool holdsOne(const Control& c, bool (*is)(const Control&)) {
+    const auto& kids = static_cast<const Container&>(c).children();
+    return std::any_of(kids.begin(), kids.end(), [is](const Control* k) { return is(*k); });
+}
+
 // Whether a control takes the room its window grows by: a list, a text box, a scrolling picture, or
 // a container holding one.
 bool grows(const Control& c) {
@@ -911,10 +917,7 @@ bool grows(const Control& c) {
         case ControlKind::Image: return c.scrollable();
         case ControlKind::Sheet:
         case ControlKind::Tab:
-        case ControlKind::Group:
-            for (const Control* k : static_cast<const Container&>(c).children())
-                if (grows(*k)) return true;
-            return false;
+        case ControlKind::Group: return holdsOne(c, grows);
         default: return false;
     }
 }
@@ -929,10 +932,7 @@ bool usesWidth(const Control& c) {
         case ControlKind::Combo: return true;
         case ControlKind::Sheet:
         case ControlKind::Tab:
-        case ControlKind::Group:
-            for (const Control* k : static_cast<const Container&>(c).children())
-                if (usesWidth(*k)) return true;
-            return false;
+        case ControlKind::Group: return holdsOne(c, usesWidth);
         default: return grows(c);
     }
 }
@@ -2086,9 +2086,7 @@ void takeParts(QBoxLayout& layout, std::vector<BodyPart>& parts) {
             delete line;
             continue;
         }
-        // What grows, a sheet and a row of buttons stand across the body.
-        const bool across = stretch > 0 || qobject_cast<QTabWidget*>(item->widget()) || qobject_cast<QHBoxLayout*>(item->layout());
-        parts.push_back({nullptr, nullptr, item, stretch, across, item->isEmpty() ? 0 : item->minimumSize().height() + layout.spacing()});
+        parts.push_back({nullptr, nullptr, item, stretch, standsAcross(*item, stretch), item->isEmpty() ? 0 : item->minimumSize().height() + layout.spacing()});
     }
 }
 
@@ -2164,13 +2162,12 @@ void flowParts(View& v, QBoxLayout& layout, std::vector<BodyPart>& parts, int co
 }
 
 // Flows the body into `columns` columns (1: one below the other, as built).
-bool flowBody(View& v, QWidget& content, int columns) {
+void flowBody(View& v, QWidget& content, int columns) {
     auto* layout = qobject_cast<QBoxLayout*>(content.layout());
-    if (!layout) return false;
+    if (!layout) return;
     std::vector<BodyPart> parts;
     takeParts(*layout, parts);
     flowParts(v, *layout, parts, columns);
-    return true;
 }
 
 // What may flow into columns: a window's body (unless it holds a sheet, whose pages flow instead),
@@ -2283,12 +2280,11 @@ void flowIntoColumns(View& v, QWidget& window, const QSize& room) {
                 lowest = height;
             }
         for (size_t i = 0; best.empty() && i < steps.size(); ++i)
-            for (size_t j = i + 1; j < steps.size(); ++j)
-                if (steps[i].first != steps[j].first)
-                    if (const int height = lowAfter({&steps[i], &steps[j]}); height >= 0 && height < lowest) {
-                        best = {&steps[i], &steps[j]};
-                        lowest = height;
-                    }
+            for (size_t j = i + 1; j < steps.size(); ++j)  // one step a candidate: two of them
+                if (const int height = lowAfter({&steps[i], &steps[j]}); height >= 0 && height < lowest) {
+                    best = {&steps[i], &steps[j]};
+                    lowest = height;
+                }
         if (best.empty()) {
             done.insert(shortest);
             continue;
