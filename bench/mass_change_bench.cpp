@@ -1,18 +1,23 @@
 // The mass change of tasks (ENDRE_TASWIN's pass) beside one raw UPDATE of the same tasks.
 //
-// One special methodology of the user's with 10,000 tasks, a third at the methodology, a third
-// under level-1 headings and a third under level-2 headings (a tenth of them done), built once in a
-// temporary data folder by the storage layer and as a plain table as wide as ours
-// (bench/setup_checks.h floorTable: a column per field, an index per key) in a database of its own.
+// One special methodology of the user's with 10,000 tasks and one with 100,000 (--rows=N: N
+// alone), a third at the methodology, a third under level-1 headings and a third under level-2
+// headings (a tenth of them done), built once in a temporary data folder by the storage layer and
+// as a plain table as wide as ours (bench/setup_checks.h floorTable: a column per field, an index
+// per key) in a database of its own.
 // - ours: runMassChange on the methodology with its sub-levels, "Øke" 1 on the responsible's
 //   budgeted quantity: the selection read, then one transaction in which each task is read again,
 //   compared with its version and written through RIUPDATE_TASK with the change check.
 // - the floor: one UPDATE of the same tasks (not done) in one transaction: the quantity, the
 //   changer, the date and the clock.
+// - the floor with the pass's work per task ("masschange-per-task"): the selection read as ours
+//   reads it (every column of the methodology's tasks), then in one transaction each task read
+//   again by its id, its version compared, and its changed columns written by its id.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <string>
+#include <vector>
 
 #include "bench/ratio.h"
 #include "bench/setup_checks.h"
@@ -125,6 +130,64 @@ void changeRaw(benchmark::State& state, Size& z) {
     sqlite3_finalize(s);
 }
 
+// Reads every column of the statement's row, as a read of a whole record does.
+int64_t readColumns(sqlite3_stmt* s) {
+    int64_t sum = 0;
+    for (int c = 0, n = sqlite3_column_count(s); c < n; ++c)
+        sum += sqlite3_column_type(s, c) == SQLITE_TEXT ? sqlite3_column_bytes(s, c) : sqlite3_column_int64(s, c);
+    return sum;
+}
+
+int columnOf(sqlite3_stmt* s, const std::string& name) {
+    for (int c = 0, n = sqlite3_column_count(s); c < n; ++c)
+        if (name == sqlite3_column_name(s, c)) return c;
+    check(false, "a column of the floor's table");
+    return -1;
+}
+
+// The clock of the last change stands in for the version a task was read at.
+void changeRawPerTask(benchmark::State& state, Size& z) {
+    sqlite3_stmt *select, *again, *update;
+    sqlite3_prepare_v2(z.raw, "SELECT * FROM t WHERE MET_ID = 1", -1, &select, nullptr);
+    sqlite3_prepare_v2(z.raw, "SELECT * FROM t WHERE ID = ?1", -1, &again, nullptr);
+    sqlite3_prepare_v2(z.raw, "UPDATE t SET BMENGDE1 = ?2, ENDRETAV = 1, ENDRETDATO = ?3, ENDRETKL = ?4 WHERE ID = ?1", -1, &update, nullptr);
+    const int id = columnOf(select, "ID"), done = columnOf(select, "UTFAV"), clock = columnOf(select, "ENDRETKL"),
+              quantity = columnOf(select, "BMENGDE1");
+    struct Chosen {
+        int64_t id, clock;
+    };
+    std::vector<Chosen> chosen;
+    int64_t now = 100;
+    for (auto _ : state) {
+        chosen.clear();
+        int64_t sum = 0;
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            sum += readColumns(select);
+            if (sqlite3_column_int64(select, done) == 0) chosen.push_back({sqlite3_column_int64(select, id), sqlite3_column_int64(select, clock)});
+        }
+        sqlite3_reset(select);
+        ++now;
+        exec(z.raw, "BEGIN");
+        for (const Chosen& c : chosen) {
+            sqlite3_bind_int64(again, 1, c.id);
+            check(sqlite3_step(again) == SQLITE_ROW && sqlite3_column_int64(again, clock) == c.clock, "raw read again");
+            sum += readColumns(again);
+            sqlite3_bind_int64(update, 1, c.id);
+            sqlite3_bind_int64(update, 2, sqlite3_column_int64(again, quantity) + 100);
+            sqlite3_reset(again);
+            sqlite3_bind_int64(update, 3, 80000);
+            sqlite3_bind_int64(update, 4, now);
+            check(sqlite3_step(update) == SQLITE_DONE && sqlite3_changes(z.raw) == 1, "raw update of a task");
+            sqlite3_reset(update);
+        }
+        exec(z.raw, "COMMIT");
+        benchmark::DoNotOptimize(sum);
+    }
+    sqlite3_finalize(select);
+    sqlite3_finalize(again);
+    sqlite3_finalize(update);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,11 +195,13 @@ int main(int argc, char** argv) {
     const rvbench::Options options = rvbench::initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     {
-        rvbench::Sizes sizes(options, "mass-change-bench", {10000});
+        rvbench::Sizes sizes(options, "mass-change-bench", {10000, 100000});
         sizes.build(build);
         sizes.pair("masschange", changeOurs, changeRaw);
-        const rvbench::RatioReporter& reporter = sizes.run("The mass change of a methodology's tasks against one raw UPDATE");
-        sizes.print(reporter, "masschange", "9,000 tasks not done of 10,000 under one methodology", 100.0);
+        sizes.pair("masschange-per-task", changeOurs, changeRawPerTask);
+        const rvbench::RatioReporter& reporter = sizes.run("The mass change of a methodology's tasks against raw SQLite");
+        sizes.print(reporter, "masschange", "9 in 10 tasks of one methodology, one UPDATE", 100.0);
+        sizes.print(reporter, "masschange-per-task", "the same, read again and written per task", 3.0);
     }
     benchmark::Shutdown();
     return 0;

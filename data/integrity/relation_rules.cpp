@@ -368,15 +368,21 @@ const std::vector<ResolvedRule>& routineRules(std::string_view label, Operation 
     return it == m.end() ? kNoRules : it->second;
 }
 
-std::vector<const TableDef*> transactionTables(std::string_view label, Operation op) {
-    const TableDef* parent = baseDefinition(label);
-    if (!parent) return {};
-    std::set<const TableDef*> seen, followed{parent};
-    reach(parent, op, seen, followed);
-    seen.erase(parent);
-    std::vector<const TableDef*> tables(seen.begin(), seen.end());
-    std::sort(tables.begin(), tables.end(), byteOrder);
-    return tables;
+const std::vector<const TableDef*>& transactionTables(std::string_view label, Operation op) {
+    // The rules are fixed once resolved, so each label's tables are worked out once: a pass that
+    // updates many records asks for them at every record. Each thread keeps its own answers.
+    thread_local std::map<std::pair<std::string, Operation>, std::vector<const TableDef*>, std::less<>> known;
+    const std::pair<std::string, Operation> asked{std::string(label), op};
+    if (auto it = known.find(asked); it != known.end()) return it->second;
+    std::vector<const TableDef*> tables;
+    if (const TableDef* parent = baseDefinition(label)) {
+        std::set<const TableDef*> seen, followed{parent};
+        reach(parent, op, seen, followed);
+        seen.erase(parent);
+        tables.assign(seen.begin(), seen.end());
+        std::sort(tables.begin(), tables.end(), byteOrder);
+    }
+    return known.emplace(asked, std::move(tables)).first->second;
 }
 
 const std::vector<ResolvedRule>& keyGuards(std::string_view label) {

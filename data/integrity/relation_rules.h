@@ -83,7 +83,7 @@ const std::vector<ResolvedRule>& routineRules(std::string_view label, Operation 
 // The tables an operation's transaction takes besides the parent, in ascending byte order of their
 // labels. Update: every table reachable through cascade rules, and the child of every restrict
 // rule. Delete: the child of every rule, and the tables that cascaded children's own rules reach.
-std::vector<const rv::storage::TableDef*> transactionTables(std::string_view label, Operation op);
+const std::vector<const rv::storage::TableDef*>& transactionTables(std::string_view label, Operation op);
 
 // What a change of the owner's linked fields does to the related records: the update mode, except
 // that a relation with no update action whose records depend on the owner (its delete restricts or

@@ -347,7 +347,9 @@ int updateRecord(std::string_view table, int fromForm, const std::function<bool(
     // record's, which is the key the child records hold.
     const bool keyed = !routineRules(def->label, Operation::Update).empty() || !keyGuards(def->label).empty();
     std::string before;
-    if (keyed && recordBefore(parent, snapshotOf(*def), before) != 0) return refuse(15, def->label);
+    // A record as read in this transaction is the one stored: it is not read once more.
+    if (keyed && asRead) before.assign(reinterpret_cast<const char*>(asRead), def->recordSize);
+    else if (keyed && recordBefore(parent, snapshotOf(*def), before) != 0) return refuse(15, def->label);
     const auto* old = reinterpret_cast<const unsigned char*>(before.data());
     if (keyed && keyChanged(*def, old, parent.record())) {
         for (const ResolvedRule& rr : routineRules(def->label, Operation::Update)) {

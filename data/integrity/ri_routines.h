@@ -330,9 +330,10 @@ RVINT_SNAPSHOT_ROUTINES(RVINT_DECLARE_SNAPSHOT)
 // before anything is written (a value no other record may hold, a counter drawn with the record);
 // a delete's once the record has been read again in its transaction, before anything is deleted
 // (the record as stored may still go): false rolls back and answers kRefusedInside, nothing told,
-// for the caller to tell. An update given the record `asRead` (an image of it as it was read,
-// record size long) writes only the fields that differ from it (Table::putChanged), for a pass
-// that changes a few fields of many records; the rules run as for any update.
+// for the caller to tell. An update given the record `asRead` (an image of it as read inside the
+// pass's transaction, record size long) writes only the fields that differ from it
+// (Table::putChanged), for a pass that changes a few fields of many records; the rules run as for
+// any update, with that image as the record before.
 inline constexpr int kRefusedInside = 3;
 int deleteRecord(std::string_view table, std::string_view reReadKey, const std::function<bool()>& inside = {});
 int updateRecord(std::string_view table, int fromForm, const std::function<bool()>& inside = {}, const unsigned char* asRead = nullptr);

@@ -531,6 +531,10 @@ int setSqliteError(sqlite3* db, int rc, std::string_view file) {
 }
 
 int openSqlite(const std::string& path, sqlite3** db, int flags) {
+    // SQLite's count of the memory it holds takes a process-wide mutex at every allocation and
+    // release, and nothing here reads it. It can only be switched off before the library starts.
+    static const bool uncounted = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+    (void)uncounted;
     const int rc = sqlite3_open_v2(path.c_str(), db, flags, nullptr);
     if (rc != SQLITE_OK) return rc;
     sqlite3_db_config(*db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
