@@ -24,6 +24,7 @@ AreaOutcome reconcileActivityAreas() {
             rv::clearError();
             return out;
         }
+    const int brudd = lines.def().fieldIndex("TRABRUDD");
     int rc = st::beginTransaction({&lines, &activities}, 10000);
     if (rc == 0) rc = lines.set();
     while (rc == 0 && (rc = lines.next()) == 0) {
@@ -33,7 +34,7 @@ AreaOutcome reconcileActivityAreas() {
         const bool found = activities.get(ARTKART_Fields::ARTNR_KEY) == 0;
         if (!found || ART.ARTBRUDD == 0 || ART.ARTBRUDD == TRA.TRABRUDD) continue;
         TRA.TRABRUDD = static_cast<uint8_t>(static_cast<int>(ART.ARTBRUDD));
-        if ((rc = putInJob(lines, "TRAKART")) != 0) break;
+        if ((rc = putInJob(lines, "TRAKART", {brudd})) != 0) break;
         ++out.changed;
     }
     if (!(out.committed = commitJob(rc == rv::err::RecordNotAvailable ? 0 : rc, out.cause))) out.changed = 0;

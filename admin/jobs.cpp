@@ -55,9 +55,9 @@ std::string rollBackJob(int rc) {
     return cause;
 }
 
-int putInJob(rv::storage::Table& t, std::string_view step) {
+int putInJob(rv::storage::Table& t, std::string_view step, std::initializer_list<int> changed) {
     if (int f = jobFaultAt(step)) return rv::failWith(f, t.def().label);
-    return t.put();
+    return t.putFields(changed);
 }
 
 bool commitJob(int rc, std::string& cause) {

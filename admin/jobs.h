@@ -5,6 +5,7 @@
 // it finishes or changes nothing.
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,9 +37,10 @@ void endJob();
 // Rolls the thread's transaction back after the failure `rc`: the cause to tell ("endringene kunne
 // ikke lagres (feil 90: ...)").
 std::string rollBackJob(int rc);
-// A job's write back of the table's record: the failure injected at `step` first (told as the
+// A job's write back of the fields it changed in the table's record (Table::putFields: a job
+// changes a few fields of many records): the failure injected at `step` first (told as the
 // table's), then the write. 0 or the error code.
-int putInJob(rv::storage::Table& t, std::string_view step);
+int putInJob(rv::storage::Table& t, std::string_view step, std::initializer_list<int> changed);
 // The end of a job's transaction: committed when `rc` is 0, no failure is injected at "SAVE" and
 // the commit succeeds (true), else rolled back with the cause to tell in `cause`.
 bool commitJob(int rc, std::string& cause);

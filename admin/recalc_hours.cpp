@@ -136,6 +136,8 @@ RecalcOutcome recalculateHours(const RecalcChoices& c, bool alsoLocked) {
         tables.push_back(files.table());
     }
     std::string log;
+    const st::TableDef& def = lines.def();
+    const int rate = def.fieldIndex("TRASATS"), amount = def.fieldIndex("TRABELOP"), cost = def.fieldIndex("TRASKOST");
     int rc = st::beginTransaction(tables, 10000);
     if (rc == 0)
         rc = eachSelected(lines, c, [&] {
@@ -157,7 +159,7 @@ RecalcOutcome recalculateHours(const RecalcChoices& c, bool alsoLocked) {
             TRA.TRASATS = v.rate;
             TRA.TRABELOP = v.amount;
             TRA.TRASKOST = v.cost;
-            if (int w = putInJob(lines, "TRAKART")) return w;
+            if (int w = putInJob(lines, "TRAKART", {rate, amount, cost})) return w;
             ++out.changed;
             return 0;
         });

@@ -46,10 +46,12 @@ int renumberRows(st::Table& t, const std::vector<const char*>& fields, long from
     }
     if (int rc = t.setFilter(condition, params)) return rc;
     int rc = t.set();
+    std::string before;  // the record as read: only the fields renumbered are written
     while (rc == 0 && (rc = t.next()) == 0) {
+        before.assign(reinterpret_cast<const char*>(t.record()), def.recordSize);
         for (int f : index)
             if (numberField(def, t.record(), f) == from) setNumberField(def, t.record(), f, to);
-        rc = t.put();
+        rc = t.putChanged(reinterpret_cast<const unsigned char*>(before.data()));
     }
     t.setFilter("");
     return rc == rv::err::RecordNotAvailable ? rv::succeeded() : rc;

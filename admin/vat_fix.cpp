@@ -56,6 +56,7 @@ VatFixOutcome fixJournalVat(long journal, bool alsoExported) {
         tables.push_back(files.table());
     }
     std::string log;
+    const int vatCode = t.def().fieldIndex("MVAKODE");
     int rc = st::beginTransaction(tables, 10000);
     if (rc == 0)
         rc = eachOldLine(t, journal, [&] {
@@ -67,7 +68,7 @@ VatFixOutcome fixJournalVat(long journal, bool alsoExported) {
                 log += "Faktura " + std::to_string(HIS.FAKTURANR) + ", linje " + HIS.ID.value().toString() + ": JA -> 250\r\n";
             }
             HIS.MVAKODE = "250";
-            if (int w = putInJob(t, "HISTFAKT")) return w;
+            if (int w = putInJob(t, "HISTFAKT", {vatCode})) return w;
             ++out.changed;
             return 0;
         });

@@ -1,5 +1,5 @@
 // ADMIN's clean-up of the registers (SystemCleanWin's five passes) beside one raw UPDATE of the same
-// customers, at 10,000 and 100,000 customers (--rows=N: N).
+// customers, and its key rebuild beside a raw REINDEX, at 10,000 and 100,000 customers (--rows=N: N).
 //
 // Every second customer has a postal place without a postal code, which the clean-up clears; the
 // other tables of its passes are empty. Before each run (outside the time) those places are put back.
@@ -7,6 +7,12 @@
 //   file order and the one field written back where it changed;
 // - the floor: one UPDATE of the customers without a postal code that have a place, in one
 //   transaction, on a plain table as wide as ours (bench/setup_checks.h floorTable).
+// - the floor with the clean-up's work per record ("clean-per-record"): every customer read (all its
+//   columns) in one transaction, and the place of each without a postal code written by its id.
+// - "rebuild": rebuildKeys(), every key of the eight tables built again (the customers hold the
+//   records; the other tables are empty or absent), against a REINDEX of the floor's table in one
+//   transaction. Ours also computes each record's key values again, which the floor's indexes on
+//   the plain columns do not have.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -98,6 +104,55 @@ void cleanRaw(benchmark::State& state, Size& z) {
     sqlite3_finalize(clear);
 }
 
+void cleanRawPerRecord(benchmark::State& state, Size& z) {
+    sqlite3_stmt *read, *clear;
+    sqlite3_prepare_v2(z.raw, "SELECT * FROM k", -1, &read, nullptr);
+    sqlite3_prepare_v2(z.raw, "UPDATE k SET KUNPOSSTED = '' WHERE KUNDENUMMER = ?1", -1, &clear, nullptr);
+    int number = -1, code = -1, place = -1;
+    for (int c = 0; c < sqlite3_column_count(read); ++c) {
+        const std::string name = sqlite3_column_name(read, c);
+        if (name == "KUNDENUMMER") number = c;
+        if (name == "KUNPOSTNR") code = c;
+        if (name == "KUNPOSSTED") place = c;
+    }
+    check(number >= 0 && code >= 0 && place >= 0, "the floor's columns");
+    for (auto _ : state) {
+        state.PauseTiming();
+        exec(z.raw, "UPDATE k SET KUNPOSSTED = 'OSLO'");
+        state.ResumeTiming();
+        int cleared = 0;
+        int64_t sum = 0;
+        exec(z.raw, "BEGIN");
+        while (sqlite3_step(read) == SQLITE_ROW) {
+            for (int c = 0, n = sqlite3_column_count(read); c < n; ++c)
+                sum += sqlite3_column_type(read, c) == SQLITE_TEXT ? sqlite3_column_bytes(read, c) : sqlite3_column_int64(read, c);
+            if (sqlite3_column_bytes(read, code) != 0 || sqlite3_column_bytes(read, place) == 0) continue;
+            sqlite3_bind_int64(clear, 1, sqlite3_column_int64(read, number));
+            check(sqlite3_step(clear) == SQLITE_DONE, "raw clear");
+            sqlite3_reset(clear);
+            ++cleared;
+        }
+        sqlite3_reset(read);
+        exec(z.raw, "COMMIT");
+        check(cleared == z.rows / 2, "raw cleared every place without a postal code");
+        benchmark::DoNotOptimize(sum);
+    }
+    sqlite3_finalize(read);
+    sqlite3_finalize(clear);
+}
+
+void rebuildOurs(benchmark::State& state, Size&) {
+    for (auto _ : state) check(rvadmin::rebuildKeys().empty(), "every key rebuilt");
+}
+
+void rebuildRaw(benchmark::State& state, Size& z) {
+    for (auto _ : state) {
+        exec(z.raw, "BEGIN");
+        exec(z.raw, "REINDEX k");
+        exec(z.raw, "COMMIT");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,8 +163,12 @@ int main(int argc, char** argv) {
         rvbench::Sizes sizes(options, "clean-bench", {10000, 100000});
         sizes.build(build);
         sizes.pair("clean", cleanOurs, cleanRaw);
-        const rvbench::RatioReporter& reporter = sizes.run("ADMIN's clean-up of the registers against one raw UPDATE");
+        sizes.pair("clean-per-record", cleanOurs, cleanRawPerRecord);
+        sizes.pair("rebuild", rebuildOurs, rebuildRaw);
+        const rvbench::RatioReporter& reporter = sizes.run("ADMIN's clean-up and key rebuild against raw SQLite");
         sizes.print(reporter, "clean", "the clean-up of N customers, N/2 places cleared", 3.0);
+        sizes.print(reporter, "clean-per-record", "the same, read and written per record", 3.0);
+        sizes.print(reporter, "rebuild", "the key rebuild of N customers", 3.0);
     }
     benchmark::Shutdown();
     return 0;
