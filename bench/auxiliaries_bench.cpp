@@ -13,6 +13,8 @@
 //   formats them.
 // - "change": ours runs ENDREOPPWIN emptying the second description line of every assignment (put
 //   back between iterations, untimed). Raw, the floor: one UPDATE of the same rows in a transaction.
+//   "change-per-record" sets the same pass beside raw doing its work per record: every assignment
+//   read (all its columns) in one transaction, and each one's line written by its number.
 // The table gives ours over raw for both sizes and how each side grows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -204,6 +206,32 @@ void changeRaw(benchmark::State& state, Size& z) {
     }
 }
 
+void changeRawPerRecord(benchmark::State& state, Size& z) {
+    sqlite3_stmt *read, *clear;
+    sqlite3_prepare_v2(z.raw, "SELECT * FROM o", -1, &read, nullptr);
+    sqlite3_prepare_v2(z.raw, "UPDATE o SET \"TXT2\" = '' WHERE nr = ?1", -1, &clear, nullptr);
+    const int number = rvbench::columnOf(read, "nr"), line = rvbench::columnOf(read, "TXT2");
+    for (auto _ : state) {
+        state.PauseTiming();
+        exec(z.raw, "UPDATE o SET \"TXT2\" = 'Linje to'");
+        state.ResumeTiming();
+        int64_t sum = 0;
+        exec(z.raw, "BEGIN");
+        while (sqlite3_step(read) == SQLITE_ROW) {
+            sum += rvbench::readColumns(read);
+            if (sqlite3_column_bytes(read, line) == 0) continue;
+            sqlite3_bind_int64(clear, 1, sqlite3_column_int64(read, number));
+            check(sqlite3_step(clear) == SQLITE_DONE, "raw clear");
+            sqlite3_reset(clear);
+        }
+        sqlite3_reset(read);
+        exec(z.raw, "COMMIT");
+        benchmark::DoNotOptimize(sum);
+    }
+    sqlite3_finalize(read);
+    sqlite3_finalize(clear);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -217,9 +245,11 @@ int main(int argc, char** argv) {
         sizes.build(build);
         sizes.pair("list", listOurs, listRaw);
         sizes.pair("change", changeOurs, changeRaw);
+        sizes.pair("change-per-record", changeOurs, changeRawPerRecord);
         const rvbench::RatioReporter& reporter = sizes.run("assignments against raw SQLite");
         sizes.print(reporter, "list", "assignment list of 1%", 3.0);
         sizes.print(reporter, "change", "mass change of every assignment", 3.0);
+        sizes.print(reporter, "change-per-record", "the same, read and written per record", 3.0);
     }
     benchmark::Shutdown();
     return 0;

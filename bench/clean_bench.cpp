@@ -108,14 +108,8 @@ void cleanRawPerRecord(benchmark::State& state, Size& z) {
     sqlite3_stmt *read, *clear;
     sqlite3_prepare_v2(z.raw, "SELECT * FROM k", -1, &read, nullptr);
     sqlite3_prepare_v2(z.raw, "UPDATE k SET KUNPOSSTED = '' WHERE KUNDENUMMER = ?1", -1, &clear, nullptr);
-    int number = -1, code = -1, place = -1;
-    for (int c = 0; c < sqlite3_column_count(read); ++c) {
-        const std::string name = sqlite3_column_name(read, c);
-        if (name == "KUNDENUMMER") number = c;
-        if (name == "KUNPOSTNR") code = c;
-        if (name == "KUNPOSSTED") place = c;
-    }
-    check(number >= 0 && code >= 0 && place >= 0, "the floor's columns");
+    const int number = rvbench::columnOf(read, "KUNDENUMMER"), code = rvbench::columnOf(read, "KUNPOSTNR"),
+              place = rvbench::columnOf(read, "KUNPOSSTED");
     for (auto _ : state) {
         state.PauseTiming();
         exec(z.raw, "UPDATE k SET KUNPOSSTED = 'OSLO'");
@@ -124,8 +118,7 @@ void cleanRawPerRecord(benchmark::State& state, Size& z) {
         int64_t sum = 0;
         exec(z.raw, "BEGIN");
         while (sqlite3_step(read) == SQLITE_ROW) {
-            for (int c = 0, n = sqlite3_column_count(read); c < n; ++c)
-                sum += sqlite3_column_type(read, c) == SQLITE_TEXT ? sqlite3_column_bytes(read, c) : sqlite3_column_int64(read, c);
+            sum += rvbench::readColumns(read);
             if (sqlite3_column_bytes(read, code) != 0 || sqlite3_column_bytes(read, place) == 0) continue;
             sqlite3_bind_int64(clear, 1, sqlite3_column_int64(read, number));
             check(sqlite3_step(clear) == SQLITE_DONE, "raw clear");

@@ -32,7 +32,9 @@ namespace {
 
 using namespace rvdb;
 using rvbench::check;
+using rvbench::columnOf;
 using rvbench::exec;
+using rvbench::readColumns;
 using rvbench::Size;
 
 // The place of task n: its heading path under methodology 1.
@@ -128,21 +130,6 @@ void changeRaw(benchmark::State& state, Size& z) {
         benchmark::DoNotOptimize(sqlite3_changes(z.raw));
     }
     sqlite3_finalize(s);
-}
-
-// Reads every column of the statement's row, as a read of a whole record does.
-int64_t readColumns(sqlite3_stmt* s) {
-    int64_t sum = 0;
-    for (int c = 0, n = sqlite3_column_count(s); c < n; ++c)
-        sum += sqlite3_column_type(s, c) == SQLITE_TEXT ? sqlite3_column_bytes(s, c) : sqlite3_column_int64(s, c);
-    return sum;
-}
-
-int columnOf(sqlite3_stmt* s, const std::string& name) {
-    for (int c = 0, n = sqlite3_column_count(s); c < n; ++c)
-        if (name == sqlite3_column_name(s, c)) return c;
-    check(false, "a column of the floor's table");
-    return -1;
 }
 
 // The clock of the last change stands in for the version a task was read at.

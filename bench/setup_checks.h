@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -79,6 +80,21 @@ inline void floorTable(sqlite3* db, const std::string& name, const rv::storage::
         for (const auto& part : def.keys[k].parts) parts += (parts.empty() ? "" : ", ") + def.fields[part.field].name;
         exec(db, ("CREATE INDEX " + name + "_" + def.keys[k].name + " ON " + name + " (" + parts + ")").c_str());
     }
+}
+
+// For the floors that do a pass's work per record: the place of a floor table's column in a
+// statement's row, and every column of the row read, as a read of a whole record does.
+inline int columnOf(sqlite3_stmt* s, const std::string& name) {
+    for (int c = 0, n = sqlite3_column_count(s); c < n; ++c)
+        if (name == sqlite3_column_name(s, c)) return c;
+    check(false, "a column of the floor's table");
+    return -1;
+}
+inline int64_t readColumns(sqlite3_stmt* s) {
+    int64_t sum = 0;
+    for (int c = 0, n = sqlite3_column_count(s); c < n; ++c)
+        sum += sqlite3_column_type(s, c) == SQLITE_TEXT ? sqlite3_column_bytes(s, c) : sqlite3_column_int64(s, c);
+    return sum;
 }
 
 }  // namespace rvbench
