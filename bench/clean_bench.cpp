@@ -112,5 +112,5 @@ int main(int argc, char** argv) {
         sizes.print(reporter, "clean", "the clean-up of N customers, N/2 places cleared", 3.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

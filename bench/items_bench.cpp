@@ -1,4 +1,4 @@
-// Renumbering an item main group that a fifth of the items carry (20,000 of 100,000), through the
+// Renumbering an item main group that a fifth of the items carry (20,000 of 100,000; 2,000 of 10,000 for the growth), through the
 // group's update routine (the relation table carries the new number into its sub groups and its
 // items in one transaction), beside raw SQLite doing the same three UPDATEs in one transaction.
 // Each iteration moves the group between the numbers 3 and 7.
@@ -139,12 +139,12 @@ int main(int argc, char** argv) {
     const rvbench::Options options = rvbench::initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     {
-        rvbench::Sizes sizes(options, "items-bench", {100000});
+        rvbench::Sizes sizes(options, "items-bench");
         sizes.build(build);
         sizes.pair("renumber", renumberOurs, renumberRaw);
         const rvbench::RatioReporter& reporter = sizes.run("item groups against raw SQLite");
-        sizes.print(reporter, "renumber", "a main group of 20,000 of 100,000 items", 5.0);
+        sizes.print(reporter, "renumber", "a main group of a fifth of N items", 5.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

@@ -139,5 +139,5 @@ int main(int argc, char** argv) {
         sizes.print(reporter, "masschange", "9,000 tasks not done of 10,000 under one methodology", 100.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

@@ -238,5 +238,5 @@ int main(int argc, char** argv) {
         sizes.print(reporter, "post", "posting N drafts of 10 lines, 3 refs each", 3.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

@@ -1,6 +1,6 @@
 // The report program's budget list (RAPOPPDRAGBUDSJETT) over 10,000 assignments and 100,000
 // transactions, beside raw SQLite reading the same selection, the customer joined and the sums per
-// assignment (--rows=N: N transactions, N/10 assignments).
+// assignment (and a tenth of that, for the growth; --rows=N: N transactions, N/10 assignments).
 //
 // Each assignment has a budget and 10 transactions over two years, one of them after the period
 // counted. "budget/N/ours" runs the list as a user does: its progress window driven by the robot's
@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
     check(rv::report::ensureQtApplication(), "Qt application");
     bool same = true;
     {
-        rvbench::Sizes sizes(options, "rvrap-budget-bench", {100000});
+        rvbench::Sizes sizes(options, "rvrap-budget-bench");
         for (Size& z : sizes) build(z);
         rv::storage::closeThreadStorage();
         sizes.pair("budget", budgetOurs, budgetRaw, 1);
@@ -203,5 +203,5 @@ int main(int argc, char** argv) {
         }
     }
     benchmark::Shutdown();
-    return same ? 0 : 1;
+    return rvbench::exitStatus(same);
 }
