@@ -10,6 +10,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -17,6 +19,8 @@
 
 #include "admin/jobs.h"
 #include "bench/sized_runs.h"
+#include "data/dictionary/support.h"
+#include "runtime/base/decimal.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/storage/database.h"
@@ -33,6 +37,52 @@ void setNumber(st::Table& t, int f, long value) { rvadmin::setNumberField(t.def(
 
 std::string rawName(const char* label) { return std::string("t_") + label; }
 
+// Row r's fields of every unique key that are not employee numbers: r + 1 each, so that the rows
+// differ in every unique key.
+void distinctKeys(st::Table& t, const rvadmin::NumberFields& l, int r) {
+    const st::TableDef& def = t.def();
+    std::vector<int> employee;
+    for (const char* f : l.fields) employee.push_back(def.fieldIndex(f));
+    for (const st::KeyDef& k : def.keys) {
+        if (!k.unique()) continue;
+        for (const st::KeyPart& part : k.parts) {
+            if (std::find(employee.begin(), employee.end(), part.field) != employee.end()) continue;
+            const st::FieldDef& f = def.fields[part.field];
+            unsigned char* at = t.record() + f.offset;
+            switch (f.type) {
+                case st::FieldType::Short:
+                case st::FieldType::Long: setNumber(t, part.field, r + 1); break;
+                case st::FieldType::Decimal: rv::detail::packDecimal(at, static_cast<int>(f.size), f.digits, f.places, rv::Dec(r + 1)); break;
+                case st::FieldType::String:
+                case st::FieldType::CString: {
+                    const std::string text = std::to_string(r + 1);
+                    std::memcpy(at, text.data(), std::min<size_t>(text.size(), f.size));
+                    break;
+                }
+                case st::FieldType::Byte: {
+                    const uint8_t v = static_cast<uint8_t>(r % 255 + 1);
+                    std::memcpy(at, &v, sizeof v);
+                    break;
+                }
+                case st::FieldType::ULong: {
+                    const uint32_t v = static_cast<uint32_t>(r + 1);
+                    std::memcpy(at, &v, sizeof v);
+                    break;
+                }
+                case st::FieldType::Real: {
+                    const double v = r + 1;
+                    std::memcpy(at, &v, sizeof v);
+                    break;
+                }
+                default: {
+                    std::fprintf(stderr, "%s.%s: type %d\n", def.label.c_str(), f.name.c_str(), static_cast<int>(f.type));
+                    check(false, "a unique key of a type the benchmark does not fill");
+                }
+            }
+        }
+    }
+}
+
 // The tables of the job's list that the benchmark fills: all but the mail tables.
 bool filled(const rvadmin::NumberFields& l) {
     return definition(l.table) && std::strcmp(l.table, "MailQ") != 0 && std::strcmp(l.table, "AttachmentQ") != 0;
@@ -42,8 +92,9 @@ void build(Size& z) {
     for (const rvadmin::NumberFields& l : rvadmin::employeeNumberFields()) {
         if (!filled(l)) continue;
         const st::TableDef* def = definition(l.table);
+        // A row an employee: the employees, their settings and their counters.
         const bool unique = std::strcmp(l.table, "ANSKART") == 0 || std::strcmp(l.table, "CCFFG") == 0 ||
-                            std::strcmp(l.table, "CCFPASS") == 0;
+                            std::strcmp(l.table, "CCFPASS") == 0 || std::strcmp(l.table, "SysCount") == 0;
         const int rows = unique ? 100 : std::strcmp(l.table, "TRAKART") == 0 ? z.rows : z.rows / 10;
         st::Table t(*def);
         check(t.create() == 0 && t.open() == 0, l.table);
@@ -68,8 +119,7 @@ void build(Size& z) {
                 setNumber(t, def->fieldIndex(f), n);
                 sqlite3_bind_int64(add, k++, n);
             }
-            for (size_t i = 0; i < def->fields.size(); ++i)
-                if (def->fields[i].name == "ID" && def->fields[i].type == st::FieldType::Long) setNumber(t, static_cast<int>(i), r + 1);
+            distinctKeys(t, l, r);
             check(t.add() == 0, l.table);
             check(sqlite3_step(add) == SQLITE_DONE, "raw insert");
             sqlite3_reset(add);
@@ -130,6 +180,10 @@ int main(int argc, char** argv) {
     const rvbench::Options options = rvbench::initialize(argc, argv, 3);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     rvdb::GLO = {};
+    // Every table of the dictionary registered with the storage layer, as a program's first use of
+    // one does: the job's list finds its tables among those registered, and without this found
+    // CCFPASS alone (100 rows), so that nothing of the sizes was measured.
+    rvdb::definition(0);
     {
         rvbench::Sizes sizes(options, "renumber-bench");
         sizes.build(build);
