@@ -9,7 +9,7 @@
 // Benchmark's own flags (--benchmark_repetitions=N, ...) come after these defaults and win. Options
 // of our own:
 //   --once        every benchmark runs exactly once (for callgrind, whose counts do not depend on
-//                 the load of the machine: valgrind --tool=callgrind --toggle-collect='*Ours*' ...)
+//                 the load of the machine: bench/run_callgrind.sh, bench/callgrind_timed.sh)
 //   --rows=N      only the tables of N records are built and measured
 //   --any-cpu     the threads of a benchmark with several run wherever the system puts them; without
 //                 it they share one processor, so that a hand-over between them costs a switch of

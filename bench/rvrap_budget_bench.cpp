@@ -190,8 +190,7 @@ int main(int argc, char** argv) {
     bool same = true;
     {
         rvbench::Sizes sizes(options, "rvrap-budget-bench");
-        for (Size& z : sizes) build(z);
-        rv::storage::closeThreadStorage();
+        sizes.build(build);
         sizes.pair("budget", budgetOurs, budgetRaw, 1);
         const rvbench::RatioReporter& reporter = sizes.run("budget list (ms)");
         sizes.print(reporter, "budget", "N/10 assignments, N transactions, each assignment's sums", 50.0);

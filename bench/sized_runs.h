@@ -72,11 +72,13 @@ public:
     Sizes(const Sizes&) = delete;
     Sizes& operator=(const Sizes&) = delete;
 
-    // Builds each size's data with `fill`, in the size's folder.
+    // Builds each size's data with `fill`, in the size's folder; the calling thread's tables are
+    // closed after each, so that the next size's are its own folder's.
     void build(const std::function<void(Size&)>& fill) {
         for (Size& z : sizes_) {
             z.enter();
             fill(z);
+            rv::storage::closeThreadStorage();
         }
     }
     // Runs the benchmarks registered, the console report as usual; the times for print().

@@ -262,7 +262,7 @@ void exportOurs(benchmark::State& state, rvbench::Size& z) {
     }
 }
 
-// One export by the floor (a function of its own, for callgrind's --toggle-collect=*exportFloor*).
+// One export by the floor (a function of its own: an entry of its own in a callgrind profile).
 void exportFloor(sqlite3* raw, const rvbench::Size& z);
 
 void exportRaw(benchmark::State& state, rvbench::Size& z) {
