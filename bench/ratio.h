@@ -128,7 +128,8 @@ inline void printHeader(const char* title) {
 
 // How a run grows from a small size to a large one: it fails when its time grows more than
 // kGrowthLimit times as fast as its records (x13 the time for x10 the records: 1.3), which a run
-// linear in its records, or N log N of them, does not. A benchmark program exits with the verdict of
+// linear in its records does not, nor one of N log N from 10,000 to 100,000 (x12.5; from 1,000 to
+// 10,000 that is x13.3, just over). A benchmark program exits with the verdict of
 // all its runs: main returns exitStatus() (exitStatus(false) when a check of its own failed).
 constexpr double kGrowthLimit = 1.3;
 
