@@ -6,7 +6,8 @@
 // employees in its employee-number fields, and as plain tables of the same fields in the size's
 // floor database. "ours" runs rvadmin::renumberEmployee (inside its transaction, the mail tables and INI
 // included); "raw" runs, in one transaction, one UPDATE per table that sets each field equal to
-// the old number to the new one. The runs go 7 -> 1007 and back, so each finds the same rows.
+// the old number to the new one. The runs go 7 -> 1007 and back, each from the number the run before
+// left, so each finds the same rows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -14,6 +15,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -132,12 +135,22 @@ void build(Size& z) {
     st::closeThreadStorage();
 }
 
-void renumberOurs(benchmark::State& state, Size&) {
-    long from = 7, to = 1007;
+// The employee's number now, on each side at each size: the runs go 7 -> 1007 and back, and a run
+// of an odd number of iterations leaves it at 1007 for the next.
+std::map<std::pair<int, bool>, long> numberNow;
+
+long& numberOf(const Size& z, bool ours) {
+    auto [at, fresh] = numberNow.try_emplace({z.rows, ours}, 7);
+    return at->second;
+}
+
+void renumberOurs(benchmark::State& state, Size& z) {
+    long& from = numberOf(z, true);
     for (auto _ : state) {
+        const long to = from == 7 ? 1007 : 7;
         const rvadmin::RenumberOutcome out = rvadmin::renumberEmployee(from, to);
         check(out.committed, "renumbered");
-        std::swap(from, to);
+        from = to;
     }
 }
 
@@ -158,8 +171,9 @@ void renumberRaw(benchmark::State& state, Size& z) {
               "raw prepare");
         updates.push_back(s);
     }
-    long from = 7, to = 1007;
+    long& from = numberOf(z, false);
     for (auto _ : state) {
+        const long to = from == 7 ? 1007 : 7;
         rvbench::exec(z.raw, "BEGIN");
         for (sqlite3_stmt* s : updates) {
             sqlite3_bind_int64(s, 1, from);
@@ -168,7 +182,7 @@ void renumberRaw(benchmark::State& state, Size& z) {
             sqlite3_reset(s);
         }
         rvbench::exec(z.raw, "COMMIT");
-        std::swap(from, to);
+        from = to;
     }
     for (sqlite3_stmt* s : updates) sqlite3_finalize(s);
 }
