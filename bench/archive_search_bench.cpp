@@ -1,4 +1,4 @@
-// The experience archive's document search over 200,000 documents, each with a description and a
+// The experience archive's document search over 200,000 documents (and 20,000, for the growth), each with a description and a
 // keyword, beside raw SQLite doing the same reads and tests and writing the same hits.
 //
 // Built once in a temporary data folder, by the storage layer and as plain tables as wide as ours
@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
     const rvbench::Options options = rvbench::initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     {
-        rvbench::Sizes sizes(options, "archive-search-bench", {200000});
+        rvbench::Sizes sizes(options, "archive-search-bench", {20000, 200000});
         sizes.build(build);
         sizes.pair(
             "dates", [](benchmark::State& s, Size&) { searchOurs(s, true); }, [](benchmark::State& s, Size& z) { searchRaw(s, z, true); });
@@ -183,5 +183,5 @@ int main(int argc, char** argv) {
         sizes.print(reporter, "all", "no driver criterion, description and keyword tested", 3.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

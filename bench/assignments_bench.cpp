@@ -1,4 +1,4 @@
-// The assignment list beside raw SQLite reading the same rows, on data folders of 1,000 and 100,000
+// The assignment list beside raw SQLite reading the same rows, on data folders of 10,000 and 100,000
 // assignments (bench/sized_runs.h).
 //
 // Each size is built once by the storage layer and as plain tables (the same columns, an index on
@@ -208,5 +208,5 @@ int main(int argc, char** argv) {
         sizes.print(reporter, "archived", "archived, a page down per 1,000", 3.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

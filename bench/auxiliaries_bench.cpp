@@ -1,5 +1,5 @@
 // The assignment list report and the mass change of assignments beside raw SQLite doing the same
-// reads, the same formatting and the one update, on data folders of 1,000 and 100,000 assignments
+// reads, the same formatting and the one update, on data folders of 10,000 and 100,000 assignments
 // (bench/sized_runs.h).
 //
 // Each size is built once by the storage layer: N assignments (active, responsible 1, a second
@@ -252,5 +252,5 @@ int main(int argc, char** argv) {
         sizes.print(reporter, "change-per-record", "the same, read and written per record", 3.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

@@ -1,6 +1,6 @@
 // The import by customer of the invoice basis beside raw SQLite writing the same drafts.
 //
-// Built once per size in a temporary data folder (bench/sized_runs.h: 1,000 and 100,000 lines), by
+// Built once per size in a temporary data folder (bench/sized_runs.h: 10,000 and 100,000 lines), by
 // the storage layer and as plain tables in a database of its own: N uninvoiced time and expense
 // lines of N/200 customers, two assignments each, 20 billable activities over 10 text lines, and
 // the pick table holding every one of them (as the fill leaves it for all customers picked).
@@ -179,5 +179,5 @@ int main(int argc, char** argv) {
         sizes.print(reporter, "import", "the import of N picked transactions", 3.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

@@ -293,5 +293,5 @@ int main(int argc, char** argv) {
                     equal ? "the same" : "DIFFERENT", o.rows, o.invoices, r.rows, r.invoices);
     }
     benchmark::Shutdown();
-    return same ? 0 : 1;
+    return rvbench::exitStatus(same);
 }

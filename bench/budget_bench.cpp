@@ -1,6 +1,6 @@
 // The total of the budget lines' window, and the basis of the budget report against time used,
-// beside raw SQLite doing the same work, on data folders of 1,000 and 100,000 budget lines
-// (bench/sized_runs.h) with ten time transactions a line (10,000 and 1,000,000).
+// beside raw SQLite doing the same work, on data folders of 10,000 and 100,000 budget lines
+// (bench/sized_runs.h) with ten time transactions a line (100,000 and 1,000,000).
 //
 // Each size is built once by the storage layer and as plain tables (the same columns, the same keys
 // as indexes) in a database of its own kept as ours (rvbench::openFloor): one version of N lines
@@ -306,5 +306,5 @@ int main(int argc, char** argv) {
         sizes.print(reporter, "basis", "basis, N lines, 10 N transactions", 3.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

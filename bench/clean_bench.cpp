@@ -164,5 +164,5 @@ int main(int argc, char** argv) {
         sizes.print(reporter, "rebuild", "the key rebuild of N customers", 3.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

@@ -1,5 +1,5 @@
 // The conflict and duplicate search beside raw SQLite reading the same five tables in full, on data
-// folders of 1,000 and of 100,000 objects (bench/sized_runs.h).
+// folders of 10,000 and of 100,000 objects (bench/sized_runs.h).
 //
 // N objects, N/5 customers, N/5 counterparties, N/10 contacts, N/100 assignments and 200 employees
 // are built in each size's temporary folder by the storage layer, and as plain tables in the
@@ -232,5 +232,5 @@ int main(int argc, char** argv) {
     const rvbench::RatioReporter& reporter = sizes.run("conflicts against raw SQLite (ms)");
     sizes.print(reporter, "conflicts", "one search: N objects, N/5 customers", 3.0);
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

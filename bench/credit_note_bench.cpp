@@ -1,6 +1,6 @@
 // The credit-note fetch of the draft form beside raw SQLite doing the same reads and inserts.
 //
-// Built once per size in a temporary data folder (bench/sized_runs.h: an invoice of 1,000 and one of
+// Built once per size in a temporary data folder (bench/sized_runs.h: an invoice of 10,000 and one of
 // 100,000 transactions), by the storage layer and as plain tables in a database of its own: a
 // posted invoice of N time and expense transactions of 50 assignments, 10 activities over 5 text
 // lines and 20 employees, each with a long text.
@@ -301,5 +301,5 @@ int main(int argc, char** argv) {
         sizes.print(reporter, "fetch", "a credit note of an invoice of N transactions", 3.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

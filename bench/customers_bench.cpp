@@ -1,6 +1,6 @@
 // The customer register's heavy paths beside raw SQLite doing the same reads.
 //
-// Built for 1,000 and for 100,000 customers (bench/sized_runs.h), each size once in a temporary
+// Built for 10,000 and for 100,000 customers (bench/sized_runs.h), each size once in a temporary
 // data folder, by the storage layer and as plain tables (the same columns, an index on the number)
 // in a database of its own:
 // - N customers, every one of them without an organisation number, and their responsible
@@ -315,5 +315,5 @@ int main(int argc, char** argv) {
         sizes.print(reporter, "browse", "browse, a page down per 100 customers", 3.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

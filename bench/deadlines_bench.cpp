@@ -1,6 +1,6 @@
 // The deadline check at start (SJEKKFRIST) beside one raw SQLite query with the same join.
 //
-// Built for 1,000 and for 100,000 documents (bench/sized_runs.h), each size once in a temporary
+// Built for 10,000 and for 100,000 documents (bench/sized_runs.h), each size once in a temporary
 // data folder, by the storage layer and as plain tables as wide as ours (bench/setup_checks.h
 // floorTable: a column per field, an index per key) in a database of its own. Every document is
 // overdue and belongs to an assignment of another employee, so that a check that walked the
@@ -123,5 +123,5 @@ int main(int argc, char** argv) {
         sizes.print(reporter, "none", "every document overdue, none of the user's assignments", 3.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

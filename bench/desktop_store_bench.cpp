@@ -1,5 +1,5 @@
 // The list of a folder of the desktop mail program's store (rv::office::OutlookClass over a Maildir
-// Inbox of 5,000 messages): the folder read at init, then for each message the fields its list
+// Inbox of 5,000 messages, and of 50,000 for the growth: bench/sized_runs.h, --rows=N: N alone): the folder read at init, then for each message the fields its list
 // shows (entry id, subject, sender name and address, sent on, size, attachment count), beside a bare
 // loop that lists the same folder and reads each file whole and does nothing else. A fifth of the
 // messages carry an attachment. Ours also parses each message through GMime.
@@ -13,16 +13,13 @@
 #include <fstream>
 #include <string>
 
-#include "bench/ratio.h"
-#include "bench/setup_checks.h"
-#include "bench/work_folder.h"
+#include "bench/sized_runs.h"
 #include "runtime/office/outlook_class.h"
 
 namespace {
 
 using rvbench::check;
-
-constexpr int kMessages = 5000;
+using rvbench::Size;
 
 std::string message(int n) {
     std::string m = "Received: from mx.kontor.no; Fri, 4 Dec 2026 20:42:00 +0100\r\nFrom: \"Kari Nordmann\" <kari" + std::to_string(n) +
@@ -36,22 +33,23 @@ std::string message(int n) {
 
 const std::string kRoot = "store";
 
-void build() {
+// The store in the size's folder: its Inbox of z.rows messages.
+void build(Size& z) {
     namespace fs = std::filesystem;
     for (const char* sub : {"cur", "new", "tmp"}) fs::create_directories(fs::path(kRoot) / "Inbox" / sub);
     fs::create_directories(fs::path(kRoot) / "Sent");
     char name[64];
-    for (int n = 1; n <= kMessages; ++n) {
+    for (int n = 1; n <= z.rows; ++n) {
         std::snprintf(name, sizeof name, "17%08d.M%dP1.kontor:2,S", n, n);
         std::ofstream(fs::path(kRoot) / "Inbox" / "cur" / name, std::ios::binary) << message(n);
     }
 }
 
-void listOurs(benchmark::State& state) {
+void listOurs(benchmark::State& state, Size& z) {
     for (auto _ : state) {
         rv::office::OutlookClass ol;
         ol.init(kRoot, "");
-        check(ol.inboxCount() == kMessages, "ours: every message");
+        check(ol.inboxCount() == z.rows, "ours: every message");
         long attachments = 0;
         for (long i = 1; i <= ol.inboxCount(); ++i) {
             check(ol.getInboxMail(i) == 0, "ours: the item");
@@ -64,11 +62,11 @@ void listOurs(benchmark::State& state) {
             benchmark::DoNotOptimize(ol.size());
             attachments += ol.attachmentCount();
         }
-        check(attachments == kMessages / 5, "ours: the attachments");
+        check(attachments == z.rows / 5, "ours: the attachments");
     }
 }
 
-void listRaw(benchmark::State& state) {
+void listRaw(benchmark::State& state, Size& z) {
     const std::string folder = kRoot + "/Inbox/cur";
     std::string bytes;
     for (auto _ : state) {
@@ -87,7 +85,7 @@ void listRaw(benchmark::State& state) {
             ++files;
         }
         ::closedir(dir);
-        check(files == kMessages, "raw: every file");
+        check(files == z.rows, "raw: every file");
     }
 }
 
@@ -96,19 +94,13 @@ void listRaw(benchmark::State& state) {
 int main(int argc, char** argv) {
     const rvbench::Options options = rvbench::initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    rvbench::WorkFolder folder;
-    folder.enter("desktop-store-bench");
-    build();
-    options.apply(benchmark::RegisterBenchmark("list5000/ours", listOurs)->Unit(benchmark::kMillisecond));
-    options.apply(benchmark::RegisterBenchmark("list5000/raw", listRaw)->Unit(benchmark::kMillisecond));
-    rvbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    rvbench::RatioReporter::Times ours, raw;
-    if (reporter.pair("list5000/ours", "list5000/raw", ours, raw)) {
-        rvbench::printHeader("The list of a store folder of 5,000 messages");
-        rvbench::printRatio("read, parsed, the list's fields", ours, raw, 1e3, "ms", 20.0);
+    {
+        rvbench::Sizes sizes(options, "desktop-store-bench", {5000, 50000});
+        sizes.build(build);
+        sizes.pair("list", listOurs, listRaw);
+        const rvbench::RatioReporter& reporter = sizes.run("The list of a store folder of N messages");
+        sizes.print(reporter, "list", "read, parsed, the list's fields", 20.0);
     }
-    folder.leave();
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

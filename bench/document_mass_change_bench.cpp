@@ -1,5 +1,5 @@
 // The folder step of the documents' mass change beside raw SQLite doing the same update, on data
-// folders of 1,000 and 100,000 documents (bench/sized_runs.h).
+// folders of 10,000 and 100,000 documents (bench/sized_runs.h).
 //
 // Each size is built once by the storage layer: N documents, half of them under F:\DOK\ and half
 // under F:\ANNET\, and the same as a plain table of its own in a database beside it: d (the
@@ -109,5 +109,5 @@ int main(int argc, char** argv) {
         sizes.print(reporter, "folder", "folder step over every document", 3.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

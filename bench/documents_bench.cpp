@@ -1,7 +1,7 @@
 // The documents window's "Alle" list by deadline for the user's own documents beside raw SQLite
 // reading the same pages.
 //
-// Built for 1,000 and for 100,000 documents (bench/sized_runs.h), each size once in a temporary
+// Built for 10,000 and for 100,000 documents (bench/sized_runs.h), each size once in a temporary
 // data folder, by the storage layer and as plain tables as wide as ours (bench/setup_checks.h
 // floorTable: a column per field, an index per key) in a database of its own. Every document is the
 // user's, with a deadline; its assignment's responsible is the user for one document in fifty, so
@@ -189,5 +189,5 @@ int main(int argc, char** argv) {
         sizes.print(reporter, "ten", "ten pages down, one document in fifty listed", 3.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

@@ -187,5 +187,5 @@ int main(int argc, char** argv) {
     }
     if (!filesFolder().empty()) fs::remove_all(filesFolder());
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

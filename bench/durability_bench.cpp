@@ -7,9 +7,12 @@
 // - a Standard transfer of a journal of 1,000 lines (200 invoices): the file staged, the marks
 //   committed, the file put in place and its pending row removed.
 //
-// Everything runs through the storage layer in one temporary data folder; the connections are
-// opened again with the sync of each run, the two syncs interleaved in random order, five runs
-// each. A table of the medians, FULL over NORMAL and the ratio of the fastest runs follows.
+// Everything runs through the storage layer in one temporary data folder. The office is built once
+// into its folder "base"; each run (a repetition of Google Benchmark) works in "run", a fresh copy
+// of it made before the run, untimed, and opens its connections with its sync, so that every run
+// starts from a database of the same size: the two syncs interleaved in random order, five runs
+// each, all see the office as built, not one grown by the runs before them. A table of the
+// medians, FULL over NORMAL and the ratio of the fastest runs follows.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -35,12 +38,17 @@ using rvbench::check;
 
 constexpr int kSaves = 50, kDrafts = 100, kDraftLines = 3, kDraftRefs = 2, kInvoices = 200, kInvoiceLines = 5;
 
-rvbench::WorkFolder folder;
+rvbench::WorkFolder folder;  // the office as built in base/, each run's copy in run/
 long nextHistory = 0;
 int nextJournal = 100000;  // the transfers' journals, above the invoice runs'
 
+std::string basePath() { return folder.path() + "/base"; }
+std::string runPath() { return folder.path() + "/run"; }
+
 void build() {
     folder.enter("durability-bench");
+    std::filesystem::create_directory(basePath());
+    std::filesystem::current_path(basePath());
     rvfakt::nameWorkTables("12");
     rvfakt::FAKT.FaktPersonNr = "12";
     rvfakt::FAKT.FaktPersonTxt = "12";
@@ -56,14 +64,19 @@ void build() {
     rv::storage::closeThreadStorage();
 }
 
-// The connections of this thread closed, so that the run opens them with `sync`.
-void syncFrom(CommitSync sync) {
+// The start of a run: the connections of this thread closed, the run's folder a fresh copy of the
+// office as built (its working folder), and the connections opened again there with `sync`.
+void startRun(CommitSync sync) {
     rv::storage::closeThreadStorage();
+    std::filesystem::current_path(folder.path());
+    std::filesystem::remove_all(runPath());
+    std::filesystem::copy(basePath(), runPath(), std::filesystem::copy_options::recursive);
+    std::filesystem::current_path(runPath());
     rv::storage::setCommitSync(sync);
 }
 
 void saves(benchmark::State& state, CommitSync sync) {
-    syncFrom(sync);
+    startRun(sync);
     // The tables the entry form holds open while it runs.
     rvint::TableUse open{TRAKART, TRA_Oppslag, TRANTEXT, Utjevn, Opplysn, rvtimelines::TRASERIE};
     for (auto _ : state) {
@@ -87,7 +100,7 @@ long nextLine() {
 }
 
 void posting(benchmark::State& state, CommitSync sync) {
-    syncFrom(sync);
+    startRun(sync);
     for (auto _ : state) {
         state.PauseTiming();
         long nextTransaction = nextLine();
@@ -98,7 +111,7 @@ void posting(benchmark::State& state, CommitSync sync) {
 }
 
 void transfer(benchmark::State& state, CommitSync sync) {
-    syncFrom(sync);
+    startRun(sync);
     for (auto _ : state) {
         state.PauseTiming();
         const int journal = ++nextJournal;
@@ -108,7 +121,7 @@ void transfer(benchmark::State& state, CommitSync sync) {
             rvbench::addJournal(journal, kInvoices, kInvoiceLines, nextHistory);
             check(rv::storage::commitTransaction() == 0, "commit journal");
         }
-        const std::string file = folder.path() + "/ut/regnskap.txt";
+        const std::string file = runPath() + "/ut/regnskap.txt";
         std::filesystem::remove(file);
         rvfakt::TRANSFER = {};
         rvfakt::TRANSFER.TESTNAVN = "Nei";
@@ -154,5 +167,5 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     rv::storage::closeThreadStorage();
     folder.leave();
-    return 0;
+    return rvbench::exitStatus();
 }

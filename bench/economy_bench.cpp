@@ -1,5 +1,5 @@
 // The economy of an assignment and the open postings beside the same work done plainly, on data
-// folders of 1,000 and 100,000 rows (bench/sized_runs.h).
+// folders of 10,000 and 100,000 rows (bench/sized_runs.h).
 //
 // Each size is built once by the storage layer and as plain tables in a raw SQLite database of its
 // own, kept as ours (rvbench::openFloor; ours syncAsRaw): N ledger rows of 100 assignments (N/100 on
@@ -249,5 +249,5 @@ int main(int argc, char** argv) {
         sizes.print(reporter, "postings", "open postings of N lines", 3.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

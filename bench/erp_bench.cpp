@@ -1,4 +1,4 @@
-// The customer phase of RVTM's ERP batch input beside its floor, for 10,000 customers, into
+// The customer phase of RVTM's ERP batch input beside its floor, for 10,000 customers (and 1,000, for the growth), into
 // SQLite's ODBC driver standing in for the ERP's SQL Server (a temporary odbcinst.ini names it
 // "SQLite3"; the connection text is the SQL Server driver's, as the program makes it).
 //
@@ -313,7 +313,7 @@ int main(int argc, char** argv) {
     GLO.TBL_IMP = "unused";
     bool same = true;
     {
-        rvbench::Sizes sizes(options, "erp-bench", {10000});
+        rvbench::Sizes sizes(options, "erp-bench", {1000, 10000});
         sizes.build(build);
         sizes.pair("customers", customersOurs, customersRaw, 1);
         const rvbench::RatioReporter& reporter = sizes.run("RVTM's ERP batch input against raw ODBC (ms)");
@@ -329,5 +329,5 @@ int main(int argc, char** argv) {
     }
     std::filesystem::remove_all(odbc);
     benchmark::Shutdown();
-    return same ? 0 : 1;
+    return rvbench::exitStatus(same);
 }

@@ -80,7 +80,7 @@ int exchangeBenchMain(int argc, char** argv, const char* task, const char* heade
     sizes.print(reporter, task, what, 3.0);
     const bool same = sameFiles(sizes, outOf);
     benchmark::Shutdown();
-    return same ? 0 : 1;
+    return exitStatus(same);
 }
 
 }  // namespace rvbench

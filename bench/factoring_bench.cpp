@@ -1,4 +1,4 @@
-// The factoring file beside raw SQLite doing the same two ordered scans, over a history of 1,000
+// The factoring file beside raw SQLite doing the same two ordered scans, over a history of 10,000
 // and of 100,000 posted lines (bench/sized_runs.h).
 //
 // The history (journals of 200 invoices of 5 lines, VAT codes "250" and "0" in turn) is built in
@@ -251,5 +251,5 @@ int main(int argc, char** argv) {
         same = same && equal;
     }
     benchmark::Shutdown();
-    return same ? 0 : 1;
+    return rvbench::exitStatus(same);
 }

@@ -1,7 +1,8 @@
 // The proposal of the document information of a stored message (rvmail::proposeDocumentInfo) for
-// 1,000 incoming messages over 100,000 objects, customers and assignments, beside the same key
-// reads in raw SQLite. Half the messages name their assignment in the subject ("AT-<n>A"), the
-// other half come from a customer's object whose customer has one active assignment. Per message:
+// 1,000 incoming messages over 100,000 objects, customers and assignments (and 10,000 of each, for
+// the growth), beside the same key reads in raw SQLite. Half the messages name their assignment in
+// the subject ("AT-<n>A"), the other half come from a customer's object whose customer has one
+// active assignment. Per message:
 // the logged-in employee by number, the sender by address, the referenced assignment by number,
 // the customer by the sender's object, the customer's assignments by customer, and the assignment
 // by number once more; the floor reads the same rows through the same keys' indexes.
@@ -202,11 +203,11 @@ int main(int argc, char** argv) {
     rvbench::syncAsRaw();
     const rvbench::Options options = rvbench::initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    rvbench::Sizes sizes(options, "file-message-bench", {100000});
+    rvbench::Sizes sizes(options, "file-message-bench");
     sizes.build(build);
     sizes.pair("propose", [](benchmark::State& s, Size& z) { proposeOurs(s, z); }, [](benchmark::State& s, Size& z) { proposeRaw(s, z); });
     const rvbench::RatioReporter& reporter = sizes.run("the filing proposal of stored mail against raw SQLite");
-    sizes.print(reporter, "propose", "1,000 messages over 100,000 objects, customers and assignments", 3.0);
+    sizes.print(reporter, "propose", "1,000 messages over N objects, customers and assignments", 3.0);
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

@@ -1,4 +1,4 @@
-// The assignment form's "Filer" list of a folder of 1,000 and of 100,000 files beside a plain
+// The assignment form's "Filer" list of a folder of 10,000 and of 100,000 files beside a plain
 // directory walk (bench/sized_runs.h: each size's folder holds the files; no database is read).
 //
 // "ours" builds the list as the tab does (one level read into GLO:DirList with attributes, dates
@@ -84,5 +84,5 @@ int main(int argc, char** argv) {
     const rvbench::RatioReporter& reporter = sizes.run("the files tab against a directory walk (ms)");
     sizes.print(reporter, "files", "the list of N files, newest first", 3.0);
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

@@ -1,14 +1,15 @@
-// The browse list beside its floor in raw SQLite, at 1,000, 100,000 and 1,000,000 records.
+// The browse list beside its floor in raw SQLite, at 10,000, 100,000 and 1,000,000 records
+// (bench/sized_runs.h; --rows=N: N alone).
 //
-// For each size a table of courses is built once per run in a temporary data folder, by the storage
-// layer and as a plain table (the same columns, an index on the number) in a database of its own in
-// WAL mode with our page cache (kPageCacheKib), as ours is. "ours" opens the browse list (headless, driven by the robot as a user would)
+// For each size a table of courses is built once per run in the size's data folder, by the storage
+// layer and as a plain table (the same columns, an index on the number) in the size's floor
+// database in WAL mode with our page cache (kPageCacheKib), as ours is. "ours" opens the browse list (headless, driven by the robot as a user would)
 // and moves 1,000 pages of 10: page down, and at the end of a small table back to the top. "raw" is
 // the fair floor for the same work: a thread of its own opens the database, reads each page with one
 // prepared statement that seeks past the last number of the page before, formats the cells through
 // the browse's pictures, and hands the page to the caller, which waits for it — one hand-over to
 // another thread and back per page, as a page-down of ours pays. After the run the time of ours over
-// raw is printed for each size. Both run on one processor (bench/ratio.h: --any-cpu).
+// raw is printed for each size, with the growth. Both run on one processor (bench/ratio.h: --any-cpu).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -24,8 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench/ratio.h"
-#include "bench/setup_checks.h"
+#include "bench/sized_runs.h"
 #include "data/forms/browse.h"
 #include "rvdb/globals.h"
 #include "runtime/base/decimal.h"
@@ -54,10 +54,9 @@ struct Course {
     Long date;
 };
 
-template <int Rows>
 const TableDef& courseDef() {
     static TableDef def = [] {
-        return TableBuilder(("BENCHKURS_" + std::to_string(Rows)).c_str(), "BKU")
+        return TableBuilder("BENCHKURS", "BKU")
             .field("NR", FieldType::Long)
             .string("NAVN", 30)
             .field("DATO", FieldType::Long)
@@ -74,72 +73,40 @@ using rvbench::check;
 std::string nameOf(int i, int rows) { return "Kurs " + std::to_string((static_cast<int64_t>(i) * 7919) % rows); }
 int dateOf(int i) { return 80000 + i % 5000; }
 
-// One size: our table and the raw one.
-struct Size {
-    int rows;
-    TableRef ref;
-    std::string raw;  // the raw table's name
-};
+using rvbench::Size;
 
-std::vector<Size>& sizes() {
-    static std::vector<Size> s{{1000, TableRef(&courseDef<1000>), "k1000"},
-                               {100000, TableRef(&courseDef<100000>), "k100000"},
-                               {1000000, TableRef(&courseDef<1000000>), "k1000000"}};
-    return s;
+TableRef courses(&courseDef);
+const char* const kRawTable = "k";
+
+void build(Size& z) {
+    Table& t = courses.table();
+    check(t.create() == 0 && t.open() == 0, "create");
+    check(beginTransaction({&t}) == 0, "begin");
+    auto& c = *reinterpret_cast<Course*>(t.record());
+    for (int i = 1; i <= z.rows; ++i) {
+        t.clearRecord();
+        c.nr = i;
+        c.name = nameOf(i, z.rows);
+        c.date = dateOf(i);
+        check(t.add() == 0, "add");
+    }
+    check(commitTransaction() == 0, "commit");
+    closeThreadStorage();
+
+    rvbench::exec(z.raw, (std::string("CREATE TABLE ") + kRawTable + "(nr INTEGER, navn TEXT, dato INTEGER); BEGIN").c_str());
+    sqlite3_stmt* s;
+    sqlite3_prepare_v2(z.raw, (std::string("INSERT INTO ") + kRawTable + " VALUES(?,?,?)").c_str(), -1, &s, nullptr);
+    for (int i = 1; i <= z.rows; ++i) {
+        std::string n = nameOf(i, z.rows);
+        sqlite3_bind_int(s, 1, i);
+        sqlite3_bind_text(s, 2, n.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(s, 3, dateOf(i));
+        sqlite3_step(s);
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    rvbench::exec(z.raw, (std::string("COMMIT; CREATE UNIQUE INDEX ") + kRawTable + "_nr ON " + kRawTable + "(nr)").c_str());
 }
-
-struct Data {
-    std::string folder;
-    std::filesystem::path old;
-
-    void build() {
-        char templ[] = "/tmp/rv-forms-bench-XXXXXX";
-        check(mkdtemp(templ) != nullptr, "temporary folder");
-        folder = templ;
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
-        sqlite3* raw = nullptr;
-        check(rv::storage::openSqlite("raw.db", &raw) == SQLITE_OK, "raw open");
-        sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-        for (const Size& z : sizes()) {
-            Table& t = z.ref.table();
-            check(t.create() == 0 && t.open() == 0, "create");
-            check(beginTransaction({&t}) == 0, "begin");
-            auto& c = *reinterpret_cast<Course*>(t.record());
-            for (int i = 1; i <= z.rows; ++i) {
-                t.clearRecord();
-                c.nr = i;
-                c.name = nameOf(i, z.rows);
-                c.date = dateOf(i);
-                check(t.add() == 0, "add");
-            }
-            check(commitTransaction() == 0, "commit");
-            t.close();
-
-            std::string sql = "CREATE TABLE " + z.raw + "(nr INTEGER, navn TEXT, dato INTEGER); BEGIN";
-            check(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK, "raw table");
-            sqlite3_stmt* s;
-            sqlite3_prepare_v2(raw, ("INSERT INTO " + z.raw + " VALUES(?,?,?)").c_str(), -1, &s, nullptr);
-            for (int i = 1; i <= z.rows; ++i) {
-                std::string n = nameOf(i, z.rows);
-                sqlite3_bind_int(s, 1, i);
-                sqlite3_bind_text(s, 2, n.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_int(s, 3, dateOf(i));
-                sqlite3_step(s);
-                sqlite3_reset(s);
-            }
-            sqlite3_finalize(s);
-            sql = "COMMIT; CREATE UNIQUE INDEX " + z.raw + "_nr ON " + z.raw + "(nr)";
-            check(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK, "raw index");
-        }
-        sqlite3_close(raw);
-        closeThreadStorage();
-    }
-    void tearDown() {
-        std::filesystem::current_path(old);
-        std::filesystem::remove_all(folder);
-    }
-} data;
 
 // The moves through a table of `rows`: page down, and back to the top from its last page. Returns
 // the page shown at the end (0 the first).
@@ -169,8 +136,8 @@ std::string firstCell(ui::List* list) {
     return list->rows().empty() ? std::string() : list->rows().front().cells[0];
 }
 
-void browseOurs(benchmark::State& state, const Size& z) {
-    const rvforms::BrowseDecl decl = browseDecl(z.ref);
+void browseOurs(benchmark::State& state, Size& z) {
+    const rvforms::BrowseDecl decl = browseDecl(courses);
     for (auto _ : state) {
         ui::Robot r;
         r.start([&] {
@@ -210,7 +177,7 @@ private:
         const std::string cache = "PRAGMA cache_size=-" + std::to_string(kPageCacheKib);  // as our connections have it
         sqlite3_exec(db, cache.c_str(), nullptr, nullptr, nullptr);
         sqlite3_stmt* s = nullptr;
-        std::string sql = "SELECT nr, navn, dato FROM " + z_.raw + " WHERE nr > ? ORDER BY nr LIMIT ?";
+        std::string sql = std::string("SELECT nr, navn, dato FROM ") + kRawTable + " WHERE nr > ? ORDER BY nr LIMIT ?";
         check(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK, "raw prepare");
         int last = 0;
         std::unique_lock lk(m_);
@@ -246,7 +213,7 @@ private:
     std::thread worker_;
 };
 
-void browseRaw(benchmark::State& state, const Size& z) {
+void browseRaw(benchmark::State& state, Size& z) {
     for (auto _ : state) {
         RawBrowse b(z);
         int last = movePages(z.rows, [&](bool top) { b.ask(top ? RawBrowse::Ask::Top : RawBrowse::Ask::Next); });
@@ -260,24 +227,14 @@ int main(int argc, char** argv) {
     rvbench::syncAsRaw();
     const rvbench::Options options = rvbench::initialize(argc, argv, 7);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::erase_if(sizes(), [&](const Size& z) { return !options.wants(z.rows); });
-    data.build();
-    for (const Size& z : sizes())
-        for (bool ours : {true, false}) {
-            std::string name = std::string("browse/") + std::to_string(z.rows) + (ours ? "/ours" : "/raw");
-            options.apply(benchmark::RegisterBenchmark(name.c_str(), ours ? browseOurs : browseRaw, z)->Unit(benchmark::kMillisecond));
-        }
-    rvbench::shareOneCpu(options);
-    rvbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    rvbench::printHeader("the browse against its floor in raw SQLite");
-    for (const Size& z : sizes()) {
-        std::string name = "browse/" + std::to_string(z.rows);
-        rvbench::RatioReporter::Times o, r;
-        if (reporter.pair(name + "/ours", name + "/raw", o, r))
-            rvbench::printRatio("open a browse of " + std::to_string(z.rows) + ", move 1,000 pages", o, r, 1e3, "ms", 2.0);
+    {
+        rvbench::Sizes sizes(options, "forms-bench", {10000, 100000, 1000000});
+        sizes.build(build);
+        sizes.pair("browse", browseOurs, browseRaw);
+        rvbench::shareOneCpu(options);
+        const rvbench::RatioReporter& reporter = sizes.run("the browse against its floor in raw SQLite");
+        sizes.print(reporter, "browse", "open a browse of N, move 1,000 pages", 2.0);
     }
     benchmark::Shutdown();
-    data.tearDown();
-    return 0;
+    return rvbench::exitStatus();
 }

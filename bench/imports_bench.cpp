@@ -1,5 +1,5 @@
 // RVUNI's expense import beside raw SQLite doing the same inserts in one transaction, for files of
-// 1,000 and of 100,000 lines (bench/sized_runs.h).
+// 10,000 and of 100,000 lines (bench/sized_runs.h).
 //
 // 100 assignments. "expenses/N/ours" is UNI_UTLEGG's import of a file of N expense lines (its
 // progress window driven by the robot's clock): the file claimed, every line read strictly, each
@@ -163,5 +163,5 @@ int main(int argc, char** argv) {
     rvbench::printHeader("RVUNI's expense import (ms)");
     sizes.print(reporter, "expenses", "an expense file of N lines", 3.0);
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

@@ -1,4 +1,4 @@
-// Renumbering an item main group that a fifth of the items carry (20,000 of 100,000), through the
+// Renumbering an item main group that a fifth of the items carry (20,000 of 100,000; 2,000 of 10,000 for the growth), through the
 // group's update routine (the relation table carries the new number into its sub groups and its
 // items in one transaction), beside raw SQLite doing the same three UPDATEs in one transaction.
 // Each iteration moves the group between the numbers 3 and 7.
@@ -12,6 +12,7 @@
 #include "bench/sized_runs.h"
 #include "data/integrity/ri_routines.h"
 #include "data/integrity/tableuse.h"
+#include "runtime/base/errors.h"
 #include "runtime/storage/database.h"
 #include "runtime/storage/table.h"
 #include "rvdb/dictionary.h"
@@ -97,10 +98,15 @@ long carriedBy(long nr) {
     return n;
 }
 
+// The group moves between 3 and 7 at each iteration: a run starts from where the run before left it
+// (an odd number of iterations leaves it at 7).
 void renumberOurs(benchmark::State& state, Size& z) {
     rvint::TableUse use{ITHGRP};
     check(use.ok(), "open");
-    long from = 3, to = 7;
+    ITHGRP.table().clearRecord();
+    ITH.NR = 3;
+    long from = ITHGRP.table().get(ITHGRP_Fields::NrKey) == 0 ? 3 : 7, to = 10 - from;
+    rv::clearError();
     for (auto _ : state) {
         ITHGRP.table().clearRecord();
         ITH.NR = from;
@@ -114,7 +120,11 @@ void renumberOurs(benchmark::State& state, Size& z) {
 }
 
 void renumberRaw(benchmark::State& state, Size& z) {
-    long from = 3, to = 7;
+    sqlite3_stmt* at;
+    sqlite3_prepare_v2(z.raw, "SELECT COUNT(*) FROM h WHERE nr = 3", -1, &at, nullptr);
+    check(sqlite3_step(at) == SQLITE_ROW, "raw: where the group is");
+    long from = sqlite3_column_int(at, 0) == 1 ? 3 : 7, to = 10 - from;
+    sqlite3_finalize(at);
     sqlite3_stmt* s[3];
     const char* sql[] = {"UPDATE h SET nr = ?2 WHERE nr = ?1", "UPDATE u SET ith = ?2 WHERE ith = ?1", "UPDATE i SET ith = ?2 WHERE ith = ?1"};
     for (int k = 0; k < 3; ++k) sqlite3_prepare_v2(z.raw, sql[k], -1, &s[k], nullptr);
@@ -139,12 +149,12 @@ int main(int argc, char** argv) {
     const rvbench::Options options = rvbench::initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     {
-        rvbench::Sizes sizes(options, "items-bench", {100000});
+        rvbench::Sizes sizes(options, "items-bench");
         sizes.build(build);
         sizes.pair("renumber", renumberOurs, renumberRaw);
         const rvbench::RatioReporter& reporter = sizes.run("item groups against raw SQLite");
-        sizes.print(reporter, "renumber", "a main group of 20,000 of 100,000 items", 5.0);
+        sizes.print(reporter, "renumber", "a main group of a fifth of N items", 5.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

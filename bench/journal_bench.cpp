@@ -1,4 +1,4 @@
-// The journal register's first page of the inquiry type "Prospekt" over N entries (1,000 and
+// The journal register's first page of the inquiry type "Prospekt" over N entries (10,000 and
 // 100,000: bench/sized_runs.h), one in a hundred of them an inquiry, beside raw SQLite reading the
 // same rows.
 //
@@ -190,5 +190,5 @@ int main(int argc, char** argv) {
     rvbench::printHeader("the journal's first page of prospects");
     sizes.print(reporter, "prospects", "the first page of one type among N entries", 3.0);
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

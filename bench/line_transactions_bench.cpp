@@ -1,5 +1,5 @@
 // The totals under the list of transactions behind a draft line beside raw SQLite doing the same,
-// for a line of 1,000 and one of 100,000 references (bench/sized_runs.h).
+// for a line of 10,000 and one of 100,000 references (bench/sized_runs.h).
 //
 // Built in each size's temporary data folder, by the storage layer and as plain tables in the
 // floor's database: a line with N references (every hundredth of amount 0, reset for good) among
@@ -181,5 +181,5 @@ int main(int argc, char** argv) {
     rvbench::printHeader("the totals of a draft line (ms)");
     sizes.print(reporter, "totals", "totals of a line of N references", 3.0);
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

@@ -1,6 +1,6 @@
 // The time and expense lines beside raw SQLite doing the same work.
 //
-// Built at 1,000 and at 100,000 lines (bench/sized_runs.h; --rows=N: N alone), each size in a
+// Built at 10,000 and at 100,000 lines (bench/sized_runs.h; --rows=N: N alone), each size in a
 // temporary data folder of its own, by the storage layer and as plain tables in a database beside
 // it: lines of 25 assignments (a 25th of them on the assignment measured), of 20 employees, every
 // tenth an expense, every fifth invoiced.
@@ -260,5 +260,5 @@ int main(int argc, char** argv) {
         sizes.print(reporter, "saves", "10,000 saves of a line, text, adjustment", 3.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

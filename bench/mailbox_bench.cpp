@@ -246,5 +246,5 @@ int main(int argc, char** argv) {
     const rvbench::RatioReporter& reporter = sizes.run("the mailbox against the same reads in raw SQLite");
     sizes.print(reporter, "mailbox", "open on \"Innboks\", 1,000 page downs, the four tabs over 100,000 messages", 3.0);
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

@@ -191,5 +191,5 @@ int main(int argc, char** argv) {
         sizes.print(reporter, "masschange-per-task", "the same, read again and written per task", 3.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

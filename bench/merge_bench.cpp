@@ -1,14 +1,15 @@
 // The template merge beside a plain copy of the same file and beside the least a merge of a Word
 // document can do. An RTF letter and a Word document of the same text, lines of filler with a
 // merge field each (500 bytes a field: 10 MB at 20,000 fields), at 200 and at 20,000 fields
-// (--rows=N: N fields alone), so that the growth shows:
-// - "rtf": the RTF letter merged onto a reserved file, beside a copy of it onto a reserved file
-//   (a text template is streamed: the copy is its floor);
-// - "docx": the Word document merged, beside its copy, and beside "docx floor": the document's body
+// (bench/sized_runs.h, each size in its folder; --rows=N: N fields alone), so that the growth shows:
+// - "rtf": the RTF letter merged onto a reserved file ("ours"), beside a copy of it onto a reserved
+//   file ("raw": a text template is streamed, the copy is its floor);
+// - "docx": the Word document merged, beside its copy ("raw"), and beside "floor": the document's body
 //   read once from the template with libzip, its fields replaced in one pass of plain searches over
 //   the XML and the archive written once by libzip with the new body (what any merge must do: read,
 //   inflate, replace, deflate, write).
-// After the runs each merge's time over its copy and over its floor is printed, with the growth.
+// After the runs each merge's time over its copy and over its floor is printed, with the growth
+// (the fields are the records of the growth verdict).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <zip.h>
@@ -18,12 +19,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <list>
 #include <string>
-#include <vector>
 
-#include "bench/ratio.h"
-#include "bench/setup_checks.h"
+#include "bench/sized_runs.h"
 #include "runtime/office/files.h"
 #include "runtime/office/merge.h"
 #include "runtime/office/tests/zip_files.h"
@@ -36,40 +34,40 @@ using rvbench::check;
 
 constexpr size_t kLineBytes = 500;  // 10 MB at 20,000 fields
 
-struct Files {
-    int fields = 0;
-    std::string folder, rtf, docx;
-    MergeValues values;
-    MergeCommand command{"<<", ">>"};
+using rvbench::Size;
 
-    void build(int n) {
-        fields = n;
-        char templ[] = "/tmp/rv-merge-bench-XXXXXX";
-        folder = mkdtemp(templ);
-        rtf = folder + "/brev.rtf";
-        docx = folder + "/brev.docx";
-        values.set("KNAVN", "Fjellbakken Regnskap AS");
-        values.set("KPSTED", "Oslo");
-        // The same text in both: lines of filler with a field each.
-        const std::string filler(kLineBytes - 30, 'x');
-        std::string text = "{\\rtf1\\ansi ", body;
-        for (int i = 0; i < fields; ++i) {
-            const char* field = i % 2 ? "<<KNAVN>>" : "<<KPSTED>>";
-            text += filler + " " + field + "\\par\n";
-            body += "<w:p><w:r><w:t>" + filler + " &lt;&lt;" + std::string(field + 2, i % 2 ? 5 : 6) + "&gt;&gt;</w:t></w:r></w:p>";
-        }
-        text += "}";
-        std::ofstream(rtf, std::ios::binary) << text;
-        check(testing::writeZip(docx, testing::wordDocument(body)), "the Word document");
+const MergeCommand kCommand{"<<", ">>"};
+
+const MergeValues& values() {
+    static const MergeValues v = [] {
+        MergeValues m;
+        m.set("KNAVN", "Fjellbakken Regnskap AS");
+        m.set("KPSTED", "Oslo");
+        return m;
+    }();
+    return v;
+}
+
+std::string rtfOf(const Size& z) { return z.folder.path() + "/brev.rtf"; }
+std::string docxOf(const Size& z) { return z.folder.path() + "/brev.docx"; }
+
+// The same text in both: lines of filler with a field each.
+void build(Size& z) {
+    const std::string filler(kLineBytes - 30, 'x');
+    std::string text = "{\\rtf1\\ansi ", body;
+    for (int i = 0; i < z.rows; ++i) {
+        const char* field = i % 2 ? "<<KNAVN>>" : "<<KPSTED>>";
+        text += filler + " " + field + "\\par\n";
+        body += "<w:p><w:r><w:t>" + filler + " &lt;&lt;" + std::string(field + 2, i % 2 ? 5 : 6) + "&gt;&gt;</w:t></w:r></w:p>";
     }
-    ~Files() {
-        if (!folder.empty()) fs::remove_all(folder);
-    }
-};
+    text += "}";
+    std::ofstream(rtfOf(z), std::ios::binary) << text;
+    check(testing::writeZip(docxOf(z), testing::wordDocument(body)), "the Word document");
+}
 
 template <class Work>
-void run(benchmark::State& state, const Files& f, const std::string& extension, Work work) {
-    const std::string target = f.folder + "/ny." + extension;
+void run(benchmark::State& state, const Size& z, const std::string& extension, Work work) {
+    const std::string target = z.folder.path() + "/ny." + extension;
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove(target);
@@ -82,8 +80,8 @@ void run(benchmark::State& state, const Files& f, const std::string& extension, 
 // The floor of a Word document's merge: the template copied onto the target and opened there, its
 // body read whole, every "&lt;&lt;CODE&gt;&gt;" replaced in one pass of searches, the body put back
 // and the archive written once.
-[[gnu::noinline]] int docxFloor(const Files& f, const std::string& target) {
-    fs::copy_file(f.docx, target, fs::copy_options::overwrite_existing);
+[[gnu::noinline]] int docxFloor(const Size& z, const std::string& target) {
+    fs::copy_file(docxOf(z), target, fs::copy_options::overwrite_existing);
     int error = 0;
     zip_t* za = zip_open(target.c_str(), 0, &error);
     if (!za) return 1;
@@ -102,7 +100,7 @@ void run(benchmark::State& state, const Files& f, const std::string& extension, 
         const size_t e = xml.find(end, p + start.size());
         if (e == std::string::npos) break;
         out.append(xml, at, p - at);
-        const std::string* value = f.values.find(std::string_view(xml).substr(p + start.size(), e - p - start.size()));
+        const std::string* value = values().find(std::string_view(xml).substr(p + start.size(), e - p - start.size()));
         out += value ? *value : xml.substr(p, e + end.size() - p);
         at = e + end.size();
     }
@@ -114,42 +112,20 @@ void run(benchmark::State& state, const Files& f, const std::string& extension, 
     return zip_close(za) == 0 ? 0 : 1;
 }
 
-void registerRuns(const rvbench::Options& options, const Files& f) {
-    const std::string n = std::to_string(f.fields);
-    auto add = [&](const std::string& name, auto body) {
-        auto* b = benchmark::RegisterBenchmark((name + "/" + n).c_str(), body);
-        b->Unit(benchmark::kMillisecond);
-        options.apply(b);
-    };
-    const Files* p = &f;
-    add("rtf/merge", [p](benchmark::State& s) {
-        run(s, *p, "rtf", [p](const std::string& t) { return mergeTemplate(p->rtf, t, p->command, p->values); });
-    });
-    add("rtf/copy", [p](benchmark::State& s) { run(s, *p, "rtf", [p](const std::string& t) { return copyFile(p->rtf, t, true); }); });
-    add("docx/merge", [p](benchmark::State& s) {
-        run(s, *p, "docx", [p](const std::string& t) { return mergeTemplate(p->docx, t, p->command, p->values); });
-    });
-    add("docx/copy", [p](benchmark::State& s) { run(s, *p, "docx", [p](const std::string& t) { return copyFile(p->docx, t, true); }); });
-    add("docx/floor", [p](benchmark::State& s) { run(s, *p, "docx", [p](const std::string& t) { return docxFloor(*p, t); }); });
+void mergeRtf(benchmark::State& s, Size& z) {
+    run(s, z, "rtf", [&z](const std::string& t) { return mergeTemplate(rtfOf(z), t, kCommand, values()); });
 }
-
-// Each size's line of `ours` over `floor`, then the growth of both from the first size to the last.
-void print(const rvbench::RatioReporter& reporter, const std::list<Files>& sizes, const std::string& ours,
-           const std::string& floor, const std::string& what) {
-    rvbench::RatioReporter::Times first[2], last[2];
-    int firstFields = 0, lastFields = 0;
-    for (const Files& f : sizes) {
-        const std::string n = "/" + std::to_string(f.fields);
-        rvbench::RatioReporter::Times o, r;
-        if (!reporter.pair(ours + n, floor + n, o, r)) continue;
-        rvbench::printRatio(what + ", " + std::to_string(f.fields), o, r, 1e3, "ms", 3.0);
-        if (firstFields == 0) first[0] = o, first[1] = r, firstFields = f.fields;
-        last[0] = o, last[1] = r, lastFields = f.fields;
-    }
-    if (firstFields != 0 && lastFields != firstFields)
-        std::printf("%-46s %12.1f %12.1f   (x%d the fields)\n",
-                    ("  growth " + std::to_string(firstFields) + " to " + std::to_string(lastFields)).c_str(),
-                    last[0].median / first[0].median, last[1].median / first[1].median, lastFields / firstFields);
+void copyRtf(benchmark::State& s, Size& z) {
+    run(s, z, "rtf", [&z](const std::string& t) { return copyFile(rtfOf(z), t, true); });
+}
+void mergeDocx(benchmark::State& s, Size& z) {
+    run(s, z, "docx", [&z](const std::string& t) { return mergeTemplate(docxOf(z), t, kCommand, values()); });
+}
+void copyDocx(benchmark::State& s, Size& z) {
+    run(s, z, "docx", [&z](const std::string& t) { return copyFile(docxOf(z), t, true); });
+}
+void floorDocx(benchmark::State& s, Size& z) {
+    run(s, z, "docx", [&z](const std::string& t) { return docxFloor(z, t); });
 }
 
 }  // namespace
@@ -157,16 +133,17 @@ void print(const rvbench::RatioReporter& reporter, const std::list<Files>& sizes
 int main(int argc, char** argv) {
     const rvbench::Options options = rvbench::initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::list<Files> sizes;
-    for (int n : options.rows ? std::vector<int>{options.rows} : std::vector<int>{200, 20000})
-        sizes.emplace_back().build(n);
-    for (const Files& f : sizes) registerRuns(options, f);
-    rvbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    rvbench::printHeader("template merge (fields)");
-    print(reporter, sizes, "rtf/merge", "rtf/copy", "RTF letter: merge / copy");
-    print(reporter, sizes, "docx/merge", "docx/copy", "Word document: merge / copy");
-    print(reporter, sizes, "docx/merge", "docx/floor", "Word document: merge / floor");
+    {
+        rvbench::Sizes sizes(options, "merge-bench", {200, 20000});
+        sizes.build(build);
+        sizes.pair("rtf", mergeRtf, copyRtf);
+        sizes.pair("docx", mergeDocx, copyDocx);
+        sizes.side("docx", "floor", floorDocx);
+        const rvbench::RatioReporter& reporter = sizes.run("template merge (fields)");
+        sizes.print(reporter, "rtf", "RTF letter: merge / copy", 3.0);
+        sizes.print(reporter, "docx", "Word document: merge / copy", 3.0);
+        sizes.print(reporter, "docx", "Word document: merge / floor", 3.0, "floor");
+    }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

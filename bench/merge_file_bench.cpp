@@ -1,5 +1,5 @@
 // The merge file of a saved selection (UTV_FLETT) beside the same reads and the same bytes written
-// in raw SQLite and a plain file, over a selection of 20,000 lines (--rows=N another size).
+// in raw SQLite and a plain file, over a selection of 20,000 lines (and 2,000, for the growth; --rows=N another size).
 //
 // The selection's lines alternate between a customer (N / 2 of them) and an object (N / 2); every
 // value has a Norwegian letter, so that the code page 865 conversion works on each line, and every
@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
     const rvbench::Options options = rvbench::initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     {
-        rvbench::Sizes sizes(options, "merge-file-bench", {20000});
+        rvbench::Sizes sizes(options, "merge-file-bench", {2000, 20000});
         sizes.build(build);
         sizes.pair("merge", mergeOurs, mergeRaw, 1);
         const rvbench::RatioReporter& reporter =
@@ -238,5 +238,5 @@ int main(int argc, char** argv) {
         }
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

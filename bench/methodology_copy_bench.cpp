@@ -1,7 +1,7 @@
 // The copy of a whole methodology (KOPIER_METWIN's "OK", rvtasks::copyMethodology) beside raw
 // SQLite adding the same rows in one transaction.
 //
-// One general methodology of 300 headings (30 of level 1, each with 9 of level 2) and 5,000 tasks
+// One general methodology of 300 headings (30 of level 1, each with 9 of level 2) and 5,000 tasks (500 too, for the growth)
 // (at the methodology, the level-1 and the level-2 headings in turn), built once in a temporary
 // data folder by the storage layer and as plain tables as wide as ours (bench/setup_checks.h
 // floorTable) in a database of its own.
@@ -138,12 +138,12 @@ int main(int argc, char** argv) {
     const rvbench::Options options = rvbench::initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     {
-        rvbench::Sizes sizes(options, "methodology-copy-bench", {5000});
+        rvbench::Sizes sizes(options, "methodology-copy-bench", {500, 5000});
         sizes.build(build);
         sizes.pair("copy", copyOurs, copyRaw);
         const rvbench::RatioReporter& reporter = sizes.run("The copy of a whole methodology against raw SQLite adding the same rows");
-        sizes.print(reporter, "copy", "5,000 tasks under 300 headings", 3.0);
+        sizes.print(reporter, "copy", "N tasks under 300 headings", 3.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

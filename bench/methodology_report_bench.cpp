@@ -1,7 +1,7 @@
 // The methodology task list (RAPMETPROC and RAPMET, rvtasks) beside raw SQLite reading the same rows
 // in the same order.
 //
-// One special methodology of 500 headings (50 of level 1, each with 9 of level 2) and 10,000 tasks
+// One special methodology of 500 headings (50 of level 1, each with 9 of level 2) and 10,000 tasks (1,000 too, for the growth)
 // (at the methodology, the level-1 and the level-2 headings in turn, performers among 20
 // employees), built once in a temporary data folder by the storage layer and as plain tables as
 // wide as ours (bench/setup_checks.h floorTable) in a database of its own.
@@ -187,12 +187,12 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     check(rv::report::ensureQtApplication(), "Qt application");
     {
-        rvbench::Sizes sizes(options, "methodology-report-bench", {10000});
+        rvbench::Sizes sizes(options, "methodology-report-bench", {1000, 10000});
         sizes.build(build);
         sizes.pair("report", reportOurs, reportRaw);
         const rvbench::RatioReporter& reporter = sizes.run("The methodology task list against raw SQLite reading the same rows");
-        sizes.print(reporter, "report", "10,000 tasks under 500 headings, fill and report", 3.0);
+        sizes.print(reporter, "report", "N tasks under 500 headings, fill and report", 3.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

@@ -1,7 +1,7 @@
 // "Vis alle" of the methodology window (METODIKKWIN) beside raw SQLite reading the same rows in the
 // same order.
 //
-// 500 general methodologies of 30 headings each (10 of level 1, each with 2 of level 2), built once
+// 500 general methodologies (50 too, for the growth) of 30 headings each (10 of level 1, each with 2 of level 2), built once
 // in a temporary data folder by the storage layer and as plain tables as wide as ours
 // (bench/setup_checks.h floorTable: a column per field, an index per key) in a database of its
 // own.
@@ -183,12 +183,12 @@ int main(int argc, char** argv) {
     const rvbench::Options options = rvbench::initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     {
-        rvbench::Sizes sizes(options, "methodology-tree-bench", {500});
+        rvbench::Sizes sizes(options, "methodology-tree-bench", {50, 500});
         sizes.build(build);
         sizes.pair("showall", showAllOurs, showAllRaw);
         const rvbench::RatioReporter& reporter = sizes.run("\"Vis alle\" of the methodology window against raw SQLite");
-        sizes.print(reporter, "showall", "every node of 500 methodologies of 30 headings", 3.0);
+        sizes.print(reporter, "showall", "every node of N methodologies of 30 headings", 3.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

@@ -1,4 +1,4 @@
-// The object of a sender's address (rvlookup::objectByEmail) over 100,000 objects: by the object
+// The object of a sender's address (rvlookup::objectByEmail) over 100,000 objects (and 10,000, for the growth): by the object
 // register's e-mail key, beside the scan of every record in file order that compares each
 // address in upper case (with and without the "SMTP:" prefix). Ten senders a round, spread over
 // the register; the printed ratio is the key's time over the scan's.
@@ -76,11 +76,11 @@ void byScan(benchmark::State& state, Size& z) {
 int main(int argc, char** argv) {
     const rvbench::Options options = rvbench::initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    rvbench::Sizes sizes(options, "object-address-bench", {100000});
+    rvbench::Sizes sizes(options, "object-address-bench");
     sizes.build(build);
     sizes.pair("sender", [](benchmark::State& s, Size& z) { byKey(s, z); }, [](benchmark::State& s, Size& z) { byScan(s, z); });
     const rvbench::RatioReporter& reporter = sizes.run("the sender's object by the e-mail key against the scan of every object");
-    sizes.print(reporter, "sender", "10 senders over 100,000 objects (the key's time / the scan's)", 1.0);
+    sizes.print(reporter, "sender", "10 senders over N objects (the key's time / the scan's)", 1.0);
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

@@ -1,4 +1,4 @@
-// The name list (TBLOBJEKT) over N objects (1,000 and 100,000: bench/sized_runs.h) on its "Navn" tab:
+// The name list (TBLOBJEKT) over N objects (10,000 and 100,000: bench/sized_runs.h) on its "Navn" tab:
 // opening and N / 100 page downs (1,000 at 100,000), beside raw SQLite making the same reads.
 //
 // Behind the objects stand 0.3 N customers (a third of them with an assignment of their own,
@@ -331,5 +331,5 @@ int main(int argc, char** argv) {
     rvbench::printHeader("the name list against the same reads in raw SQLite");
     sizes.print(reporter, "names", "open on \"Navn\", move N/100 pages over N", 2.0);
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

@@ -1,5 +1,5 @@
 // The standard object import beside raw SQLite doing the same lookups and writes, on registers of
-// 1,000 and 100,000 objects (bench/sized_runs.h), each with a line file of as many lines.
+// 10,000 and 100,000 objects (bench/sized_runs.h), each with a line file of as many lines.
 //
 // A register of N objects (number i, organisation number 900000000 + i) is built for each size by
 // the storage layer, and as a plain table with the same indexes in a database of its own; the line
@@ -223,5 +223,5 @@ int main(int argc, char** argv) {
     rvbench::printHeader("standard object import");
     sizes.print(reporter, "import", "N lines into N objects", 3.0);
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

@@ -1,4 +1,4 @@
-// The object list (RAPOBJ_L1) into the page model over N objects and 0.3 N customers (1,000 and
+// The object list (RAPOBJ_L1) into the page model over N objects and 0.3 N customers (10,000 and
 // 100,000 objects: bench/sized_runs.h), beside raw SQLite reading the same join.
 //
 // "list/ours" runs the report as a user does: its progress window driven by the robot's clock to
@@ -148,5 +148,5 @@ int main(int argc, char** argv) {
     rvbench::printHeader("object list into the page model");
     sizes.print(reporter, "list", "object list, N objects and their customers", 3.0);
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

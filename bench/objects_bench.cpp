@@ -1,5 +1,5 @@
 // The object draft's link search and transfer beside raw SQLite doing the same lookups and writes,
-// on registers of 1,000 and 100,000 objects (bench/sized_runs.h) with a fifth as many drafts.
+// on registers of 10,000 and 100,000 objects (bench/sized_runs.h) with a fifth as many drafts.
 //
 // N objects and N / 5 drafts are built for each size by the storage layer, and as plain tables with
 // the same indexes in a database of their own. "search/ours" is the link search as the draft window
@@ -397,5 +397,5 @@ int main(int argc, char** argv) {
     sizes.print(reporter, "search", "link search: N objects, N/5 drafts", 3.0);
     sizes.print(reporter, "transfer", "transfer of N/5 approved drafts", 3.0);
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

@@ -1,6 +1,6 @@
 // On-account invoicing beside raw SQLite doing the same work.
 //
-// Built once per size in a temporary data folder (bench/sized_runs.h: 1,000 and 100,000 lines), by
+// Built once per size in a temporary data folder (bench/sized_runs.h: 10,000 and 100,000 lines), by
 // the storage layer and as plain tables in a database of its own: N standing on-account lines of
 // N/100 assignments (100 each) and 10 types, the assignments with their customers (10 each).
 // - "total" and "type": the browse's total of every line and of one type's (onAccountTotal, one
@@ -201,5 +201,5 @@ int main(int argc, char** argv) {
         sizes.print(reporter, "import", "the import of N/100 picked assignments", 3.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

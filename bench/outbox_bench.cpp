@@ -1,5 +1,5 @@
 // The selection of the outgoing-mail run (rvmail::outboxToSend) beside the same selection in raw
-// SQLite: 100,000 messages of the user's MailQ, 10 of them in the outbox (the rest inbox and sent),
+// SQLite: 100,000 messages (and 10,000, for the growth) of the user's MailQ, 10 of them in the outbox (the rest inbox and sent),
 // read through the outbox's range of the folder key and ordered by message id. The floor: one
 // query on the same key's index of a plain table of the fields the selection reads (MailQ's own
 // field names FROM and REFERENCES are words of SQL), the rows that may go, ordered by message id.
@@ -115,11 +115,11 @@ int main(int argc, char** argv) {
     rvbench::syncAsRaw();
     const rvbench::Options options = rvbench::initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    rvbench::Sizes sizes(options, "outbox-bench", {100000});
+    rvbench::Sizes sizes(options, "outbox-bench");
     sizes.build(build);
     sizes.pair("select", [](benchmark::State& s, Size& z) { selectOurs(s, z); }, [](benchmark::State& s, Size& z) { selectRaw(s, z); });
     const rvbench::RatioReporter& reporter = sizes.run("the outgoing-mail run's selection against raw SQLite");
-    sizes.print(reporter, "select", "10 of 100,000 messages in the outbox", 3.0);
+    sizes.print(reporter, "select", "10 of N messages in the outbox", 3.0);
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

@@ -1,4 +1,4 @@
-// The assignment picker over N assignments (1,000 and 100,000: bench/sized_runs.h) beside raw SQLite
+// The assignment picker over N assignments (10,000 and 100,000: bench/sized_runs.h) beside raw SQLite
 // reading the same rows.
 //
 // Built once for each size, by the storage layer and as a plain table (the same columns, an index on
@@ -181,5 +181,5 @@ int main(int argc, char** argv) {
     rvbench::printHeader("the assignment picker, order 4");
     sizes.print(reporter, "order4", "first page and N/100 pages of N", 3.0);
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

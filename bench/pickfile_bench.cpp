@@ -1,5 +1,5 @@
 // The pick table of the invoice basis beside raw SQLite doing the same selection, over registers of
-// 1,000 and 100,000 time and expense lines (bench/sized_runs.h).
+// 10,000 and 100,000 time and expense lines (bench/sized_runs.h).
 //
 // Built for each size, by the storage layer and as plain tables in a database of its own: N time and
 // expense lines of N / 200 customers over the twelve periods of one year, every fifth invoiced and
@@ -185,5 +185,5 @@ int main(int argc, char** argv) {
     rvbench::printHeader("the pick table of the invoice basis");
     sizes.print(reporter, "pick", "by customer over N transactions", 3.0);
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

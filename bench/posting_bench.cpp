@@ -156,7 +156,7 @@ void logLine(int fd, std::string text) {
     if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) check(false, "the log's line");
 }
 
-// The floor's run itself, by a name of its own for callgrind (--toggle-collect='*rawPost*').
+// The floor's run itself, by a name of its own (an entry of its own in a callgrind profile).
 [[gnu::noinline]] void rawPost(sqlite3* db) {
     {
         const int log = open("rawlog.txt", O_WRONLY | O_CREAT | O_APPEND, 0644);
@@ -238,5 +238,5 @@ int main(int argc, char** argv) {
         sizes.print(reporter, "post", "posting N drafts of 10 lines, 3 refs each", 3.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

@@ -9,7 +9,7 @@
 // Benchmark's own flags (--benchmark_repetitions=N, ...) come after these defaults and win. Options
 // of our own:
 //   --once        every benchmark runs exactly once (for callgrind, whose counts do not depend on
-//                 the load of the machine: valgrind --tool=callgrind --toggle-collect='*Ours*' ...)
+//                 the load of the machine: bench/run_callgrind.sh, bench/callgrind_timed.sh)
 //   --rows=N      only the tables of N records are built and measured
 //   --any-cpu     the threads of a benchmark with several run wherever the system puts them; without
 //                 it they share one processor, so that a hand-over between them costs a switch of
@@ -125,5 +125,37 @@ inline void printRatio(const std::string& what, const RatioReporter::Times& o, c
 inline void printHeader(const char* title) {
     std::printf("\n%-46s %12s %12s %8s %8s\n", title, "ours", "raw", "ours/raw", "fastest");
 }
+
+// How a run grows from a small size to a large one: it fails when its time grows more than
+// kGrowthLimit times as fast as its records (x13 the time for x10 the records: 1.3), which a run
+// linear in its records does not, nor one of N log N from 10,000 to 100,000 (x12.5; from 1,000 to
+// 10,000 that is x13.3, just over). A benchmark program exits with the verdict of
+// all its runs: main returns exitStatus() (exitStatus(false) when a check of its own failed).
+constexpr double kGrowthLimit = 1.3;
+
+// The time's growth over the records': 1 for a run that takes as much longer as it has records more.
+inline double growthOverRecords(double smallTime, double largeTime, int smallRows, int largeRows) {
+    return (largeTime / smallTime) / (static_cast<double>(largeRows) / smallRows);
+}
+
+// The runs of this program that grew too fast.
+inline int& runsGrownTooFast() {
+    static int n = 0;
+    return n;
+}
+
+// Judges ours' growth of `task` (the median times at both sizes): a line saying how much it grew,
+// and the run counted as failed, when over the limit. True when within it.
+inline bool judgeGrowth(const std::string& task, double smallTime, double largeTime, int smallRows, int largeRows) {
+    const double over = growthOverRecords(smallTime, largeTime, smallRows, largeRows);
+    if (over <= kGrowthLimit) return true;
+    ++runsGrownTooFast();
+    std::printf("FAILED: %s grew x%.1f in time from %d to %d records (x%.1f the records): %.2f times as fast as they, over %.1f\n",
+                task.c_str(), largeTime / smallTime, smallRows, largeRows, static_cast<double>(largeRows) / smallRows, over, kGrowthLimit);
+    return false;
+}
+
+// What main returns: 1 when a run grew too fast or `ok` (the program's own checks) is false.
+inline int exitStatus(bool ok = true) { return ok && runsGrownTooFast() == 0 ? 0 : 1; }
 
 }  // namespace rvbench

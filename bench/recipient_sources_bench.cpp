@@ -1,4 +1,4 @@
-// The recipient picker's object list over N objects (1,000 and 100,000: bench/sized_runs.h), beside
+// The recipient picker's object list over N objects (10,000 and 100,000: bench/sized_runs.h), beside
 // raw SQLite making the same reads:
 //   "open"    the window opens on the list's first page (by sort name);
 //   "pages"   then N / 100 page downs (1,000 at 100,000);
@@ -231,5 +231,5 @@ int main(int argc, char** argv) {
     sizes.print(reporter, "pages", "open, N/100 page downs", 3.0);
     sizes.print(reporter, "search", "open, \"Navn\", 30 characters typed", 5.0);
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

@@ -1,5 +1,5 @@
 // RVRAP's assignment browse (RAPOPDVALG, its customer and responsible joined as outer joins) over N
-// assignments (1,000 and 100,000: bench/sized_runs.h) beside raw SQLite making the same seeks.
+// assignments (10,000 and 100,000: bench/sized_runs.h) beside raw SQLite making the same seeks.
 //
 // Built once for each size, by the storage layer and as plain tables (the same columns, the
 // assignment number the primary key) in a database of their own: N assignments of N / 100
@@ -211,5 +211,5 @@ int main(int argc, char** argv) {
     rvbench::printHeader("RAPOPDVALG, two outer joins");
     sizes.print(reporter, "seeks", "opening, 100 typed jumps and 100 thumb drags over N", 3.0);
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

@@ -1,6 +1,6 @@
 // The report program's budget list (RAPOPPDRAGBUDSJETT) over 10,000 assignments and 100,000
 // transactions, beside raw SQLite reading the same selection, the customer joined and the sums per
-// assignment (--rows=N: N transactions, N/10 assignments).
+// assignment (and a tenth of that, for the growth; --rows=N: N transactions, N/10 assignments).
 //
 // Each assignment has a budget and 10 transactions over two years, one of them after the period
 // counted. "budget/N/ours" runs the list as a user does: its progress window driven by the robot's
@@ -189,9 +189,8 @@ int main(int argc, char** argv) {
     check(rv::report::ensureQtApplication(), "Qt application");
     bool same = true;
     {
-        rvbench::Sizes sizes(options, "rvrap-budget-bench", {100000});
-        for (Size& z : sizes) build(z);
-        rv::storage::closeThreadStorage();
+        rvbench::Sizes sizes(options, "rvrap-budget-bench");
+        sizes.build(build);
         sizes.pair("budget", budgetOurs, budgetRaw, 1);
         const rvbench::RatioReporter& reporter = sizes.run("budget list (ms)");
         sizes.print(reporter, "budget", "N/10 assignments, N transactions, each assignment's sums", 50.0);
@@ -203,5 +202,5 @@ int main(int argc, char** argv) {
         }
     }
     benchmark::Shutdown();
-    return same ? 0 : 1;
+    return rvbench::exitStatus(same);
 }

@@ -1,5 +1,5 @@
 // The customer window's statistics and its transaction-level invoice detail list beside raw
-// SQLite, over one year of transactions: 1,000 and 100,000 (bench/sized_runs.h; --rows=N: N alone).
+// SQLite, over one year of transactions: 10,000 and 100,000 (bench/sized_runs.h; --rows=N: N alone).
 //
 // The transactions are spread over 2,000 customers, 50 employees, 20 activities in 5 activity
 // areas and twelve periods; one in eight is an expense line, one in three is not invoiced, and
@@ -259,5 +259,5 @@ int main(int argc, char** argv) {
         }
     }
     benchmark::Shutdown();
-    return same ? 0 : 1;
+    return rvbench::exitStatus(same);
 }

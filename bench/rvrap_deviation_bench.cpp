@@ -1,5 +1,5 @@
 // The deviation of invoiced from charged per customer beside raw SQLite: RAPAVVIK_KUNDE over 10,000
-// customers and 100,000 transactions of the year (--rows=N: N transactions, a tenth as many
+// customers and 100,000 transactions of the year (and a tenth of that, for the growth; --rows=N: N transactions, a tenth as many
 // customers) to its preview, printed, against one SELECT of the same sums per customer: the
 // counted lines (invoiced or of amount 0, no expense, a billable activity, the periods chosen)
 // joined to their activity and grouped by customer. The total calculated value the report prints
@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
     check(rv::report::ensureQtApplication(), "Qt application");
     bool same = true;
     {
-        rvbench::Sizes sizes(options, "rvrap-deviation-bench", {100000});
+        rvbench::Sizes sizes(options, "rvrap-deviation-bench");
         for (Size& z : sizes) build(z);
         sizes.pair("deviation", ours, raw, 1);
         rvbench::RatioReporter reporter;
@@ -188,5 +188,5 @@ int main(int argc, char** argv) {
         }
     }
     benchmark::Shutdown();
-    return same ? 0 : 1;
+    return rvbench::exitStatus(same);
 }

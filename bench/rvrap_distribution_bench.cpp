@@ -1,5 +1,5 @@
 // The office-total window's hours and expenses distributed per worker beside raw SQLite, over one
-// year of transactions: 1,000 and 100,000 (bench/sized_runs.h; --rows=1000000 the year of a large
+// year of transactions: 10,000 and 100,000 (bench/sized_runs.h; --rows=1000000 the year of a large
 // office alone).
 //
 // The transactions are spread over 50 employees, 200 customers, 20 activities (every fourth not
@@ -191,5 +191,5 @@ int main(int argc, char** argv) {
         sizes.print(reporter, "distributed", "distributed table built and printed per worker from N transactions", 50.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

@@ -1,6 +1,6 @@
 // The report program's assignment list per main group beside raw SQLite summing the same
 // transactions: 20,000 assignments in 20 main groups with 50 transactions each, 1,000,000 in all
-// (--rows=N: N assignments, 50 transactions each).
+// (and a tenth of that, for the growth; --rows=N: N assignments, 50 transactions each).
 //
 // "groups" is RAPOPPDRAGGRUPPE over every assignment to its preview, printed there: each
 // assignment's transactions one key range of TRAKART read within its tick, every entry in the page
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
     check(rv::report::ensureQtApplication(), "Qt application");
     bool same = true;
     {
-        rvbench::Sizes sizes(options, "rvrap-groups-bench", {20000});
+        rvbench::Sizes sizes(options, "rvrap-groups-bench", {2000, 20000});
         for (Size& z : sizes) build(z);
         sizes.pair("groups", groupsOurs, groupsRaw, 1);
         rvbench::RatioReporter reporter;
@@ -190,5 +190,5 @@ int main(int argc, char** argv) {
         }
     }
     benchmark::Shutdown();
-    return same ? 0 : 1;
+    return rvbench::exitStatus(same);
 }

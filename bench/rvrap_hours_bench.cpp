@@ -1,5 +1,5 @@
 // The report program's hour summary beside raw SQLite summing the same transactions, in a register
-// of 1,000 and one of 100,000 (bench/sized_runs.h; --rows=N: N alone).
+// of 10,000 and one of 100,000 (bench/sized_runs.h; --rows=N: N alone).
 //
 // Half the transactions belong to one employee (99), the other half are spread over 50 employees
 // (1..50), over twelve periods and the seven hour types. "summary" is RAPTIMESAMMENDRAG for
@@ -161,5 +161,5 @@ int main(int argc, char** argv) {
         }
     }
     benchmark::Shutdown();
-    return same ? 0 : 1;
+    return rvbench::exitStatus(same);
 }

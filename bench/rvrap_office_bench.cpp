@@ -1,5 +1,5 @@
 // The office totals' transaction report and the list of created documents beside raw SQLite:
-// 1,000 and 100,000 rows (bench/sized_runs.h; --rows=N: N alone).
+// 10,000 and 100,000 rows (bench/sized_runs.h; --rows=N: N alone).
 //
 // "officetrans" is RAPKONTORTRANS over a year of transactions (50 employees, 200 customers, 20
 // activities of which every fifth is not invoiceable, 10 activity areas, 10 assignments, twelve
@@ -326,5 +326,5 @@ int main(int argc, char** argv) {
         }
     }
     benchmark::Shutdown();
-    return same ? 0 : 1;
+    return rvbench::exitStatus(same);
 }

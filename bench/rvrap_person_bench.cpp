@@ -1,5 +1,5 @@
 // The person window's statistics and its hours and cost per period beside raw SQLite, over one
-// year of transactions: 1,000 and 100,000 (bench/sized_runs.h; --rows=N: N alone).
+// year of transactions: 10,000 and 100,000 (bench/sized_runs.h; --rows=N: N alone).
 //
 // The transactions are spread over 50 employees, 200 customers, 20 activities, 10 assignments and
 // twelve periods; one in eight is an expense line. "statistics" is RAPPERSONSTATAKTIVITET for every
@@ -203,5 +203,5 @@ int main(int argc, char** argv) {
         }
     }
     benchmark::Shutdown();
-    return same ? 0 : 1;
+    return rvbench::exitStatus(same);
 }

@@ -1,5 +1,5 @@
 // The assignment statistics per assignment, employee and activity beside raw SQLite:
-// RAPSTATPERSONAKTIVITET over 1,000,000 transactions on 10,000 assignments (--rows=N: N
+// RAPSTATPERSONAKTIVITET over 1,000,000 transactions on 10,000 assignments (and a tenth of that, for the growth; --rows=N: N
 // transactions, a hundredth as many assignments) to its preview, printed, against one GROUP BY of
 // the same counted rule and sums: the transactions of the assignment range joined to their
 // assignment, customer and activity, the responsible employees' and the customer's ranges, the
@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
     check(rv::report::ensureQtApplication(), "Qt application");
     bool same = true;
     {
-        rvbench::Sizes sizes(options, "rvrap-statistics-bench", {1000000});
+        rvbench::Sizes sizes(options, "rvrap-statistics-bench", {100000, 1000000});
         for (Size& z : sizes) build(z);
         sizes.pair("statistics", ours, raw, 1);
         rvbench::RatioReporter reporter;
@@ -227,5 +227,5 @@ int main(int argc, char** argv) {
         }
     }
     benchmark::Shutdown();
-    return same ? 0 : 1;
+    return rvbench::exitStatus(same);
 }

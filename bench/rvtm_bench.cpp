@@ -1,4 +1,4 @@
-// RVTM's exports beside their floors, for 1,000 and 100,000 records (bench/sized_runs.h).
+// RVTM's exports beside their floors, for 10,000 and 100,000 records (bench/sized_runs.h).
 //
 // "standard/N/ours" is the Standard text export of N customers (runTextExport, its progress window
 // driven by the robot's clock, the file replaced): every customer read in stored order, its line
@@ -279,5 +279,5 @@ int main(int argc, char** argv) {
         same = same && equal;
     }
     benchmark::Shutdown();
-    return same ? 0 : 1;
+    return rvbench::exitStatus(same);
 }

@@ -1,5 +1,5 @@
 // RVSCENARIO's journal export beside raw SQLite doing the same reads, bytes and mark update, for
-// journals of 1,000 and of 100,000 lines (bench/sized_runs.h).
+// journals of 10,000 and of 100,000 lines (bench/sized_runs.h).
 //
 // The journal is easy_bench's (bench/journal_rows.h: N/5 invoices of 5 lines, VAT codes "250" and
 // "0" in turn, every tenth invoice a credit note, all "Nei", customers without a card), no

@@ -1,5 +1,5 @@
 // The bulk adds to a saved selection (LEGGTILUTVLINJE, LEGGTILUTVLINJE_OBJ) beside the same reads
-// and inserts in raw SQLite, on registers of 1,000 and 100,000 customers and objects
+// and inserts in raw SQLite, on registers of 10,000 and 100,000 customers and objects
 // (bench/sized_runs.h).
 //
 // Each size has N customers numbered 1 to N, all active, each with its object (OBJ:ID = its
@@ -327,5 +327,5 @@ int main(int argc, char** argv) {
         sizes.print(reporter, "objects", "objects walked, a tenth in both categories", 3.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

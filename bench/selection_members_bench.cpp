@@ -1,7 +1,7 @@
 // The selection editor's customer list showing only the selection's members, beside raw SQLite
 // reading the same pages.
 //
-// Built for 1,000 and for 100,000 customers (bench/sized_runs.h), each size once in a temporary
+// Built for 10,000 and for 100,000 customers (bench/sized_runs.h), each size once in a temporary
 // data folder, by the storage layer and as plain tables as wide as ours (bench/setup_checks.h
 // floorTable: a column per field, an index per key) in a database of its own. One selection holds
 // 50 of the customers, spread evenly through the register's sort order.
@@ -185,5 +185,5 @@ int main(int argc, char** argv) {
         sizes.print(reporter, "members", "the first page of 50 members", 3.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

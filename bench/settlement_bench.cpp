@@ -1,6 +1,6 @@
 // The settlement of on-account invoices beside raw SQLite writing the same drafts.
 //
-// Built once per size in a temporary data folder (bench/sized_runs.h: 1,000 and 100,000 history
+// Built once per size in a temporary data folder (bench/sized_runs.h: 10,000 and 100,000 history
 // rows, as many transactions), by the storage layer and as plain tables in a database of its own:
 // N/50 assignments of four per customer, each with one on-account line, 50 rows of invoice history
 // (on-account "A", settled "R" and fee "G" rows) and 50 uninvoiced time and expense lines over 20
@@ -259,5 +259,5 @@ int main(int argc, char** argv) {
         sizes.print(reporter, "settle", "N/50 assignments (N history rows, N transactions)", 3.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

@@ -380,8 +380,8 @@ void getRaw(benchmark::State& state, Size* z) {
 
 // ---- (c) adds in one transaction into the table, taken out again untimed ----
 
-// The timed part of each side on its own, so that callgrind can count it alone
-// (--toggle-collect='*addedOurs*'); the position of the first record added. Ours on either engine.
+// The timed part of each side on its own (an entry of its own in a callgrind profile,
+// bench/callgrind_timed.sh); the position of the first record added. Ours on either engine.
 template <class Z>
 [[gnu::noinline]] std::string addedOurs(Table& t, Z* z) {
     check(beginTransaction({&t}) == 0, "begin");

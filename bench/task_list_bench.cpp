@@ -1,6 +1,6 @@
 // The task list (TBLTASK) of the whole office beside raw SQLite reading the same pages.
 //
-// Built for 1,000 and for 100,000 tasks (bench/sized_runs.h), each size once in a temporary data
+// Built for 10,000 and for 100,000 tasks (bench/sized_runs.h), each size once in a temporary data
 // folder, by the storage layer and as plain tables as wide as ours (bench/setup_checks.h
 // floorTable: a column per field, an index per key) in a database of its own. Every task has a
 // deadline and is not done; nine in ten belong to a general or an inactive special methodology,
@@ -188,5 +188,5 @@ int main(int argc, char** argv) {
         sizes.print(reporter, "hundred", "a hundred pages down, one task in ten listed", 3.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

@@ -1,5 +1,5 @@
 // The generation of a year's tax-return register (GENERERSA's read and write, generateYear) beside
-// the same reads and upserts in raw SQLite, on 1,000 and 100,000 taxpayers (bench/sized_runs.h).
+// the same reads and upserts in raw SQLite, on 10,000 and 100,000 taxpayers (bench/sized_runs.h).
 //
 // Each size has N taxpayers (Seakart) under N / 10 customers, every tenth customer passive; the
 // year's register already holds a row for every second taxpayer (half of them). Ours reads every
@@ -224,5 +224,5 @@ int main(int argc, char** argv) {
         sizes.print(reporter, "generate", "taxpayers read, half of the year's rows there already", 3.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

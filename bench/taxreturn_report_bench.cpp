@@ -1,5 +1,5 @@
 // The year's report by municipality (RAPSAAR's rows laid out into pages, YearOverview) beside the
-// same joined reads in raw SQLite, on 1,000 and 100,000 yearly rows (bench/sized_runs.h).
+// same joined reads in raw SQLite, on 10,000 and 100,000 yearly rows (bench/sized_runs.h).
 //
 // Each size has N rows of one year in 400 municipalities under N / 10 customers (each with a
 // responsible), every third row finished. Ours reads the year through the report's view in
@@ -187,5 +187,5 @@ int main(int argc, char** argv) {
         sizes.print(reporter, "report", "yearly rows in 400 municipalities, each printed", 20.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

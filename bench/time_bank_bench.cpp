@@ -1,5 +1,5 @@
 // The time bank's builder and the export of the invoice basis, each beside raw SQLite doing the
-// same work, on data folders of 1,000 and of 100,000 lines (bench/sized_runs.h).
+// same work, on data folders of 10,000 and of 100,000 lines (bench/sized_runs.h).
 //
 // Built in each size's temporary folder, by the storage layer and as plain tables in the floor's
 // database (rvbench::openFloor), for a size of N:
@@ -262,7 +262,7 @@ void exportOurs(benchmark::State& state, rvbench::Size& z) {
     }
 }
 
-// One export by the floor (a function of its own, for callgrind's --toggle-collect=*exportFloor*).
+// One export by the floor (a function of its own: an entry of its own in a callgrind profile).
 void exportFloor(sqlite3* raw, const rvbench::Size& z);
 
 void exportRaw(benchmark::State& state, rvbench::Size& z) {
@@ -348,5 +348,5 @@ int main(int argc, char** argv) {
     sizes.print(reporter, "bank", "the bank of an employee-year of N/2 lines", 3.0);
     sizes.print(reporter, "export", "the export of N lines, marked in batches of 50", 3.0);
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

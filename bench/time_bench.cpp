@@ -1,5 +1,5 @@
 // The party table of RV-TIME's assignment list (TMP_TIL) built from N parties, beside raw SQLite
-// doing the same reads and inserts, at 1,000 and at 100,000 parties (bench/sized_runs.h;
+// doing the same reads and inserts, at 10,000 and at 100,000 parties (bench/sized_runs.h;
 // --rows=N: N alone).
 //
 // N/10 customers, N/4 assignments (every tenth passive) and N parties (20 of them without an
@@ -199,5 +199,5 @@ int main(int argc, char** argv) {
         sizes.print(reporter, "parties", "party table from N parties", 3.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

@@ -1,4 +1,4 @@
-// The totals of a period list beside raw SQLite summing the same lines, in a register of 1,000 and
+// The totals of a period list beside raw SQLite summing the same lines, in a register of 10,000 and
 // one of 100,000 time lines (bench/sized_runs.h; --rows=N: N alone).
 //
 // Built once in a temporary data folder of each size, by the storage layer and as plain tables in
@@ -172,5 +172,5 @@ int main(int argc, char** argv) {
         sizes.print(reporter, "totals", "totals of a span of N/2 lines of N", 3.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

@@ -1,5 +1,5 @@
 // The to-do window (TBLGJOREMAAL) of one employee of a hundred, over 200,000 tasks and 50,000
-// documents (--rows=N: N tasks and N / 4 documents), beside raw SQLite reading the same three first
+// documents (and a tenth of that, for the growth; --rows=N: N tasks and N / 4 documents), beside raw SQLite reading the same three first
 // pages.
 //
 // - "open": the window opened (headless, as the frame starts it) until its three lists show.
@@ -256,7 +256,7 @@ int main(int argc, char** argv) {
     const rvbench::Options options = rvbench::initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     {
-        rvbench::Sizes sizes(options, "todo-window-bench", {200000});
+        rvbench::Sizes sizes(options, "todo-window-bench", {20000, 200000});
         sizes.build(build);
         sizes.pair("open", [](benchmark::State& s, Size&) { openOurs(s); }, pagesRaw);
         sizes.pair("focus", [](benchmark::State& s, Size&) { focusOurs(s); }, pagesRaw);
@@ -265,5 +265,5 @@ int main(int argc, char** argv) {
         sizes.print(reporter, "focus", "one focus refresh, the three pages again", 3.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

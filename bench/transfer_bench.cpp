@@ -1,5 +1,5 @@
 // The Standard and VismaGlobal transfers beside raw SQLite doing the same reads, bytes and mark
-// update, for journals of 1,000 and of 100,000 lines (bench/sized_runs.h).
+// update, for journals of 10,000 and of 100,000 lines (bench/sized_runs.h).
 //
 // Two journals of N posted lines each (N/5 invoices of 5 lines, VAT codes "250" and "0" in turn,
 // every tenth invoice a credit note), all "Nei", customers without a card, are built in each size's
@@ -253,5 +253,5 @@ int main(int argc, char** argv) {
         same = same && equal;
     }
     benchmark::Shutdown();
-    return same ? 0 : 1;
+    return rvbench::exitStatus(same);
 }

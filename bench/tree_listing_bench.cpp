@@ -1,6 +1,7 @@
 // The tree listing of the document folders (DIR_FILES2 with the sort every user of it does) over a
-// tree of 10,000 files in 100 folders, against a plain std::filesystem walk of the same tree that
-// collects and sorts the same paths.
+// tree of N files in N/100 folders, at 10,000 and 100,000 files (bench/sized_runs.h; --rows=N: N
+// alone), against a plain std::filesystem walk of the same tree that collects and sorts the same
+// paths. Each size's tree lies in its own folder.
 
 #include <benchmark/benchmark.h>
 
@@ -10,30 +11,31 @@
 #include <string>
 #include <vector>
 
-#include "bench/ratio.h"
+#include "bench/sized_runs.h"
 #include "core/lookups/files.h"
 #include "rvdb/globals.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using rvbench::Size;
 
-fs::path tree;
+fs::path treeOf(const Size& z) { return fs::path(z.folder.path()) / "tree"; }
 
-void build() {
-    tree = fs::temp_directory_path() / ("tree-listing-bench-" + std::to_string(::getpid()));
-    for (int f = 0; f < 100; ++f) {
-        const fs::path folder = tree / ("Mappe" + std::to_string(f)) / "Under";
+void build(Size& z) {
+    for (int f = 0; f < std::max(z.rows / 100, 1); ++f) {
+        const fs::path folder = treeOf(z) / ("Mappe" + std::to_string(f)) / "Under";
         fs::create_directories(folder);
-        for (int i = 0; i < 100; ++i) std::ofstream(folder / ("Fil" + std::to_string(i) + ".doc")) << "x";
+        for (int i = 0; i < std::min(z.rows, 100); ++i) std::ofstream(folder / ("Fil" + std::to_string(i) + ".doc")) << "x";
     }
 }
 
-void ours(benchmark::State& s) {
+void ours(benchmark::State& s, Size& z) {
+    const std::string tree = treeOf(z).string();
     size_t files = 0;
     for (auto _ : s) {
         rvdb::GLO.DirList.clear();
-        rvlookup::DIR_FILES2(tree.string());
+        rvlookup::DIR_FILES2(tree);
         std::vector<std::string> names;
         names.reserve(static_cast<size_t>(rvdb::GLO.DirList.count()));
         for (int i = 1; rvdb::GLO.DirList.get(i); ++i) names.push_back(rvdb::GLO.DirList.entry.FULLNAME.clip());
@@ -44,7 +46,8 @@ void ours(benchmark::State& s) {
     s.counters["entries"] = static_cast<double>(files);
 }
 
-void raw(benchmark::State& s) {
+void raw(benchmark::State& s, Size& z) {
+    const fs::path tree = treeOf(z);
     size_t files = 0;
     for (auto _ : s) {
         std::vector<std::string> names;
@@ -64,14 +67,13 @@ void raw(benchmark::State& s) {
 int main(int argc, char** argv) {
     const rvbench::Options options = rvbench::initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    build();
-    options.apply(benchmark::RegisterBenchmark("tree/ours", ours)->Unit(benchmark::kMillisecond));
-    options.apply(benchmark::RegisterBenchmark("tree/raw", raw)->Unit(benchmark::kMillisecond));
-    rvbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("DIR_FILES2 and its sort over 10,000 files against std::filesystem", "tree/ours", "tree/raw");
-    std::error_code ec;
-    fs::remove_all(tree, ec);
+    {
+        rvbench::Sizes sizes(options, "tree-listing-bench");
+        sizes.build(build);
+        sizes.pair("tree", ours, raw);
+        const rvbench::RatioReporter& reporter = sizes.run("DIR_FILES2 and its sort against std::filesystem");
+        sizes.print(reporter, "tree", "N files in N/100 folders", 3.0);
+    }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

@@ -1,4 +1,4 @@
-// The turnover journal over 10,000 numbered contracts with 30,000 item links: the queue of the
+// The turnover journal over 10,000 numbered contracts with 30,000 item links (and a tenth of that, for the growth): the queue of the
 // links of numbered contracts (every link, its contract looked up) sorted by number and item, and
 // the report over it (per row the contract's parties, the item with its groups and property
 // record, the municipality) to its print; beside raw SQLite making the same rows with one join
@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     check(rv::report::ensureQtApplication(), "Qt application");
     {
-        rvbench::Sizes sizes(options, "turnover-bench", {10000});
+        rvbench::Sizes sizes(options, "turnover-bench", {1000, 10000});
         sizes.build(build);
         sizes.pair("journal", journalOurs, journalRaw, 1);
         const rvbench::RatioReporter& reporter = sizes.run("the turnover journal against raw SQLite");
@@ -234,5 +234,5 @@ int main(int argc, char** argv) {
             check(n == rawRows[rows] && n == static_cast<size_t>(rows * kLinksPerContract), "the same rows on both sides");
     }
     benchmark::Shutdown();
-    return 0;
+    return rvbench::exitStatus();
 }

@@ -1,5 +1,5 @@
 // The work-in-progress list per customer (RAPBEHKLIENT) over N time and expense transactions, N
-// of 1,000 and of 100,000 (bench/sized_runs.h): N/100 assignments of 10 a customer, 100
+// of 10,000 and of 100,000 (bench/sized_runs.h): N/100 assignments of 10 a customer, 100
 // transactions, 20 posted invoice lines and one adjustment each, beside raw SQLite computing the
 // same sums.
 //
@@ -328,5 +328,5 @@ int main(int argc, char** argv) {
                     rawTotalsOf[rows].c_str());
     }
     benchmark::Shutdown();
-    return same ? 0 : 1;
+    return rvbench::exitStatus(same);
 }
