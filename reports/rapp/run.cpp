@@ -134,6 +134,13 @@ void LetteredRun::run(int key, std::function<void()> row) {
     BasisUse use(start_.basis);
     rvaccess::FileManager& basis = *rvaccess::fileManager(HJPOpp1);
     basis.open();
+    // Every family looks up each row's assignment: the basis's walk brings it in its own query
+    // (family::look), not a get a row; where it cannot (the office on a server), look gets it.
+    rvaccess::FileManager& jobs = *rvaccess::fileManager(OPPDRAG);
+    jobs.open();
+    static const int assignmentField = HJPOpp1.def().fieldIndex("OPPDRAG");
+    family::WalkedAssignment walked(basis.openOnDisk() == 0 && jobs.openOnDisk() == 0 &&
+                                    basis.table().joinInWalk({{&jobs.table(), OPPDRAG_Fields::OPPDRAG_KEY, assignmentField}}));
     basis.set(key);
     basis.table().readAhead(100);
     const bool lines = showsAssignments();
@@ -148,6 +155,8 @@ void LetteredRun::run(int key, std::function<void()> row) {
     options.tick = 10;
     options.total = [n = start_.basis->records] { return n; };
     const rv::report::RunResult r = rv::report::runPreviewed(report_, feed, options);
+    basis.table().joinInWalk({});
+    jobs.close();
     basis.close();
     if (r.outcome == rv::report::RunOutcome::Nothing)
         rv::ui::message("There are no records available to process.", "No Records", rv::ui::Icon::Exclamation);

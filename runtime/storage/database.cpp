@@ -273,6 +273,7 @@ Database::~Database() {
     if (inTransaction_) rollback();
     dataVersion_ = Statement();
     tableExists_ = Statement();
+    attached_.clear();
     kept_.clear();
     pg_ = nullptr;
     pgOwned_.reset();
@@ -342,6 +343,50 @@ uint64_t Database::dataVersion(const std::string& table) {
     }
     dataVersion_.reset();
     return version;
+}
+
+std::string Database::attachedSchema(const Database& other) {
+    if (&other == this) return "main";
+    if (engine_ != Engine::Sqlite || other.engine_ != Engine::Sqlite || !db_) return {};
+    for (const auto& a : attached_)
+        if (a->path == other.path_) return a->schema;
+    if (inTransaction_ || !sqlite3_get_autocommit(db_)) return {};
+    const ErrorState saved = errorState();
+    auto a = std::make_unique<Attached>();
+    a->path = other.path_;
+    a->schema = "rv_attached" + std::to_string(attached_.size() + 1);
+    Statement attach(*this, "ATTACH DATABASE ?1 AS " + quoteIdentifier(a->schema));
+    bool ok = attach.ok();
+    if (ok) {
+        attach.bindText(1, a->path);
+        ok = attach.step() == kDone;
+    }
+    attach = Statement();
+    if (ok) a->dataVersion = Statement(*this, "PRAGMA " + quoteIdentifier(a->schema) + ".data_version");
+    restoreErrorState(saved);
+    if (!ok || !a->dataVersion.ok()) return {};
+    attached_.push_back(std::move(a));
+    return attached_.back()->schema;
+}
+
+uint64_t Database::readVersionOf(const std::string& schema) const {
+    unsigned int version = 0;
+    if (db_) sqlite3_file_control(db_, schema.c_str(), SQLITE_FCNTL_DATA_VERSION, &version);
+    return version;
+}
+
+uint64_t Database::dataVersionOf(const std::string& schema) {
+    for (const auto& a : attached_) {
+        if (a->schema != schema) continue;
+        uint64_t version = 0;
+        if (a->dataVersion.ok()) {
+            a->dataVersion.step();
+            version = readVersionOf(schema);
+        }
+        a->dataVersion.reset();
+        return version;
+    }
+    return readVersionOf(schema);
 }
 
 int Database::keyVersion() const { return engine_ == Engine::Sqlite ? kCollationVersion : kPgCollationVersion; }

@@ -439,6 +439,7 @@ int Table::close() {
     projection_.reset();
     walkJoins_.clear();
     joinReaders_.clear();
+    joinSchemas_.clear();
     joinedColumns_ = 0;
     joinedRow_ = nullptr;
     walk_.reset();
@@ -645,6 +646,7 @@ int Table::project(const std::vector<int>& fields) {
     keepStatements(db_, filtered_);
     walkJoins_.clear();
     joinReaders_.clear();
+    joinSchemas_.clear();
     joinedColumns_ = 0;
     dropWalk();
     return succeeded();
@@ -700,11 +702,13 @@ bool Table::joinInWalk(const std::vector<WalkJoin>& joins) {
         keepStatements(db_, filtered_);
         walkJoins_.clear();
         joinReaders_.clear();
+        joinSchemas_.clear();
         joinedColumns_ = 0;
         dropWalk();
         return true;
     }
     if (odbc_ || file_ || !db_) return false;
+    std::vector<std::string> schemas;
     // A number of either table as the integer its column holds: a DECIMAL scaled by its places.
     const auto places = [](const FieldDef& f) { return f.type == FieldType::Decimal ? f.places : 0; };
     const auto integral = [](FieldType t) { return t != FieldType::Real && t != FieldType::String && t != FieldType::CString; };
@@ -712,9 +716,12 @@ bool Table::joinInWalk(const std::vector<WalkJoin>& joins) {
     std::vector<std::unique_ptr<RecordReader>> readers;
     for (const WalkJoin& j : joins) {
         const Table* t = j.table;
-        if (!t || t->odbc_ || t->file_ || t->db_ != db_ || j.key < 0 || j.key >= static_cast<int>(t->def_.keys.size()) || j.field < 0 ||
+        if (!t || t->odbc_ || t->file_ || !t->db_ || j.key < 0 || j.key >= static_cast<int>(t->def_.keys.size()) || j.field < 0 ||
             j.field >= static_cast<int>(def_.fields.size()))
             return false;
+        // Another folder's table: its database attached to this connection (SQLite files only).
+        schemas.push_back(t->db_ == db_ ? std::string() : db_->attachedSchema(*t->db_));
+        if (t->db_ != db_ && schemas.back().empty()) return false;
         const KeyDef& k = t->def_.keys[j.key];
         if (k.parts.size() != 1 || k.parts[0].descending) return false;
         const FieldDef& to = t->def_.fields[k.parts[0].field];
@@ -734,6 +741,7 @@ bool Table::joinInWalk(const std::vector<WalkJoin>& joins) {
     keepStatements(db_, filtered_);
     walkJoins_ = joins;
     joinReaders_ = std::move(readers);
+    joinSchemas_ = std::move(schemas);
     joinedColumns_ = columns;
     dropWalk();
     return true;
@@ -762,7 +770,8 @@ std::string Table::withJoins(const std::string& sql, int key, bool forward) cons
         const WalkJoin& j = walkJoins_[i];
         const TableDef& d = j.table->def_;
         const KeyDef& k = d.keys[j.key];
-        const std::string a = "j" + std::to_string(i), t = quoteIdentifier(j.table->table_);
+        const std::string a = "j" + std::to_string(i),
+                          t = (joinSchemas_[i].empty() ? "" : quoteIdentifier(joinSchemas_[i]) + ".") + quoteIdentifier(j.table->table_);
         // "+": the field's value without its column's affinity, which would convert the key column's
         // values before the comparison and so keep its index out.
         const std::string own = "+w." + quoteIdentifier(def_.fields[j.field].name);
@@ -1133,6 +1142,9 @@ uint64_t Table::walkVersion(bool now) {
     uint64_t v = now ? db_->dataVersion(table_) : db_->readVersion(table_);
     if (db_->pg())
         for (const WalkJoin& j : walkJoins_) v += now ? db_->dataVersion(j.table->table_) : db_->readVersion(j.table->table_);
+    else
+        for (const std::string& schema : joinSchemas_)  // an attached database's own commits
+            if (!schema.empty()) v += now ? db_->dataVersionOf(schema) : db_->readVersionOf(schema);
     return v;
 }
 
