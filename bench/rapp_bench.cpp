@@ -174,8 +174,7 @@ void countOurs(benchmark::State& state, Size&) { reportOurs(state, rapp::runCoun
 void columnsOurs(benchmark::State& state, Size&) { reportOurs(state, rapp::runColumnReport, 'M'); }
 
 // One SELECT ... GROUP BY per iteration, its counts (column `countColumn`) added up.
-void groupByRaw(benchmark::State& state, sqlite3* raw, const char* sql, int countColumn) {
-    check(fillRawBasis(raw) > 0, "the raw basis");  // its own, as ours builds the basis it reads
+[[gnu::noinline]] void groupByRaw(benchmark::State& state, sqlite3* raw, const char* sql, int countColumn) {
     for (auto _ : state) {
         sqlite3_stmt* s;
         sqlite3_prepare_v2(raw, sql, -1, &s, nullptr);
@@ -186,7 +185,10 @@ void groupByRaw(benchmark::State& state, sqlite3* raw, const char* sql, int coun
     }
 }
 
+// The raw basis a report's floor reads, its own, made before it times as ours builds the basis
+// its report reads (outside the timed function that bench/run_callgrind.sh counts: groupByRaw).
 void columnsRaw(benchmark::State& state, Size& z) {
+    check(fillRawBasis(z.raw) > 0, "the raw basis");
     groupByRaw(state, z.raw,
                "SELECT ANSV1, REGAAR, REGPERIODE, COUNT(*), SUM(GRP1TALL), SUM(GRP2TALL), SUM(GRP3TALL), SUM(GRP4TALL), "
                "SUM(GRP5TALL), SUM(GRP1TALLR), SUM(GRP2TALLR), SUM(GRP3TALLR), SUM(GRP4TALLR), SUM(GRP5TALLR) FROM b "
@@ -195,6 +197,7 @@ void columnsRaw(benchmark::State& state, Size& z) {
 }
 
 void countRaw(benchmark::State& state, Size& z) {
+    check(fillRawBasis(z.raw) > 0, "the raw basis");
     groupByRaw(state, z.raw,
                "SELECT REGAAR, KUNDE, COUNT(*), SUM(AKTIV_TALL), SUM(PASSIV_TALL), SUM(ARKIVERT_TALL) FROM b "
                "GROUP BY REGAAR, KUNDE ORDER BY REGAAR, KUNDE",

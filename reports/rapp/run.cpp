@@ -1,5 +1,7 @@
 #include "reports/rapp/run.h"
 
+#include <vector>
+
 #include "data/access/layer.h"
 #include "reports/rapp/family.h"
 #include "rvdb/dictionary.h"
@@ -135,12 +137,19 @@ void LetteredRun::run(int key, std::function<void()> row) {
     rvaccess::FileManager& basis = *rvaccess::fileManager(HJPOpp1);
     basis.open();
     // Every family looks up each row's assignment: the basis's walk brings it in its own query
-    // (family::look), not a get a row; where it cannot (the office on a server), look gets it.
+    // (family::look), not a get a row; where it cannot (the office on a server), look gets it. The
+    // walk brings the assignment's fields the families show or look up from (and its keys'
+    // fields): a report that shows another of them names it here.
     rvaccess::FileManager& jobs = *rvaccess::fileManager(OPPDRAG);
     jobs.open();
     static const int assignmentField = HJPOpp1.def().fieldIndex("OPPDRAG");
+    static const std::vector<int> shown = [] {
+        std::vector<int> fields;
+        for (const char* name : {"OPPDRAGNR", "OPPDRAGTXT", "OST_ID", "REGDATO"}) fields.push_back(OPPDRAG.def().fieldIndex(name));
+        return fields;
+    }();
     family::WalkedAssignment walked(basis.openOnDisk() == 0 && jobs.openOnDisk() == 0 &&
-                                    basis.table().joinInWalk({{&jobs.table(), OPPDRAG_Fields::OPPDRAG_KEY, assignmentField}}));
+                                    basis.table().joinInWalk({{&jobs.table(), OPPDRAG_Fields::OPPDRAG_KEY, assignmentField, shown}}));
     basis.set(key);
     basis.table().readAhead(100);
     const bool lines = showsAssignments();

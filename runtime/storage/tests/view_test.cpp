@@ -778,7 +778,7 @@ TEST_F(ViewTest, AWalkOfARunsOwnFolderJoinsADataFolderTableInsideItsQuery) {
         kept.order(0).join(adjustments, 0, {{0, &postings, 1}}).keepJoined();
         const uint64_t before = statementsRun();
         const std::vector<std::string> got = all(asked, forward, shown);
-        EXPECT_LT(statementsRun() - before, 40u) << forward;  // 400 records, each joined
+        if (!testing::onPostgres()) EXPECT_LT(statementsRun() - before, 40u) << forward;  // 400 records, each joined (a server: gets)
         EXPECT_EQ(got, all(kept, forward, shown)) << forward;
         ASSERT_EQ(got.size(), 400u);
         EXPECT_EQ(got[forward ? 12 : 400 - 13], "13:0") << forward;  // transaction 0: none
