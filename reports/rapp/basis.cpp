@@ -146,6 +146,8 @@ BasisPtr DannRappGrunnlag(const Selection& s) {
         rc = out.openOnDisk();
         rv::storage::Table& t = out.table();
         if (rc == 0) rc = rv::storage::beginTransaction({&t}, 2000);
+        // A basis of its own, made row by row: its nineteen key indexes made once at the end.
+        if (rc == 0) rc = t.deferIndexes(true);
         OPP.OPPDRAGNR = s.OPP_NRFRA;
         if (rc == 0 && jobs.setFrom(OPP.OPPDRAG_KEY) == 0) {
             while (jobs.next() == 0) {
@@ -196,6 +198,7 @@ BasisPtr DannRappGrunnlag(const Selection& s) {
         line = "Forbereder rapport. Vent litt...";
         w.display();
         if (rv::storage::inTransaction()) {
+            if (rc == 0) rc = t.deferIndexes(false);
             if (rc == 0) rc = rv::storage::commitTransaction();
             else rv::storage::rollbackTransaction();
         }

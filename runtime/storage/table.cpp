@@ -444,6 +444,7 @@ int Table::close() {
     joinedRow_ = nullptr;
     walk_.reset();
     spare_.reset();
+    indexesDeferred_ = false;
     db_ = nullptr;
     current_ = {};
     return succeeded();
@@ -1756,6 +1757,24 @@ int Table::buildKeys() {
     if (!storeSignatures(db, table, name)) return failed();
     db->noteWrite(table);
     if (ownTransaction && !db->commit()) return errorCode();
+    return succeeded();
+}
+
+int Table::deferIndexes(bool defer) {
+    if (odbc_ || file_) return succeeded();  // no indexes of ours
+    if (int rc = requireWritable()) return rc;
+    if (defer == indexesDeferred_) return succeeded();
+    if (!db_->inTransaction()) return failWith(err::TransactionRefused, openName_);
+    for (const auto& k : def_.keys) {
+        const std::string sql = defer ? "DROP INDEX " + (db_->pg() ? std::string() : "main.") + indexName(table_, k, db_->engine())
+                                      : createIndexSql(def_, k, "main", table_, db_->engine());
+        if (!db_->exec(sql, openName_)) {
+            if (!defer && errorCode() == err::DuplicateKey) duplicateKey_ = def_.prefix + ':' + k.name;
+            return errorCode();
+        }
+    }
+    indexesDeferred_ = defer;
+    dropWalk();
     return succeeded();
 }
 

@@ -94,6 +94,14 @@ public:
     std::string diskName() const { return ownName_.empty() ? def_.currentDiskName() : ownName_; }
     int records();
     int buildKeys();  // recomputes every key of every record and stores the current definitions
+    // A load of many adds into a table made for it (a run's own table in its PrivateFolder): while
+    // the indexes are deferred the adds write each row with its key columns and leave the key
+    // indexes out; ending the deferral makes every key's index again in one pass over the rows
+    // (sorted once rather than searched at every add). Only inside the thread's transaction (48
+    // otherwise), ended before its commit: a rollback brings the indexes back, and so does a
+    // process that dies inside it. A duplicate of a unique key is found when its index is made (40,
+    // the key named as an add names it). Gets and walks work meanwhile, without the indexes.
+    int deferIndexes(bool defer);
     int empty();      // deletes every record
     // The table file itself, by this definition: remove it, rename it, or copy it (replacing the
     // target) to another disk name, also in another folder. The table must not be open.
@@ -345,6 +353,7 @@ private:
     // record came from (its joined records).
     std::vector<WalkJoin> walkJoins_;
     std::vector<std::unique_ptr<RecordReader>> joinReaders_;  // a join's projection, or none: whole
+    bool indexesDeferred_ = false;  // deferIndexes
     std::vector<std::string> joinSchemas_;  // a join's attached database (Database::attachedSchema), or "": this one
     int joinedColumns_ = 0;
     const Row* joinedRow_ = nullptr;
