@@ -362,6 +362,9 @@ std::string Database::attachedSchema(const Database& other) {
         ok = attach.step() == kDone;
     }
     attach = Statement();
+    // The attached file's pages kept as much as this connection's own (an attached schema starts
+    // with SQLite's small default).
+    ok = ok && exec("PRAGMA " + quoteIdentifier(a->schema) + ".cache_size=-" + std::to_string(kPageCacheKib), a->path);
     if (ok) a->dataVersion = Statement(*this, "PRAGMA " + quoteIdentifier(a->schema) + ".data_version");
     restoreErrorState(saved);
     if (!ok || !a->dataVersion.ok()) return {};
