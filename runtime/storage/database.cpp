@@ -354,7 +354,8 @@ std::string Database::attachedSchema(const Database& other) {
     const ErrorState saved = errorState();
     auto a = std::make_unique<Attached>();
     a->path = other.path_;
-    a->schema = "rv_attached" + std::to_string(attached_.size() + 1);
+    static std::atomic<unsigned> attaches{0};  // never a name again: a kept statement names its own
+    a->schema = "rv_attached" + std::to_string(++attaches);
     Statement attach(*this, "ATTACH DATABASE ?1 AS " + quoteIdentifier(a->schema));
     bool ok = attach.ok();
     if (ok) {
@@ -504,6 +505,14 @@ bool Database::begin(int waitMs, const std::vector<std::string>& tables) {
         inTransaction_ = true;
         return true;
     }
+    // BEGIN IMMEDIATE would take the write lock of every attached database too (another folder's,
+    // the office's, attached for a walk's join): a transaction goes without them, and a walk that
+    // joined through one is told its tables are gone (90) rather than holding the office's writers.
+    for (const auto& a : attached_) {
+        a->dataVersion = Statement();
+        sqlite3_exec(db_, ("DETACH DATABASE " + quoteIdentifier(a->schema)).c_str(), nullptr, nullptr, nullptr);
+    }
+    attached_.clear();
     busyWaitMs_ = waitMs;
     int rc;
     {

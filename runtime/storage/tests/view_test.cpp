@@ -809,6 +809,18 @@ TEST_F(ViewTest, AWalkOfARunsOwnFolderJoinsADataFolderTableInsideItsQuery) {
     EXPECT_EQ(shown(), "16:33");
     other.signalChild('e');
     v.close();
+    // A transaction of the run's own folder leaves the data folder's database to its writers.
+    ASSERT_EQ(beginTransaction({&postings}), 0);
+    testing::Child writer(
+        [](testing::Child& self) {
+            Table& theirs = openTable(adjustmentDef());
+            rec<Adjustment>(theirs).id = 4;
+            const bool changed = theirs.get(0) == 0 && (rec<Adjustment>(theirs).hours = Dec(44), theirs.put() == 0);
+            self.signalParent(changed ? 'c' : 'x');
+        },
+        testing::Child::Station::Thread);
+    EXPECT_EQ(writer.waitForChild(), 'c');
+    ASSERT_EQ(commitTransaction(), 0);
     postings.close();
 }
 
