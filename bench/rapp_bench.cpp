@@ -6,8 +6,10 @@
 // sorting names and progress codes looked up, the marks set) against one INSERT ... SELECT into a
 // keyed table of the basis's layout; "count" is Rap_OPP1_D over that basis to its preview (closed)
 // against one SELECT ... GROUP BY year and customer; "columns" is Rap_OPP1_M over it against one
-// SELECT of the count and the ten column marks GROUP BY responsible, year and period. The basis's
-// rows are checked against raw's.
+// SELECT of the count and the ten column marks GROUP BY responsible, year and period. Each report's
+// floor makes raw's basis in its own benchmark before it times (as ours builds the basis its report
+// reads), so that each pair runs alone too (--benchmark_filter=^count/). The basis's rows are
+// checked against raw's.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -111,20 +113,26 @@ void basisOurs(benchmark::State& state, Size& z) {
     }
 }
 
+// Raw's basis, made afresh in `b` of the size's floor database (what the basis floor times, and what
+// the count's and the columns' floors read, each making it before its own timed loop as ours makes
+// the basis its report reads).
+int64_t fillRawBasis(sqlite3* raw) {
+    exec(raw, "BEGIN");
+    exec(raw, "DELETE FROM b");
+    exec(raw,
+         "INSERT INTO b (ID, REGAAR, REGPERIODE, KUNDE, OPPDRAG, ANSV1, ANSV2, STATUS, OST_ID, AKTIV_TALL, PASSIV_TALL, ARKIVERT_TALL) "
+         "SELECT OPPDRAGNR, REGDATO / 365, REGDATO % 12, OPPDRKND, OPPDRAGNR, OPPANSVAR, OPPSAKBEH, OPPSTATUS, OST_ID, "
+         "OPPSTATUS = 'A', OPPSTATUS = 'P', OPPSTATUS = 'F' FROM o WHERE OPPDRAGNR BETWEEN 1 AND 9999999999 ORDER BY OPPDRAGNR");
+    exec(raw, "COMMIT");
+    sqlite3_stmt* s;
+    sqlite3_prepare_v2(raw, "SELECT COUNT(*) FROM b", -1, &s, nullptr);
+    int64_t n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
+    sqlite3_finalize(s);
+    return n;
+}
+
 void basisRaw(benchmark::State& state, Size& z) {
-    for (auto _ : state) {
-        exec(z.raw, "BEGIN");
-        exec(z.raw, "DELETE FROM b");
-        exec(z.raw,
-             "INSERT INTO b (ID, REGAAR, REGPERIODE, KUNDE, OPPDRAG, ANSV1, ANSV2, STATUS, OST_ID, AKTIV_TALL, PASSIV_TALL, ARKIVERT_TALL) "
-             "SELECT OPPDRAGNR, REGDATO / 365, REGDATO % 12, OPPDRKND, OPPDRAGNR, OPPANSVAR, OPPSAKBEH, OPPSTATUS, OST_ID, "
-             "OPPSTATUS = 'A', OPPSTATUS = 'P', OPPSTATUS = 'F' FROM o WHERE OPPDRAGNR BETWEEN 1 AND 9999999999 ORDER BY OPPDRAGNR");
-        exec(z.raw, "COMMIT");
-        sqlite3_stmt* s;
-        sqlite3_prepare_v2(z.raw, "SELECT COUNT(*) FROM b", -1, &s, nullptr);
-        if (sqlite3_step(s) == SQLITE_ROW) rawRows[z.rows] = sqlite3_column_int64(s, 0);
-        sqlite3_finalize(s);
-    }
+    for (auto _ : state) rawRows[z.rows] = fillRawBasis(z.raw);
 }
 
 // A report over one basis to its preview (closed), per iteration.
@@ -166,7 +174,7 @@ void countOurs(benchmark::State& state, Size&) { reportOurs(state, rapp::runCoun
 void columnsOurs(benchmark::State& state, Size&) { reportOurs(state, rapp::runColumnReport, 'M'); }
 
 // One SELECT ... GROUP BY per iteration, its counts (column `countColumn`) added up.
-void groupByRaw(benchmark::State& state, sqlite3* raw, const char* sql, int countColumn) {
+[[gnu::noinline]] void groupByRaw(benchmark::State& state, sqlite3* raw, const char* sql, int countColumn) {
     for (auto _ : state) {
         sqlite3_stmt* s;
         sqlite3_prepare_v2(raw, sql, -1, &s, nullptr);
@@ -177,7 +185,10 @@ void groupByRaw(benchmark::State& state, sqlite3* raw, const char* sql, int coun
     }
 }
 
+// The raw basis a report's floor reads, its own, made before it times as ours builds the basis
+// its report reads (outside the timed function that bench/run_callgrind.sh counts: groupByRaw).
 void columnsRaw(benchmark::State& state, Size& z) {
+    check(fillRawBasis(z.raw) > 0, "the raw basis");
     groupByRaw(state, z.raw,
                "SELECT ANSV1, REGAAR, REGPERIODE, COUNT(*), SUM(GRP1TALL), SUM(GRP2TALL), SUM(GRP3TALL), SUM(GRP4TALL), "
                "SUM(GRP5TALL), SUM(GRP1TALLR), SUM(GRP2TALLR), SUM(GRP3TALLR), SUM(GRP4TALLR), SUM(GRP5TALLR) FROM b "
@@ -186,6 +197,7 @@ void columnsRaw(benchmark::State& state, Size& z) {
 }
 
 void countRaw(benchmark::State& state, Size& z) {
+    check(fillRawBasis(z.raw) > 0, "the raw basis");
     groupByRaw(state, z.raw,
                "SELECT REGAAR, KUNDE, COUNT(*), SUM(AKTIV_TALL), SUM(PASSIV_TALL), SUM(ARKIVERT_TALL) FROM b "
                "GROUP BY REGAAR, KUNDE ORDER BY REGAAR, KUNDE",

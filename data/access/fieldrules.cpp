@@ -70,6 +70,16 @@ const ValidationRule* ruleOf(const TableDef& base, int field) {
     return nullptr;
 }
 
+int firstDisallowedField(const TableDef& base, const unsigned char* record) {
+    int first = -1;
+    for (const ValidationRule& r : kRules) {
+        if (base.label != r.table) continue;
+        const int f = fieldOf(base, r.field);
+        if ((first < 0 || f < first) && ruleOf(base, f) == &r && !allowed(r, base, record)) first = f;
+    }
+    return first;
+}
+
 bool allowed(const ValidationRule& rule, const TableDef& def, const unsigned char* record) {
     const FieldDef& f = def.fields[fieldOf(def, rule.field)];
     std::string value(reinterpret_cast<const char*>(record + f.offset), f.size);

@@ -33,6 +33,9 @@ const ValidationRule* ruleOf(const rv::storage::TableDef& base, int field);
 
 // Whether the field's value, without trailing blanks, is one of the rule's codes exactly.
 bool allowed(const ValidationRule& rule, const rv::storage::TableDef& def, const unsigned char* record);
+// The first field (in the definition's order) of the record whose value its rule does not allow,
+// -1 when every rule holds: the rules looked at once each, not once for every field.
+int firstDisallowedField(const rv::storage::TableDef& base, const unsigned char* record);
 
 // Sets the initial values of the base definition's new records into a record of its layout.
 void prime(const rv::storage::TableDef& base, unsigned char* record);

@@ -178,11 +178,8 @@ int FileManager::validateField(int number, bool report) {
 }
 
 int FileManager::firstInvalidField() const {
-    for (size_t f = 0; f < def_.fields.size(); ++f) {
-        const ValidationRule* rule = ruleOf(ruleTable(), static_cast<int>(f));
-        if (rule && !allowed(*rule, ruleTable(), table_.record())) return fieldNumber(static_cast<int>(f));
-    }
-    return 0;
+    const int f = firstDisallowedField(ruleTable(), table_.record());
+    return f < 0 ? 0 : fieldNumber(f);
 }
 
 int FileManager::validateRecord(bool report) {

@@ -51,11 +51,12 @@ bool passes(const Selection& s, int32_t regDate) {
     return true;
 }
 
-// The sorting name: short name, initials and number run together, cut to 30.
+// The sorting name: short name, initials and number run together, cut to 30. The employees are few
+// against the assignments: each is read once and answered from what the table kept after that.
 std::string sortingName(rvaccess::FileManager& employees, long number) {
     ANS.ANSATTNR = number;
     std::string name;
-    if (employees.fetch(ANS.ANSATT_KEY) == 0) name = ANS.ANSKORTNVN.clip() + ANS.INIT.clip();
+    if (employees.fetchKept(ANS.ANSATT_KEY) == 0) name = ANS.ANSKORTNVN.clip() + ANS.INIT.clip();
     return rv::firstCharacters(name + std::to_string(number), 30);
 }
 
@@ -145,6 +146,8 @@ BasisPtr DannRappGrunnlag(const Selection& s) {
         rc = out.openOnDisk();
         rv::storage::Table& t = out.table();
         if (rc == 0) rc = rv::storage::beginTransaction({&t}, 2000);
+        // A basis of its own, made row by row: its nineteen key indexes made once at the end.
+        if (rc == 0) rc = t.deferIndexes(true);
         OPP.OPPDRAGNR = s.OPP_NRFRA;
         if (rc == 0 && jobs.setFrom(OPP.OPPDRAG_KEY) == 0) {
             while (jobs.next() == 0) {
@@ -184,7 +187,7 @@ BasisPtr DannRappGrunnlag(const Selection& s) {
                 HJPO1.ANSV2NAVN = sortingName(employees, HJPO1.ANSV2);
                 if (HJPO1.OST_ID != 0) {
                     OST.ID = HJPO1.OST_ID;
-                    statuses.fetch(OST.IDKey);  // not found: the buffer cleared, a blank code
+                    statuses.fetchKept(OST.IDKey);  // a few; not found: the buffer cleared, a blank code
                     HJPO1.OST_SORT = OST.SORT;
                 }
                 HJPO1.ID = ++written;
@@ -195,6 +198,7 @@ BasisPtr DannRappGrunnlag(const Selection& s) {
         line = "Forbereder rapport. Vent litt...";
         w.display();
         if (rv::storage::inTransaction()) {
+            if (rc == 0) rc = t.deferIndexes(false);
             if (rc == 0) rc = rv::storage::commitTransaction();
             else rv::storage::rollbackTransaction();
         }

@@ -294,10 +294,23 @@ const rv::storage::TableRef kLooked[] = {OPDUGRP, OPDHGRP, OPPDRAG, ANSKART, OPP
 
 }  // namespace
 
+static thread_local bool assignmentWalked = false;
+
+WalkedAssignment::WalkedAssignment(bool joined) { assignmentWalked = joined; }
+WalkedAssignment::~WalkedAssignment() { assignmentWalked = false; }
+
 void look(Lookup l) {
     const LookupOf& of = kLookups[l];
     of.setKey();
     rvaccess::FileManager& fm = *rvaccess::fileManager(of.table);
+    if (l == Assignment && assignmentWalked) {
+        // The basis's row came with it (0), or with none (35: the buffer cleared, as the fetch
+        // leaves it); -1: not with this row, so fetched.
+        if (const int rc = HJPOpp1.table().loadJoined(0); rc >= 0) {
+            if (rc != 0) fm.table().clearRecord();
+            return;
+        }
+    }
     (void)(of.kept ? fm.fetchKept(of.key) : fm.fetch(of.key));  // not found: the buffer cleared
 }
 void openLooked() {

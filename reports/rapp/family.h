@@ -11,6 +11,15 @@ namespace rapp::family {
 // The lookups of a row, each a fetch by key (not found: the buffer cleared).
 enum Lookup { SubGroup, MainGroup, Assignment, Employee, StatusOfAssignment, StatusOfBasis, District, Customer };
 void look(Lookup l);
+// While it lives with `joined`, look(Assignment) takes the assignment the basis's walk brought with
+// its row (Table::joinInWalk on the thread's HJPOpp1), as the fetch would leave it.
+class WalkedAssignment {
+public:
+    explicit WalkedAssignment(bool joined);
+    ~WalkedAssignment();
+    WalkedAssignment(const WalkedAssignment&) = delete;
+    WalkedAssignment& operator=(const WalkedAssignment&) = delete;
+};
 // The looked-up tables opened (closed) on the calling thread.
 void openLooked();
 void closeLooked();

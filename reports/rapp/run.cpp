@@ -1,5 +1,7 @@
 #include "reports/rapp/run.h"
 
+#include <vector>
+
 #include "data/access/layer.h"
 #include "reports/rapp/family.h"
 #include "rvdb/dictionary.h"
@@ -134,6 +136,20 @@ void LetteredRun::run(int key, std::function<void()> row) {
     BasisUse use(start_.basis);
     rvaccess::FileManager& basis = *rvaccess::fileManager(HJPOpp1);
     basis.open();
+    // Every family looks up each row's assignment: the basis's walk brings it in its own query
+    // (family::look), not a get a row; where it cannot (the office on a server), look gets it. The
+    // walk brings the assignment's fields the families show or look up from (and its keys'
+    // fields): a report that shows another of them names it here.
+    rvaccess::FileManager& jobs = *rvaccess::fileManager(OPPDRAG);
+    jobs.open();
+    static const int assignmentField = HJPOpp1.def().fieldIndex("OPPDRAG");
+    static const std::vector<int> shown = [] {
+        std::vector<int> fields;
+        for (const char* name : {"OPPDRAGNR", "OPPDRAGTXT", "OST_ID", "REGDATO"}) fields.push_back(OPPDRAG.def().fieldIndex(name));
+        return fields;
+    }();
+    family::WalkedAssignment walked(basis.openOnDisk() == 0 && jobs.openOnDisk() == 0 &&
+                                    basis.table().joinInWalk({{&jobs.table(), OPPDRAG_Fields::OPPDRAG_KEY, assignmentField, shown}}));
     basis.set(key);
     basis.table().readAhead(100);
     const bool lines = showsAssignments();
@@ -148,6 +164,8 @@ void LetteredRun::run(int key, std::function<void()> row) {
     options.tick = 10;
     options.total = [n = start_.basis->records] { return n; };
     const rv::report::RunResult r = rv::report::runPreviewed(report_, feed, options);
+    basis.table().joinInWalk({});
+    jobs.close();
     basis.close();
     if (r.outcome == rv::report::RunOutcome::Nothing)
         rv::ui::message("There are no records available to process.", "No Records", rv::ui::Icon::Exclamation);

@@ -56,6 +56,29 @@ const QImage& measureDevice() {
     return device;
 }
 
+// The picture as Grayscale8 when every pixel of it is a grey (red, green and blue alike), else a
+// null image.
+QImage greyOf(const QImage& img) {
+    if (img.format() != QImage::Format_RGB32) return {};
+    const int w = img.width(), h = img.height();
+    for (int y = 0; y < h; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = line[x];
+            if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p)) return {};
+        }
+    }
+    QImage grey(w, h, QImage::Format_Grayscale8);
+    grey.setDotsPerMeterX(img.dotsPerMeterX());
+    grey.setDotsPerMeterY(img.dotsPerMeterY());
+    for (int y = 0; y < h; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        uchar* out = grey.scanLine(y);
+        for (int x = 0; x < w; ++x) out[x] = static_cast<uchar>(qBlue(line[x]));
+    }
+    return grey;
+}
+
 }  // namespace
 
 void paintPage(QPainter& p, const Page& page, double dpi) {
@@ -154,7 +177,11 @@ bool writePng(const Document& doc, int pageIndex, const std::string& path, int d
         paintPage(p, doc.pages[pageIndex], dpi);
     }
     // Qt's PNG quality 80 is zlib's level 1; -1 its default (6).
-    return img.save(QString::fromStdString(path), "PNG", fast ? 80 : -1);
+    const int quality = fast ? 80 : -1;
+    // A page of greys alone (most reports: black text, grey boxes) as a grey picture of one byte a
+    // pixel: the same pixels, with a third of the bytes to filter and compress.
+    if (const QImage grey = greyOf(img); !grey.isNull()) return grey.save(QString::fromStdString(path), "PNG", quality);
+    return img.save(QString::fromStdString(path), "PNG", quality);
 }
 
 namespace detail {

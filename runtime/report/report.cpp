@@ -121,6 +121,41 @@ std::string Control::shown(int page) const {
     return s;
 }
 
+void Control::hold(Held& held) const {
+    held.hidden = hidden_;
+    held.strikeOut = font_.strikeOut;
+    held.color = color_;
+    switch (kind_) {
+        case Kind::Label:
+        case Kind::Image: held.text = text_; break;
+        case Kind::Total: held.number = total_->value(); break;
+        case Kind::Field:
+            if (picture_.empty()) held.text = value_.asText();
+            else if (value_.numeric) held.number = value_.number();
+            else held.text = value_.text();
+            break;
+        default: break;
+    }
+}
+
+// shown() of the values hold() took.
+std::string Control::shown(const Held& held, int page) const {
+    std::string s;
+    switch (kind_) {
+        case Kind::Label:
+        case Kind::Image: return held.text;
+        case Kind::PageNumber: return shown(page);
+        case Kind::Total: s = picture_.empty() ? held.number.toString() : format(held.number, picture_); break;
+        case Kind::Field:
+            if (picture_.empty()) s = held.text;
+            else s = value_.numeric ? format(held.number, picture_) : formatText(held.text, picture_);
+            break;
+        default: return {};
+    }
+    clipRight(s);
+    return s;
+}
+
 // ---- bands ----
 
 Control& Band::add(Control::Kind kind, Rect at) {
@@ -224,9 +259,16 @@ struct Report::Laid {
     int height = 0;
 };
 
+// A footer's controls as the last detail left them, and that detail's page number: laid out only
+// when the footer is placed, so that a detail costs its footers' values and not their layout.
+struct Report::Shot {
+    std::vector<Control::Held> held;
+    int page = 0;
+};
+
 struct Report::GroupState {
     std::string key;
-    Laid footer;  // the footer as the group's last detail saw it
+    Shot footer;  // the footer as the group's last detail saw it
     bool open = false;
 };
 
@@ -280,37 +322,45 @@ Total& Report::addTotal(Total::Kind kind, ui::Binding value, const Group* reset)
     return *totals_.back();
 }
 
-Report::Laid Report::layOut(const Band& band, int page) const {
+Report::Laid Report::layOut(const Band& band, int page, const std::vector<Control::Held>* held) const {
     Laid laid;
     laid.height = band.at_.height;
     laid.items.reserve(band.controls_.size());
     const Font bandFont = band.font_.over(font_);
-    for (const auto& cp : band.controls_) {
-        const Control& c = *cp;
-        if (c.hidden_) continue;
+    for (size_t k = 0; k < band.controls_.size(); ++k) {
+        const Control& c = *band.controls_[k];
+        const Control::Held* h = held && k < held->size() ? &(*held)[k] : nullptr;
+        if (h ? h->hidden : c.hidden_) continue;
+        const int color = h ? h->color : c.color_;
         Item item;
         item.rect = c.at_;
         item.lineWidth = c.lineWidth_;
         switch (c.kind_) {
             case Control::Kind::Line:
                 item.kind = Item::Kind::Line;
-                item.color = c.color_ == -2 ? 0 : c.color_;
+                item.color = color == -2 ? 0 : color;
                 break;
             case Control::Kind::Box:
                 item.kind = Item::Kind::Box;
-                item.color = c.color_ == -2 ? 0 : c.color_;
+                item.color = color == -2 ? 0 : color;
                 item.fill = c.fill_;
                 break;
             case Control::Kind::Image:
                 item.kind = Item::Kind::Image;
-                item.text = c.text_;
+                item.text = h ? h->text : c.text_;
                 break;
             default: {
                 item.kind = Item::Kind::Text;
-                item.font = c.font_.over(bandFont);
-                if (c.color_ != -2) item.font.color = c.color_;
+                if (h && h->strikeOut != c.font_.strikeOut) {
+                    FontChange f = c.font_;
+                    f.strikeOut = h->strikeOut;
+                    item.font = f.over(bandFont);
+                } else {
+                    item.font = c.font_.over(bandFont);
+                }
+                if (color != -2) item.font.color = color;
                 item.align = c.align_;
-                item.text = c.shown(page);
+                item.text = h ? c.shown(*h, page) : c.shown(page);
                 if (c.multiline_ && c.at_.width > 0) {
                     const int lh = detail::lineHeight(item.font);
                     int y = c.at_.y;
@@ -406,10 +456,10 @@ void Report::flow(Laid&& laid, const Band& band, int keepWith) {
 void Report::placeFooter(size_t i) {
     if (!state_[i].open || !groups_[i]->footer_) return;
     const Band& band = *groups_[i]->footer_;
-    const Laid& laid = state_[i].footer;
+    Laid laid = layOut(band, state_[i].footer.page, &state_[i].footer.held);
     const int y = groups_[i]->footerAt_;
     if (y < 0) {
-        flow(Laid(laid), band);
+        flow(std::move(laid), band);
         return;
     }
     if (!pageOpen_) startPage();
@@ -417,17 +467,24 @@ void Report::placeFooter(size_t i) {
         finishPage();
         startPage();
     }
-    place(laid, area_.x + band.at_.x, y + band.at_.y);
-    cursor_ = std::max(cursor_, y + band.at_.y + laid.height);
+    const int height = laid.height;
+    place(std::move(laid), area_.x + band.at_.x, y + band.at_.y);
+    cursor_ = std::max(cursor_, y + band.at_.y + height);
     atTop_ = false;
+}
+
+void Report::hold(const Band& band, Shot& shot) const {
+    shot.page = number_;
+    shot.held.resize(band.controls_.size());  // the same controls at every detail: their texts' room kept
+    for (size_t k = 0; k < band.controls_.size(); ++k) band.controls_[k]->hold(shot.held[k]);
 }
 
 void Report::snapshotFooters() {
     for (size_t i = 0; i < groups_.size(); ++i)
-        if (groups_[i]->footer_) state_[i].footer = layOut(*groups_[i]->footer_, number_);
+        if (groups_[i]->footer_) hold(*groups_[i]->footer_, state_[i].footer);
     if (reportFooter_) {
-        if (!reportFooterSnap_) reportFooterSnap_ = std::make_unique<Laid>();
-        *reportFooterSnap_ = layOut(*reportFooter_, number_);
+        if (!reportFooterSnap_) reportFooterSnap_ = std::make_unique<Shot>();
+        hold(*reportFooter_, *reportFooterSnap_);
     }
 }
 
@@ -516,7 +573,8 @@ void Report::end() {
             placeFooter(i);
             state_[i].open = false;
         }
-        if (reportFooter_ && reportFooterSnap_) flow(Laid(*reportFooterSnap_), *reportFooter_);
+        if (reportFooter_ && reportFooterSnap_)
+            flow(layOut(*reportFooter_, reportFooterSnap_->page, &reportFooterSnap_->held), *reportFooter_);
     }
     finishPage();
 }

@@ -86,6 +86,16 @@ public:
 private:
     friend class Band;
     friend class Report;
+    // What a footer's control holds as a detail leaves it, read when the footer is placed: its
+    // value unformatted and what may change while the report runs.
+    struct Held {
+        Dec number;
+        std::string text;
+        bool hidden = false;
+        int strikeOut = -1, color = -2;
+    };
+    void hold(Held& held) const;
+    std::string shown(const Held& held, int page) const;
     Band& band_;
     Kind kind_;
     Rect at_;
@@ -273,7 +283,10 @@ private:
     struct Laid;
     struct GroupState;
     Total& addTotal(Total::Kind kind, ui::Binding value, const Group* reset);
-    Laid layOut(const Band& band, int page) const;
+    struct Shot;
+    // The band's items; with `held`, each control as a detail left it (Control::hold).
+    Laid layOut(const Band& band, int page, const std::vector<Control::Held>* held = nullptr) const;
+    void hold(const Band& band, Shot& shot) const;
     void place(const Laid& laid, int x, int y);
     void place(Laid&& laid, int x, int y);
     void startPage();
@@ -291,7 +304,7 @@ private:
     std::vector<std::unique_ptr<Group>> groups_;
     std::vector<std::unique_ptr<Total>> totals_;
     std::vector<GroupState> state_;
-    std::unique_ptr<Laid> reportFooterSnap_;
+    std::unique_ptr<Shot> reportFooterSnap_;
     bool pageOpen_ = false, printedAny_ = false;
     int cursor_ = 0;
     bool atTop_ = true;

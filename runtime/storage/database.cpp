@@ -273,6 +273,7 @@ Database::~Database() {
     if (inTransaction_) rollback();
     dataVersion_ = Statement();
     tableExists_ = Statement();
+    attached_.clear();
     kept_.clear();
     pg_ = nullptr;
     pgOwned_.reset();
@@ -342,6 +343,54 @@ uint64_t Database::dataVersion(const std::string& table) {
     }
     dataVersion_.reset();
     return version;
+}
+
+std::string Database::attachedSchema(const Database& other) {
+    if (&other == this) return "main";
+    if (engine_ != Engine::Sqlite || other.engine_ != Engine::Sqlite || !db_) return {};
+    for (const auto& a : attached_)
+        if (a->path == other.path_) return a->schema;
+    if (inTransaction_ || !sqlite3_get_autocommit(db_)) return {};
+    const ErrorState saved = errorState();
+    auto a = std::make_unique<Attached>();
+    a->path = other.path_;
+    static std::atomic<unsigned> attaches{0};  // never a name again: a kept statement names its own
+    a->schema = "rv_attached" + std::to_string(++attaches);
+    Statement attach(*this, "ATTACH DATABASE ?1 AS " + quoteIdentifier(a->schema));
+    bool ok = attach.ok();
+    if (ok) {
+        attach.bindText(1, a->path);
+        ok = attach.step() == kDone;
+    }
+    attach = Statement();
+    // The attached file's pages kept as much as this connection's own (an attached schema starts
+    // with SQLite's small default).
+    ok = ok && exec("PRAGMA " + quoteIdentifier(a->schema) + ".cache_size=-" + std::to_string(kPageCacheKib), a->path);
+    if (ok) a->dataVersion = Statement(*this, "PRAGMA " + quoteIdentifier(a->schema) + ".data_version");
+    restoreErrorState(saved);
+    if (!ok || !a->dataVersion.ok()) return {};
+    attached_.push_back(std::move(a));
+    return attached_.back()->schema;
+}
+
+uint64_t Database::readVersionOf(const std::string& schema) const {
+    unsigned int version = 0;
+    if (db_) sqlite3_file_control(db_, schema.c_str(), SQLITE_FCNTL_DATA_VERSION, &version);
+    return version;
+}
+
+uint64_t Database::dataVersionOf(const std::string& schema) {
+    for (const auto& a : attached_) {
+        if (a->schema != schema) continue;
+        uint64_t version = 0;
+        if (a->dataVersion.ok()) {
+            a->dataVersion.step();
+            version = readVersionOf(schema);
+        }
+        a->dataVersion.reset();
+        return version;
+    }
+    return readVersionOf(schema);
 }
 
 int Database::keyVersion() const { return engine_ == Engine::Sqlite ? kCollationVersion : kPgCollationVersion; }
@@ -456,6 +505,14 @@ bool Database::begin(int waitMs, const std::vector<std::string>& tables) {
         inTransaction_ = true;
         return true;
     }
+    // BEGIN IMMEDIATE would take the write lock of every attached database too (another folder's,
+    // the office's, attached for a walk's join): a transaction goes without them, and a walk that
+    // joined through one is told its tables are gone (90) rather than holding the office's writers.
+    for (const auto& a : attached_) {
+        a->dataVersion = Statement();
+        sqlite3_exec(db_, ("DETACH DATABASE " + quoteIdentifier(a->schema)).c_str(), nullptr, nullptr, nullptr);
+    }
+    attached_.clear();
     busyWaitMs_ = waitMs;
     int rc;
     {

@@ -170,6 +170,16 @@ public:
     uint64_t* writeCounter(const std::string& table) { return &writes_[table]; }
     void noteWrite(const std::string& table) { ++writes_[table]; }
 
+    // The schema under which this SQLite connection reads the database of `other`, another SQLite
+    // connection's file, attached at its first use (so that a walk's query joins a table of another
+    // folder: Table::joinInWalk); "main" for this connection itself. "" when it cannot be: on
+    // PostgreSQL, inside a transaction (SQLite attaches outside them only), or when the attach
+    // fails (the error state left as it was).
+    std::string attachedSchema(const Database& other);
+    // The data version of an attached schema, as readVersion and dataVersion give this database's.
+    uint64_t readVersionOf(const std::string& schema) const;
+    uint64_t dataVersionOf(const std::string& schema);
+
     bool tableExists(const std::string& table);
     // The indexes made on a table and its columns, by name (buildKeys).
     std::vector<std::string> indexesOf(const std::string& table);
@@ -232,6 +242,11 @@ private:
     std::string path_;
     Statement dataVersion_;
     Statement tableExists_;
+    struct Attached {
+        std::string path, schema;
+        Statement dataVersion;  // PRAGMA <schema>.data_version
+    };
+    std::vector<std::unique_ptr<Attached>> attached_;
     std::unordered_multimap<std::string, std::unique_ptr<Statement>> kept_;
     std::unordered_map<std::string, uint64_t> writes_;
     bool inTransaction_ = false;

@@ -439,10 +439,12 @@ int Table::close() {
     projection_.reset();
     walkJoins_.clear();
     joinReaders_.clear();
+    joinSchemas_.clear();
     joinedColumns_ = 0;
     joinedRow_ = nullptr;
     walk_.reset();
     spare_.reset();
+    indexesDeferred_ = false;
     db_ = nullptr;
     current_ = {};
     return succeeded();
@@ -645,6 +647,7 @@ int Table::project(const std::vector<int>& fields) {
     keepStatements(db_, filtered_);
     walkJoins_.clear();
     joinReaders_.clear();
+    joinSchemas_.clear();
     joinedColumns_ = 0;
     dropWalk();
     return succeeded();
@@ -700,11 +703,13 @@ bool Table::joinInWalk(const std::vector<WalkJoin>& joins) {
         keepStatements(db_, filtered_);
         walkJoins_.clear();
         joinReaders_.clear();
+        joinSchemas_.clear();
         joinedColumns_ = 0;
         dropWalk();
         return true;
     }
     if (odbc_ || file_ || !db_) return false;
+    std::vector<std::string> schemas;
     // A number of either table as the integer its column holds: a DECIMAL scaled by its places.
     const auto places = [](const FieldDef& f) { return f.type == FieldType::Decimal ? f.places : 0; };
     const auto integral = [](FieldType t) { return t != FieldType::Real && t != FieldType::String && t != FieldType::CString; };
@@ -712,9 +717,12 @@ bool Table::joinInWalk(const std::vector<WalkJoin>& joins) {
     std::vector<std::unique_ptr<RecordReader>> readers;
     for (const WalkJoin& j : joins) {
         const Table* t = j.table;
-        if (!t || t->odbc_ || t->file_ || t->db_ != db_ || j.key < 0 || j.key >= static_cast<int>(t->def_.keys.size()) || j.field < 0 ||
+        if (!t || t->odbc_ || t->file_ || !t->db_ || j.key < 0 || j.key >= static_cast<int>(t->def_.keys.size()) || j.field < 0 ||
             j.field >= static_cast<int>(def_.fields.size()))
             return false;
+        // Another folder's table: its database attached to this connection (SQLite files only).
+        schemas.push_back(t->db_ == db_ ? std::string() : db_->attachedSchema(*t->db_));
+        if (t->db_ != db_ && schemas.back().empty()) return false;
         const KeyDef& k = t->def_.keys[j.key];
         if (k.parts.size() != 1 || k.parts[0].descending) return false;
         const FieldDef& to = t->def_.fields[k.parts[0].field];
@@ -734,6 +742,7 @@ bool Table::joinInWalk(const std::vector<WalkJoin>& joins) {
     keepStatements(db_, filtered_);
     walkJoins_ = joins;
     joinReaders_ = std::move(readers);
+    joinSchemas_ = std::move(schemas);
     joinedColumns_ = columns;
     dropWalk();
     return true;
@@ -762,7 +771,8 @@ std::string Table::withJoins(const std::string& sql, int key, bool forward) cons
         const WalkJoin& j = walkJoins_[i];
         const TableDef& d = j.table->def_;
         const KeyDef& k = d.keys[j.key];
-        const std::string a = "j" + std::to_string(i), t = quoteIdentifier(j.table->table_);
+        const std::string a = "j" + std::to_string(i),
+                          t = (joinSchemas_[i].empty() ? "" : quoteIdentifier(joinSchemas_[i]) + ".") + quoteIdentifier(j.table->table_);
         // "+": the field's value without its column's affinity, which would convert the key column's
         // values before the comparison and so keep its index out.
         const std::string own = "+w." + quoteIdentifier(def_.fields[j.field].name);
@@ -1133,6 +1143,9 @@ uint64_t Table::walkVersion(bool now) {
     uint64_t v = now ? db_->dataVersion(table_) : db_->readVersion(table_);
     if (db_->pg())
         for (const WalkJoin& j : walkJoins_) v += now ? db_->dataVersion(j.table->table_) : db_->readVersion(j.table->table_);
+    else
+        for (const std::string& schema : joinSchemas_)  // an attached database's own commits
+            if (!schema.empty()) v += now ? db_->dataVersionOf(schema) : db_->readVersionOf(schema);
     return v;
 }
 
@@ -1744,6 +1757,24 @@ int Table::buildKeys() {
     if (!storeSignatures(db, table, name)) return failed();
     db->noteWrite(table);
     if (ownTransaction && !db->commit()) return errorCode();
+    return succeeded();
+}
+
+int Table::deferIndexes(bool defer) {
+    if (odbc_ || file_) return succeeded();  // no indexes of ours
+    if (int rc = requireWritable()) return rc;
+    if (defer == indexesDeferred_) return succeeded();
+    if (!db_->inTransaction()) return failWith(err::TransactionRefused, openName_);
+    for (const auto& k : def_.keys) {
+        const std::string sql = defer ? "DROP INDEX " + (db_->pg() ? std::string() : "main.") + indexName(table_, k, db_->engine())
+                                      : createIndexSql(def_, k, "main", table_, db_->engine());
+        if (!db_->exec(sql, openName_)) {
+            if (!defer && errorCode() == err::DuplicateKey) duplicateKey_ = def_.prefix + ':' + k.name;
+            return errorCode();
+        }
+    }
+    indexesDeferred_ = defer;
+    dropWalk();
     return succeeded();
 }
 

@@ -94,6 +94,14 @@ public:
     std::string diskName() const { return ownName_.empty() ? def_.currentDiskName() : ownName_; }
     int records();
     int buildKeys();  // recomputes every key of every record and stores the current definitions
+    // A load of many adds into a table made for it (a run's own table in its PrivateFolder): while
+    // the indexes are deferred the adds write each row with its key columns and leave the key
+    // indexes out; ending the deferral makes every key's index again in one pass over the rows
+    // (sorted once rather than searched at every add). Only inside the thread's transaction (48
+    // otherwise), ended before its commit: a rollback brings the indexes back, and so does a
+    // process that dies inside it. A duplicate of a unique key is found when its index is made (40,
+    // the key named as an add names it). Gets and walks work meanwhile, without the indexes.
+    int deferIndexes(bool defer);
     int empty();      // deletes every record
     // The table file itself, by this definition: remove it, rename it, or copy it (replacing the
     // target) to another disk name, also in another folder. The table must not be open.
@@ -154,8 +162,10 @@ public:
     // record a walk reads, the first record (in row order) of `table` whose key `key` equals this
     // record's field `field`, as get would find it after the field was copied into the key. Only a
     // key of one ascending number and a number field of as many decimal places (integers: none),
-    // so that the key's column and the field's hold the same integer; both keyed tables of one
-    // connection, open. false (the joins left as they were) when one is not so; an empty
+    // so that the key's column and the field's hold the same integer; both keyed tables, open, of one
+    // connection or of two SQLite files (the joined one's database attached to this connection,
+    // outside a transaction: a report over a basis of its own folder joins the office's records).
+    // false (the joins left as they were) when one is not so; an empty
     // list ends them. Resets the walk. A join that names `fields` (indexes into its table's fields)
     // brings those and its table's keys' fields alone, as project() reads: a list that shows a name
     // of a wide joined record does not copy the record's hundred columns a row. Its records are then
@@ -343,6 +353,8 @@ private:
     // record came from (its joined records).
     std::vector<WalkJoin> walkJoins_;
     std::vector<std::unique_ptr<RecordReader>> joinReaders_;  // a join's projection, or none: whole
+    bool indexesDeferred_ = false;  // deferIndexes
+    std::vector<std::string> joinSchemas_;  // a join's attached database (Database::attachedSchema), or "": this one
     int joinedColumns_ = 0;
     const Row* joinedRow_ = nullptr;
     std::string withJoins(const std::string& sql, int key, bool forward) const;

@@ -126,6 +126,48 @@ TEST(RappCounts, AnEmptyBasisIsToldAndNothingShown) {
     EXPECT_EQ(RappOffice::basesLeft(), 0);
 }
 
+// A related record that is not there: a progress status without its record leaves the basis's
+// sort code and the line's code blank; an assignment erased after its basis was made leaves its
+// line the number alone (its text and status blank), while its groups count it as before. A-F
+// read the assignment with the basis's rows (D here); what they show of a missing one is as a
+// fetch leaves it, a cleared record.
+TEST(RappCounts, ARelatedRecordThatIsNotThereLeavesItsFieldsBlank) {
+    RappOffice office;
+    OPPDRAG.table().open();
+    OPP.OPPDRAGNR = 2;
+    ASSERT_EQ(OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY), 0);
+    OPP.OST_ID = 9;  // no such status
+    ASSERT_EQ(OPPDRAG.table().put(), 0);
+    OPPDRAG.table().close();
+    for (const auto& row : testing::basisOf(Selection{}))
+        if (row.OPPDRAG.value().toInt() == 2) EXPECT_EQ(row.OST_SORT.clip(), "");
+    rv::report::testing::Printed printed;
+    rv::ui::Robot r;
+    r.start([&] {
+        ThreadLayer layer;
+        BasisPtr basis = DannRappGrunnlag(Selection{});
+        ASSERT_NE(basis, nullptr);
+        rv::storage::Table& jobs = OPPDRAG.table();
+        ASSERT_EQ(jobs.open(), 0);
+        OPP.OPPDRAGNR = 4;
+        ASSERT_EQ(jobs.get(OPPDRAG_Fields::OPPDRAG_KEY), 0);
+        ASSERT_EQ(jobs.erase(), 0);
+        jobs.close();
+        runCountReport('D', {Selection{}, basis});
+    });
+    ASSERT_TRUE(r.window("Danner rapport", std::chrono::milliseconds(500)).ok());
+    r.advanceClock(100000);
+    auto preview = r.window("Forhåndsvisning", std::chrono::milliseconds(1000));
+    ASSERT_TRUE(preview.ok());
+    preview.press("Skriv ut");
+    r.settle();
+    ASSERT_GT(printed.jobs(), 0);
+    const std::vector<std::string> expected{"2003", "3 | Skifte Lie", "Lie og Nes | 1 | 1", "Sum | 2003 | 1 | 1", "2004", "1 | Tvist Berg | B1",
+                                            "2 | Arv Dahl", "Berg AS | 2 | 1 | 1", "Sum | 2004 | 2 | 1 | 1", "2005", "5 | Leie Nes",
+                                            "Lie og Nes | 1 | 1", "4", "1 | 1", "Sum | 2005 | 2 | 2", "Totalt antall: | 5 | 3 | 1 | 1"};
+    EXPECT_EQ(printed.lines(kBodyTop, kBodyBottom), expected);
+}
+
 TEST(RappCounts, AvbrytEndsTheRunWithNothingShown) {
     RappOffice office;
     rv::report::testing::Printed printed;

@@ -6,6 +6,7 @@
 
 #include <QFontDatabase>
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +16,7 @@
 
 #include "runtime/report/printer.h"
 #include "runtime/report/qt_app.h"
+#include "runtime/report/render_qt.h"
 #include "runtime/report/tests/pdf_text.h"
 #include "runtime/report/tests/sample_report.h"
 
@@ -100,6 +102,37 @@ TEST_F(Output, PagePictureShowsBoxesLinesAndTextAtItsScale) {
         for (int y = 400; y < 440; ++y) dark += img.pixelColor(x, y).lightness() < 128;
     EXPECT_GT(dark, 200) << "the text is drawn";
     EXPECT_FALSE(writePng(doc, 1, file("ingen.png")));
+}
+
+// A page of greys is written as a grey picture, one of colours as a coloured one: either way the
+// pixels read back are those drawn, fast or not.
+TEST_F(Output, APagePictureReadsBackAsDrawnInGreyOrInColour) {
+    for (const int text : {0x000000, 0x2060c0}) {
+        Document doc;
+        doc.pages.push_back(Page{1, {}});
+        auto& items = doc.pages[0].items;
+        items.push_back(Item{Item::Kind::Box, {1000, 1000, 2000, 1000}, "", {}, Align::Left, kNoColor, 0xc0c0c0});
+        Font f{"Arial", 24, true};
+        f.color = text;
+        items.push_back(Item{Item::Kind::Text, {1000, 4000, 0, 0}, "Ærlig talt", f});
+        QImage drawn(827, 1169, QImage::Format_RGB32);  // as writePng draws it: 100 dpi
+        drawn.setDotsPerMeterX(3937);
+        drawn.setDotsPerMeterY(3937);
+        drawn.fill(Qt::white);
+        {
+            QPainter p(&drawn);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            paintPage(p, doc.pages[0], 100);
+        }
+        for (const bool fast : {false, true}) {
+            SCOPED_TRACE(std::to_string(text) + (fast ? " fast" : ""));
+            ASSERT_TRUE(writePng(doc, 0, file("side.png"), 100, fast));
+            const QImage img(QString::fromStdString(file("side.png")));
+            EXPECT_EQ(img.isGrayscale(), text == 0);
+            EXPECT_EQ(img.convertToFormat(QImage::Format_RGB32), drawn);
+        }
+    }
 }
 
 // The longest run of dark pixels in one row of the picture between rows `top` and `bottom`.

@@ -127,6 +127,49 @@ TEST_F(TableTest, ATableNamedInAPrivateFolderIsTheRunsOwnAndGoesWithIt) {
     t.close();
 }
 
+// Adds with the indexes deferred: refused outside a transaction; inside one the rows are found by
+// their keys while deferred and after, the indexes made again at the end (a rollback brings them
+// back too), and a duplicate of the unique key is told when its index is made, naming the key.
+TEST_F(TableTest, AddsWithTheIndexesDeferredAreFoundByTheirKeysAndTheIndexesComeBack) {
+    Table& t = openCustomers();
+    auto indexes = [&] { return Database::forFolder(folder.path(), false)->indexesOf(t.openName()).size(); };
+    const size_t made = indexes();
+    ASSERT_GE(made, 3u);
+    EXPECT_EQ(t.deferIndexes(true), err::TransactionRefused);
+    ASSERT_EQ(beginTransaction({&t}), 0);
+    ASSERT_EQ(t.deferIndexes(true), 0);
+    for (int n = 1; n <= 50; ++n) ASSERT_EQ(addCustomer(t, n, n % 2 ? "Berg" : "Dahl", "0", 100 - n), 0);
+    rec<Customer>(t).number = 7;
+    ASSERT_EQ(t.get(NrKey), 0);
+    EXPECT_EQ(rec<Customer>(t).name.clip(), "Berg");
+    ASSERT_EQ(t.deferIndexes(false), 0);
+    ASSERT_EQ(commitTransaction(), 0);
+    EXPECT_EQ(indexes(), made);
+    std::vector<int> byDate;
+    ASSERT_EQ(t.set(DatoKey), 0);
+    while (t.next() == 0) byDate.push_back(rec<Customer>(t).number);
+    ASSERT_EQ(byDate.size(), 50u);
+    EXPECT_EQ(byDate.front(), 1);  // the latest date first
+    EXPECT_EQ(addCustomer(t, 7, "Igjen"), err::DuplicateKey);
+    // Rolled back: the indexes as they were.
+    ASSERT_EQ(beginTransaction({&t}), 0);
+    ASSERT_EQ(t.deferIndexes(true), 0);
+    ASSERT_EQ(rollbackTransaction(), 0);
+    EXPECT_EQ(indexes(), made);
+    t.close();
+    ASSERT_EQ(t.open(), 0);
+    // A duplicate added while deferred: told when the unique key's index is made.
+    ASSERT_EQ(beginTransaction({&t}), 0);
+    ASSERT_EQ(t.deferIndexes(true), 0);
+    ASSERT_EQ(addCustomer(t, 7, "Igjen"), 0);
+    EXPECT_EQ(t.deferIndexes(false), err::DuplicateKey);
+    EXPECT_EQ(t.duplicateKey(), "KUN:NR_KEY");
+    ASSERT_EQ(rollbackTransaction(), 0);
+    EXPECT_EQ(indexes(), made);
+    EXPECT_EQ(t.records(), 50);
+    t.close();
+}
+
 // A folder shared by the threads of one run: rows one thread writes there the other reads there,
 // each thread's table named back at its PrivateTables' end; the folder goes with its last holder.
 TEST_F(TableTest, APrivateFolderSharedByTwoThreadsGoesWithItsLastHolder) {

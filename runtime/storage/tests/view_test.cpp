@@ -747,6 +747,83 @@ TEST_F(ViewTest, JoinsByANumberKeyInsideTheWalkFindWhatGetsFind) {
     other.signalChild('e');
 }
 
+// A walk of a run's own folder (a report's basis) joins a table of the data folder's database
+// inside its query, that database attached to the walk's connection: the records gets find and
+// none where there is none, in a statement a batch rather than a get a record; a change of the
+// joined table by this station or another is seen by the rows read after it.
+TEST_F(ViewTest, AWalkOfARunsOwnFolderJoinsADataFolderTableInsideItsQuery) {
+    Table& adjustments = openTable(adjustmentDef());
+    for (int t = 1; t <= 11; ++t) {  // 0 and 12 have none
+        adjustments.clearRecord();
+        rec<Adjustment>(adjustments).id = t;
+        rec<Adjustment>(adjustments).transaction = t;
+        rec<Adjustment>(adjustments).hours = Dec(t);
+        ASSERT_EQ(adjustments.add(), 0);
+    }
+    Table& postings = threadTable(postingDef());
+    PrivateTables own(folder.path() + "/systmp", {&postings});
+    ASSERT_TRUE(own.ok());
+    ASSERT_EQ(postings.create(), 0);
+    ASSERT_EQ(postings.open(), 0);
+    for (int i = 1; i <= 400; ++i) {
+        postings.clearRecord();
+        rec<Posting>(postings).id = i;
+        rec<Posting>(postings).transaction = i % 13;
+        ASSERT_EQ(postings.add(), 0);
+    }
+    auto shown = [&] { return std::to_string(rec<Posting>(postings).id) + ":" + Dec(rec<Adjustment>(adjustments).hours).toString(); };
+    for (bool forward : {true, false}) {
+        View asked(postings), kept(postings);
+        asked.order(0).join(adjustments, 0, {{0, &postings, 1}});
+        kept.order(0).join(adjustments, 0, {{0, &postings, 1}}).keepJoined();
+        const uint64_t before = statementsRun();
+        const std::vector<std::string> got = all(asked, forward, shown);
+        if (!testing::onPostgres()) EXPECT_LT(statementsRun() - before, 40u) << forward;  // 400 records, each joined (a server: gets)
+        EXPECT_EQ(got, all(kept, forward, shown)) << forward;
+        ASSERT_EQ(got.size(), 400u);
+        EXPECT_EQ(got[forward ? 12 : 400 - 13], "13:0") << forward;  // transaction 0: none
+    }
+    View v(postings);
+    v.order(0).join(adjustments, 0, {{0, &postings, 1}});
+    ASSERT_EQ(v.set(), 0);
+    v.readAhead(100);
+    ASSERT_EQ(v.next(), 0);
+    ASSERT_EQ(v.next(), 0);
+    EXPECT_EQ(shown(), "2:2");
+    rec<Adjustment>(adjustments).hours = Dec(22);
+    ASSERT_EQ(adjustments.put(), 0);  // this station's write
+    while (rec<Posting>(postings).id != 15) ASSERT_EQ(v.next(), 0);
+    EXPECT_EQ(shown(), "15:22");
+    testing::Child other(
+        [](testing::Child& self) {
+            Table& theirs = openTable(adjustmentDef());
+            rec<Adjustment>(theirs).id = 3;
+            const bool changed = theirs.get(0) == 0 && (rec<Adjustment>(theirs).hours = Dec(33), theirs.put() == 0);
+            self.signalParent(changed ? 'c' : 'x');
+            self.waitForParent();
+        },
+        testing::Child::Station::Thread);
+    ASSERT_EQ(other.waitForChild(), 'c');
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // past the time a read stays fresh
+    ASSERT_EQ(v.next(), 0);
+    EXPECT_EQ(shown(), "16:33");
+    other.signalChild('e');
+    v.close();
+    // A transaction of the run's own folder leaves the data folder's database to its writers.
+    ASSERT_EQ(beginTransaction({&postings}), 0);
+    testing::Child writer(
+        [](testing::Child& self) {
+            Table& theirs = openTable(adjustmentDef());
+            rec<Adjustment>(theirs).id = 4;
+            const bool changed = theirs.get(0) == 0 && (rec<Adjustment>(theirs).hours = Dec(44), theirs.put() == 0);
+            self.signalParent(changed ? 'c' : 'x');
+        },
+        testing::Child::Station::Thread);
+    EXPECT_EQ(writer.waitForChild(), 'c');
+    ASSERT_EQ(commitTransaction(), 0);
+    postings.close();
+}
+
 }  // namespace
 }  // namespace rv::storage
 
