@@ -6,6 +6,7 @@
 // A build that fails on a row, or that the user stops, says so and leaves GlobalResponse 2: the
 // window then prints no breakdown, since a part of a basis would print as if it were whole.
 
+#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -96,7 +97,9 @@ void DANN_HJP1() {
         rvint::STANDARDWARNING(35, "TRAKART");
         failed = true;
     };
-    rvforms::BatchAdd rows(HjpRapp1, 1000);
+    // One transaction for the run, its rows written many to an INSERT: a failed write leaves no
+    // part of a basis.
+    rvforms::BatchAdd rows(HjpRapp1, INT_MAX, rvforms::BatchWrite::Queued);
     auto tell = [&](int rc) {
         rv::ui::message(" Feil ved skriv av hjelpefil kode : " + std::to_string(rc));
         failed = true;
