@@ -1409,9 +1409,18 @@ int Table::addQueued() {
     if (queuedScratch_.size() < static_cast<size_t>(full)) queuedScratch_.resize(full);
     const std::vector<std::string> noMemos;
     size_t done = 0;
+    // A failed INSERT: what the ones before it added stays added, the rest stays queued.
+    const auto failed = [&] {
+        queuedImages_.erase(0, done * def_.recordSize);
+        if (!queuedMemos_.empty()) queuedMemos_.erase(queuedMemos_.begin(), queuedMemos_.begin() + static_cast<std::ptrdiff_t>(done));
+        queued_ -= done;
+        current_ = {};
+        ++*writes_;
+        return errorCode();
+    };
     while (done < queued_) {
         const int rows = static_cast<int>(std::min<size_t>(full, queued_ - done));
-        std::unique_ptr<Statement> part;
+        std::unique_ptr<Statement> part;  // the INSERT of the last rows, fewer than a full one
         if (rows == full && !queuedInsert_) {
             const std::string sql = queuedInsertSql(rows);
             queuedInsert_ = db_->takeStatement(sql);
@@ -1421,9 +1430,9 @@ int Table::addQueued() {
         }
         Statement& s = rows == full ? *queuedInsert_ : *part;
         if (!s.ok()) {
-            const int rc = db_->fail(s.prepareResult(), openName_);
+            db_->fail(s.prepareResult(), openName_);
             if (rows == full) queuedInsert_.reset();
-            return rc;
+            return failed();
         }
         int next = 1;
         for (int r = 0; r < rows; ++r) {
@@ -1438,13 +1447,7 @@ int Table::addQueued() {
             s.reset();
             db_->fail(rc, openName_);
             if (errorCode() == err::DuplicateKey) noteDuplicateKey(message);
-            // What was added stays added; the rest stays queued.
-            queuedImages_.erase(0, done * def_.recordSize);
-            if (!queuedMemos_.empty()) queuedMemos_.erase(queuedMemos_.begin(), queuedMemos_.begin() + done);
-            queued_ -= done;
-            current_ = {};
-            ++*writes_;
-            return errorCode();
+            return failed();
         }
         s.reset();
         done += rows;
