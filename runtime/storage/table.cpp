@@ -1373,8 +1373,8 @@ int Table::queueAdd() {
 }
 
 void Table::dropQueued() {
-    queuedImages_.clear();
-    queuedMemos_.clear();
+    std::string().swap(queuedImages_);  // its memory too: the table lives as long as its thread
+    std::vector<std::vector<std::string>>().swap(queuedMemos_);
     queued_ = 0;
 }
 
