@@ -193,6 +193,12 @@ int FileManager::tryInsert() {
     return table_.add();
 }
 
+int FileManager::tryQueueInsert() {
+    if (int rc = usable()) return rc;
+    if (validateRecord(true) != 0) return kInvalidField;
+    return table_.queueAdd();
+}
+
 int FileManager::insert() {
     const int rc = tryInsert();
     if (rc != 0 && rc != kInvalidField && rc != rv::err::FileNotOpen) reportWriteError(rc);

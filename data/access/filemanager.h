@@ -86,6 +86,10 @@ public:
     // report only the field rules and leave the error to the caller.
     int insert();
     int tryInsert();
+    // tryInsert() of a run that fills a table with many new records: the record validated and kept
+    // for the table's next addQueued() (storage's Table::queueAdd), which writes them many to an
+    // INSERT; the write's error comes from that call.
+    int tryQueueInsert();
     int update();
     int tryUpdate();
     int erase();

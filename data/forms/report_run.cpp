@@ -137,6 +137,7 @@ bool eachOf(rv::storage::TableRef table, int key, const char* name, const std::f
 }
 
 BatchAdd::~BatchAdd() {
+    if (write_ == BatchWrite::Queued) table_.table().dropQueued();
     if (open_) rv::storage::rollbackTransaction();
 }
 
@@ -146,13 +147,30 @@ int (*rowAdd)() = nullptr;
 
 void setBatchRowAdd(int (*add)()) { rowAdd = add; }
 
+int BatchAdd::writeQueued() {
+    rv::storage::Table& t = table_.table();
+    if (write_ != BatchWrite::Queued || t.queuedAdds() == 0) return 0;
+    const int rc = t.addQueued();
+    if (rc) t.dropQueued();
+    return rc;
+}
+
 int BatchAdd::add() {
     if (!open_) {
         rv::storage::Table* t = &table_.table();
         if (int rc = rv::storage::beginTransaction({t})) return rc;
         open_ = true;
     }
-    if (int rc = rowAdd ? rowAdd() : table_.add()) return rc;
+    if (rowAdd) {
+        if (int rc = rowAdd()) return rc;
+    } else if (write_ == BatchWrite::Queued) {
+        rv::storage::Table& t = table_.table();
+        if (int rc = t.queueAdd()) return rc;
+        if (t.queuedAdds() >= static_cast<size_t>(kQueuedRows))
+            if (int rc = writeQueued()) return rc;
+    } else if (int rc = table_.add()) {
+        return rc;
+    }
     return ++pending_ >= batch_ ? flush() : 0;
 }
 
@@ -160,8 +178,12 @@ int BatchAdd::flush() {
     if (!open_) return 0;
     open_ = false;
     pending_ = 0;
-    if (int rc = rv::storage::commitTransaction()) {
+    int rc = writeQueued();
+    if (rc == 0) rc = rv::storage::commitTransaction();
+    if (rc) {
+        const rv::ErrorState kept = rv::errorState();  // the write's, not the rollback's
         rv::storage::rollbackTransaction();
+        rv::restoreErrorState(kept);
         return rc;
     }
     return 0;

@@ -130,6 +130,14 @@ rv::report::RunResult runReport(rv::report::Report& report, const ReportRun& run
 // For tests: what adds a batch's row in place of the table's own add (nullptr: back to it).
 void setBatchRowAdd(int (*add)());
 
+// How a BatchAdd writes its rows. EachRow: each add() adds its row at once (Table::add), so that a
+// row its unique key refused is the caller's to judge. Queued: add() keeps the row and the batch
+// writes them as INSERTs of many rows (Table::queueAdd, addQueued), kQueuedRows at a time, inside
+// the batch's transaction: a write error (a refused key among them) comes from the add() that
+// wrote them or from flush(), and fails the batch. For a work table the run fills anew, whose
+// rows none refuses (numbered within the run).
+enum class BatchWrite { EachRow, Queued };
+
 // Rows added to a table (open) in batches of `batch` a transaction: a run's helper table in a
 // database of its own, so no writer of the data folder waits for it. add() and flush() give 0 or
 // the error; a failed add leaves the batch open (a row its unique key refused is the caller's to
@@ -137,7 +145,9 @@ void setBatchRowAdd(int (*add)());
 // the end.
 class BatchAdd {
 public:
-    explicit BatchAdd(rv::storage::TableRef table, int batch = 100) : table_(table), batch_(batch) {}
+    static constexpr int kQueuedRows = 5000;
+    explicit BatchAdd(rv::storage::TableRef table, int batch = 100, BatchWrite write = BatchWrite::EachRow)
+        : table_(table), batch_(batch), write_(write) {}
     ~BatchAdd();
     BatchAdd(const BatchAdd&) = delete;
     BatchAdd& operator=(const BatchAdd&) = delete;
@@ -146,8 +156,10 @@ public:
     int flush();
 
 private:
+    int writeQueued();
     rv::storage::TableRef table_;
     int batch_;
+    BatchWrite write_;
     int pending_ = 0;
     bool open_ = false;
 };

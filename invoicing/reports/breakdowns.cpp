@@ -6,6 +6,7 @@
 // A build that fails on a row, or that the user stops, says so and leaves GlobalResponse 2: the
 // window then prints no breakdown, since a part of a basis would print as if it were whole.
 
+#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -36,14 +37,10 @@ using rv::report::Report;
 
 namespace {
 
-// One basis row from the transaction in TRA, numbered `id`; its activity read as a report's
-// related row.
+// One basis row from the transaction in TRA, numbered `id`, with its first adjustment in UTJ (the
+// walk's join: cleared when it has none); its activity read as a report's related row.
 void fillRow(int64_t id) {
-    Utjevn.clearRecord();
-    UTJ.TRAREF = TRA.ID;
-    Utjevn.setFrom(Utjevn_Fields::Key_Ref);
-    const bool adjusted = Utjevn.next() == 0 && UTJ.TRAREF == TRA.ID;
-    const Dec adjustment = adjusted ? UTJ.ANTALL.value() : Dec();
+    const Dec adjustment = UTJ.TRAREF == TRA.ID ? UTJ.ANTALL.value() : Dec();
     static const rvforms::RelatedRow kActivity{ARTKART, ARTKART_Fields::ARTNR_KEY, [] { ART.ARTSNR = static_cast<int32_t>(TRA.TRAARBART); }};
     const bool activity = rvforms::readRelated(kActivity);
 
@@ -76,8 +73,11 @@ void DANN_HJP1() {
     if (!use.ok()) return;
     HjpRapp1.empty();
 
+    // Each transaction's first adjustment (by Key_Ref, in row order among its own) comes with it in
+    // the walk's reads.
     rv::storage::View view(TRAKART.table());
     view.order(TRAKART_Fields::Key_FaNr)
+        .join(Utjevn.table(), Utjevn_Fields::Key_Ref, {{0, &TRAKART.table(), TRAKART.table().def().fieldIndex("ID")}})
         .where("\"TRAFANR\" >= ? AND \"TRAFANR\" <= ?", {static_cast<int64_t>(s.FraFakt), static_cast<int64_t>(s.TilFakt)});
     bool opened = false, failed = false;
     int64_t id = 0;
@@ -96,7 +96,9 @@ void DANN_HJP1() {
         rvint::STANDARDWARNING(35, "TRAKART");
         failed = true;
     };
-    rvforms::BatchAdd rows(HjpRapp1, 1000);
+    // One transaction for the run, its rows written many to an INSERT: a failed write leaves no
+    // part of a basis.
+    rvforms::BatchAdd rows(HjpRapp1, INT_MAX, rvforms::BatchWrite::Queued);
     auto tell = [&](int rc) {
         rv::ui::message(" Feil ved skriv av hjelpefil kode : " + std::to_string(rc));
         failed = true;

@@ -22,6 +22,10 @@ namespace sk = rvlookup::syskey;
 
 namespace {
 
+// The basis's rows are kept and written this many at a time, many to an INSERT, inside the build's
+// one transaction.
+constexpr int64_t kQueuedRows = 5000;
+
 std::mutex liveGuard;
 std::vector<std::weak_ptr<Basis>> live;
 
@@ -191,10 +195,13 @@ BasisPtr DannRappGrunnlag(const Selection& s) {
                     HJPO1.OST_SORT = OST.SORT;
                 }
                 HJPO1.ID = ++written;
-                if ((rc = out.tryInsert()) != 0) break;
+                if ((rc = out.tryQueueInsert()) != 0) break;
+                if (written % kQueuedRows == 0 && (rc = t.addQueued()) != 0) break;
                 if (written % 500 == 0) w.display();
             }
         }
+        if (rc == 0 && t.queuedAdds() > 0) rc = t.addQueued();
+        t.dropQueued();
         line = "Forbereder rapport. Vent litt...";
         w.display();
         if (rv::storage::inTransaction()) {

@@ -431,6 +431,9 @@ int Table::close() {
     claimedTo_ = 0;
     keepStatements(db_, statements_);
     keepStatements(db_, filtered_);
+    if (db_ && queuedInsert_) db_->keepStatement(std::move(queuedInsert_));
+    queuedInsert_.reset();
+    dropQueued();
     partialPuts_.clear();
     kept_.reset();
     filter_.clear();
@@ -1368,6 +1371,103 @@ int Table::add() {
     s.reset();
     current_ = {s.insertedId(), 1};
     ++*writes_;
+    return succeeded();
+}
+
+// ---- adds in bulk ----
+
+int Table::queueAdd() {
+    if (odbc_ || file_) return failWith(err::UnsupportedDriverFunction, def_.label);
+    if (int rc = requireWritable()) return rc;
+    queuedImages_.append(reinterpret_cast<const char*>(record_.get()), def_.recordSize);
+    if (!def_.memos.empty()) queuedMemos_.push_back(memos_);
+    ++queued_;
+    return succeeded();
+}
+
+void Table::dropQueued() {
+    std::string().swap(queuedImages_);  // its memory too: the table lives as long as its thread
+    std::vector<std::vector<std::string>>().swap(queuedMemos_);
+    queued_ = 0;
+}
+
+// As many rows as the engine binds parameters for, kQueuedRowsPerInsert at most.
+int Table::queuedRowsPerInsert() const {
+    const int perRow = static_cast<int>(def_.fields.size() + def_.memos.size() + def_.keys.size());
+    const int limit = db_->pg() ? 65535 : sqlite3_limit(db_->handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    return std::clamp(limit / std::max(perRow, 1), 1, kQueuedRowsPerInsert);
+}
+
+// The INSERT of `rows` records, each as add() writes one. Its parameters are plain '?': SQLite
+// looks a numbered one up among those named before it, which grows with the square of the rows.
+// No DO NOTHING on a server: a refused row fails the INSERT (under the engine's savepoint inside a
+// transaction) with the server's own error naming the key.
+std::string Table::queuedInsertSql(int rows) const {
+    std::string names = "\"$ver\"", row = "(1";
+    for (const auto& f : def_.fields) names += ',' + quoteIdentifier(f.name), row += ",?";
+    for (const auto& m : def_.memos) names += ',' + quoteIdentifier(m.name), row += ",?";
+    for (const auto& k : def_.keys) names += ',' + keyColumn(k), row += ",?";
+    row += ')';
+    std::string sql = "INSERT INTO " + quoteIdentifier(table_) + '(' + names + ") VALUES";
+    sql.reserve(sql.size() + rows * (row.size() + 1));
+    for (int r = 0; r < rows; ++r) sql += (r ? "," : "") + row;
+    return sql;
+}
+
+int Table::addQueued() {
+    if (odbc_ || file_) return failWith(err::UnsupportedDriverFunction, def_.label);
+    if (int rc = requireWritable()) return rc;
+    duplicateKey_.clear();
+    const int full = queuedRowsPerInsert();
+    if (queuedScratch_.size() < static_cast<size_t>(full)) queuedScratch_.resize(full);
+    const std::vector<std::string> noMemos;
+    size_t done = 0;
+    // A failed INSERT: what the ones before it added stays added, the rest stays queued.
+    const auto failed = [&] {
+        queuedImages_.erase(0, done * def_.recordSize);
+        if (!queuedMemos_.empty()) queuedMemos_.erase(queuedMemos_.begin(), queuedMemos_.begin() + static_cast<std::ptrdiff_t>(done));
+        queued_ -= done;
+        current_ = {};
+        ++*writes_;
+        return errorCode();
+    };
+    while (done < queued_) {
+        const int rows = static_cast<int>(std::min<size_t>(full, queued_ - done));
+        std::unique_ptr<Statement> part;  // the INSERT of the last rows, fewer than a full one
+        if (rows == full && !queuedInsert_) {
+            const std::string sql = queuedInsertSql(rows);
+            queuedInsert_ = db_->takeStatement(sql);
+            if (!queuedInsert_) queuedInsert_ = std::make_unique<Statement>(*db_, sql);
+        } else if (rows < full) {
+            part = std::make_unique<Statement>(*db_, queuedInsertSql(rows));
+        }
+        Statement& s = rows == full ? *queuedInsert_ : *part;
+        if (!s.ok()) {
+            db_->fail(s.prepareResult(), openName_);
+            if (rows == full) queuedInsert_.reset();
+            return failed();
+        }
+        int next = 1;
+        for (int r = 0; r < rows; ++r) {
+            const auto* image = reinterpret_cast<const unsigned char*>(queuedImages_.data()) + (done + r) * def_.recordSize;
+            const std::vector<std::string>& memos = def_.memos.empty() ? noMemos : queuedMemos_[done + r];
+            next = bindRecord(s, next, def_, image, memos, queuedScratch_[r]);
+            next = bindKeys(s, next, def_, image, queuedScratch_[r]);
+        }
+        const int rc = s.step();
+        if (rc != kDone) {
+            std::string message = db_->errorMessage();
+            s.reset();
+            db_->fail(rc, openName_);
+            if (errorCode() == err::DuplicateKey) noteDuplicateKey(message);
+            return failed();
+        }
+        s.reset();
+        done += rows;
+        ++*writes_;
+    }
+    dropQueued();
+    current_ = {};
     return succeeded();
 }
 

@@ -217,6 +217,22 @@ public:
     // at once. Another's write of the record is no hold: the write waits for it (the engine's
     // bounded wait, then 32) and then finds the record changed (89).
     int add();
+    // Adds in bulk, for a table that one run fills with many new records (a report's work table):
+    // queueAdd() keeps the buffer's record and memos as add() would write them, for the next
+    // addQueued(), which adds every record kept in the order kept (their row ids rising in that
+    // order) as INSERTs of many rows each (kQueuedRowsPerInsert, fewer when the record has many
+    // columns), on either engine, and forgets them. addQueued() gives 0 or the error of the first
+    // INSERT that failed: 40 (duplicateKey() names the key) when a unique key refuses one of its
+    // rows, whether a record stored already or another of the queue holds the value, and none of
+    // that INSERT's rows is added; the INSERTs before it stay, so that a caller that wants all or
+    // none adds inside a transaction and rolls it back. The records then stay queued. Afterwards
+    // there is no current record. Close and dropQueued() forget what is queued. Keyed tables only
+    // (80 for line, binary and outside tables).
+    static constexpr int kQueuedRowsPerInsert = 100;
+    int queueAdd();
+    int addQueued();
+    size_t queuedAdds() const { return queued_; }
+    void dropQueued();
     int put();
     // put() of only the named fields (indexes into the definition's fields) and the keys made of
     // them: the rest of the record stays as stored, whatever the buffer holds. The same checks and
@@ -372,6 +388,15 @@ private:
     int holdFd_ = -1;
     bool keepsBytes_ = false;  // rows written in the transaction stay locked until it ends
     int64_t claimedTo_ = 0;    // the last row the transaction's claims reach, 0 none (claimRow)
+    // queueAdd's records: their images one after the other, their memos (when the table has any)
+    // by record; the INSERT of a full batch of them and each row's bound texts.
+    std::string queuedImages_;
+    std::vector<std::vector<std::string>> queuedMemos_;
+    size_t queued_ = 0;
+    std::unique_ptr<Statement> queuedInsert_;
+    std::vector<std::vector<std::string>> queuedScratch_;
+    int queuedRowsPerInsert() const;
+    std::string queuedInsertSql(int rows) const;
     std::unique_ptr<FileDriver> file_;  // for a line or binary file, from construction on
     std::unique_ptr<OdbcDriver> odbc_;  // for an outside table, from construction on
 };

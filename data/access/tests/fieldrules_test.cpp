@@ -103,30 +103,38 @@ TEST(FieldRules, ANewRecordStartsWithItsInitialValues) {
     });
 }
 
+// Through an alias too, and whether the record is written at once (insert) or kept for the
+// table's INSERT of many (tryQueueInsert, then addQueued): the rule refuses it before anything
+// is kept.
 TEST(FieldRules, AnInsertThroughAnAliasObeysTheBaseTablesRule) {
-    for (const TableRef& t : {Objekt, Objekt_Vis}) {
-        SCOPED_TRACE(t.def().label);
-        DataFolder data;
-        std::vector<int> results;
-        auto shown = runWithLayer([&] {
-            FileManager& f = fm(t);
-            ASSERT_EQ(f.open(), 0);
-            const auto& person = t.def().fields[t.def().fieldIndex("PERSON")];
-            const auto& id = t.def().fields[t.def().fieldIndex("ID")];
-            for (const char* code : {"", "M"}) {
-                f.primeRecord();
-                rvint::setWholeNumber(id, f.buffer(), 5);
-                std::memcpy(f.buffer() + person.offset, code, std::strlen(code));
-                results.push_back(f.insert());
-            }
-            f.close();
-        });
-        EXPECT_EQ(results, (std::vector<int>{kInvalidField, 0}));
-        EXPECT_EQ(shown, (std::vector<Shown>{{"Value Error", "The value of Juridisk person/Mann/Kvinne must be in the "
-                                                             "list : 'Juridisk person','Kvinne','Mann'."}}));
-        EXPECT_EQ(count(Objekt, "PERSON = ?", {std::string("M")}), 1);
-        EXPECT_EQ(count(Objekt), 1);
-    }
+    for (const bool queued : {false, true})
+        for (const TableRef& t : {Objekt, Objekt_Vis}) {
+            SCOPED_TRACE(std::string(t.def().label) + (queued ? " queued" : ""));
+            DataFolder data;
+            std::vector<int> results;
+            auto shown = runWithLayer([&] {
+                FileManager& f = fm(t);
+                ASSERT_EQ(f.open(), 0);
+                const auto& person = t.def().fields[t.def().fieldIndex("PERSON")];
+                const auto& id = t.def().fields[t.def().fieldIndex("ID")];
+                for (const char* code : {"", "M"}) {
+                    f.primeRecord();
+                    rvint::setWholeNumber(id, f.buffer(), 5);
+                    std::memcpy(f.buffer() + person.offset, code, std::strlen(code));
+                    results.push_back(queued ? f.tryQueueInsert() : f.insert());
+                }
+                if (queued) {
+                    EXPECT_EQ(f.table().queuedAdds(), 1u);
+                    EXPECT_EQ(f.table().addQueued(), 0);
+                }
+                f.close();
+            });
+            EXPECT_EQ(results, (std::vector<int>{kInvalidField, 0}));
+            EXPECT_EQ(shown, (std::vector<Shown>{{"Value Error", "The value of Juridisk person/Mann/Kvinne must be in the "
+                                                                 "list : 'Juridisk person','Kvinne','Mann'."}}));
+            EXPECT_EQ(count(Objekt, "PERSON = ?", {std::string("M")}), 1);
+            EXPECT_EQ(count(Objekt), 1);
+        }
 }
 
 }  // namespace

@@ -85,6 +85,11 @@ protected:
             UTJ.TRAREF = 1;
             UTJ.ANTALL = dec("1.50");
         });
+        addRow(Utjevn, [] {  // a second adjustment of the transaction: only its first counts
+            UTJ.ID = 2;
+            UTJ.TRAREF = 1;
+            UTJ.ANTALL = dec("9.00");
+        });
         addRow(TRANTEXT, [] {
             TTX.TRAID = 1;
             TTX.TEKST = "Gjennomgang av bilag";

@@ -75,7 +75,7 @@ bool buildFrom(rv::storage::TableRef table, rv::Decimal<15, 0>& idField, const S
     v.order(TRAKART_Fields::KAT_KEY);
     bool started = false;
     int64_t id = 0;
-    rvforms::BatchAdd rows(table, INT_MAX);
+    rvforms::BatchAdd rows(table, INT_MAX, rvforms::BatchWrite::Queued);
     kit::BuildStep step;
     step.read = [&]() -> int {
         if (int f = rv::faultAt(faultPoint)) return f;

@@ -1,5 +1,6 @@
 #include "reports/rvrap/personnel/comparison.h"
 
+#include <climits>
 #include <string>
 
 #include "data/integrity/messages.h"
@@ -55,7 +56,7 @@ void DANN_HJPRAPP6() {
     bool started = false;
     int readError = 0;
     int64_t id = 0;
-    rvforms::BatchAdd rows(HjpRapp6, 1000);
+    rvforms::BatchAdd rows(HjpRapp6, INT_MAX, rvforms::BatchWrite::Queued);  // one transaction, many rows an INSERT
     const auto lines = [&](const Interval& in) -> int {
         rv::storage::View v(TRAKART.table());
         TRAKART.clearRecord();

@@ -1,5 +1,6 @@
 #include "reports/rvrap/personnel/hours_cost.h"
 
+#include <climits>
 #include <string>
 
 #include "data/integrity/messages.h"
@@ -50,7 +51,7 @@ Basis build(const Selection& s) {
     bool opened = false;
     Basis basis = Basis::Whole;
     int64_t id = 0;
-    rvforms::BatchAdd rows(TMP_TRA, 500);
+    rvforms::BatchAdd rows(TMP_TRA, INT_MAX, rvforms::BatchWrite::Queued);  // one transaction, many rows an INSERT
     rv::report::RecordFeed feed;
     feed.read = [&]() -> int {
         if (basis != Basis::Whole) return rv::err::RecordNotAvailable;

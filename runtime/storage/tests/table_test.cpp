@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/base/collation.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/text.h"
 #include "runtime/storage/bytes.h"
@@ -272,6 +273,88 @@ TEST_F(TableTest, RecordsRoundTripExactly) {
     rec<Customer>(t).number = 8;
     EXPECT_EQ(t.get(NrKey), err::RecordNotFound);
     EXPECT_EQ(t.records(), 1);
+}
+
+// Records queued and added in bulk: 237 of them are three INSERTs (100, 100, 37 rows), read back
+// in the order queued with every field, memo and key as add() writes them.
+TEST_F(TableTest, QueuedAddsAreWrittenManyAnInsertInTheOrderQueued) {
+    Table& t = openCustomers();
+    constexpr int kRows = 2 * Table::kQueuedRowsPerInsert + 37;
+    const auto nameOfRow = [](int i) { return (i % 2 ? std::string("Ærlig ") : std::string("bø ")) + std::to_string(i % 7); };
+    const auto amountOfRow = [](int i) { return Dec::fromUnits(i * 1001 - 50000, 2); };
+    for (int i = 1; i <= kRows; ++i) {
+        t.clearRecord();
+        auto& c = rec<Customer>(t);
+        c.number = 1000 - i;  // falling: the row order is not the number's
+        c.name = nameOfRow(i);
+        c.amount = amountOfRow(i);
+        c.date = 70000 + i % 5;
+        t.memo(0) = i % 3 ? utf8ToAnsi("Notat " + std::to_string(i) + " – på linje") : std::string();
+        ASSERT_EQ(t.queueAdd(), 0);
+    }
+    EXPECT_EQ(t.queuedAdds(), static_cast<size_t>(kRows));
+    EXPECT_EQ(t.records(), 0);  // nothing written yet
+    EXPECT_EQ(statementsOf([&] { EXPECT_EQ(t.addQueued(), 0); }), 3u);
+    EXPECT_EQ(t.queuedAdds(), 0u);
+    EXPECT_EQ(t.put(), err::RecordNotAvailable);  // no current record
+    EXPECT_EQ(t.records(), kRows);
+
+    int i = 0;
+    int64_t lastRow = 0;
+    ASSERT_EQ(t.set(kRecordOrder), 0);
+    while (t.next() == 0) {
+        ++i;
+        const Customer& c = rec<Customer>(t);
+        EXPECT_GT(t.rowId(), lastRow);
+        lastRow = t.rowId();
+        EXPECT_EQ(c.number, 1000 - i);
+        EXPECT_EQ(c.name.clip(), nameOfRow(i));
+        EXPECT_EQ(c.amount, amountOfRow(i));
+        EXPECT_EQ(c.date, 70000 + i % 5);
+        EXPECT_EQ(ansiToUtf8(t.memo(0)), i % 3 ? "Notat " + std::to_string(i) + " – på linje" : "");
+    }
+    EXPECT_EQ(i, kRows);
+    // The keys: a get by the unique number, the names' NOCASE order, the falling dates.
+    t.clearRecord();
+    rec<Customer>(t).number = 1000 - 150;
+    ASSERT_EQ(t.get(NrKey), 0);
+    EXPECT_EQ(nameOf(t), nameOfRow(150));
+    const auto names = walk(t, NavnKey, true, nameOf);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return collateUtf8(a, b, true) < 0;
+    }));
+    // Dates falling, numbers rising: date 70004 first, and of it the last queued (234th), numbered lowest.
+    EXPECT_EQ(walk(t, DatoKey, true, numberOf).front(), std::to_string(1000 - 234));
+}
+
+// A queued record that a unique key refuses fails its INSERT (none of its rows added, they stay
+// queued with those after it), whether a stored record or another queued one holds the value; the
+// INSERT before it stays until the transaction is rolled back.
+TEST_F(TableTest, QueuedAddsThatAUniqueKeyRefusesAddNoneOfTheirInsert) {
+    Table& t = openCustomers();
+    ASSERT_EQ(addCustomer(t, 5000, "Lagret"), 0);
+    const struct {
+        const char* what;
+        int number;  // of the 120th record queued, the others numbered 1 to 150
+    } cases[] = {{"a stored record's number", 5000}, {"another queued record's number", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(beginTransaction({&t}), 0);
+        for (int i = 1; i <= 150; ++i) {
+            t.clearRecord();
+            rec<Customer>(t).number = i == 120 ? c.number : i;
+            rec<Customer>(t).name = "Kø";
+            ASSERT_EQ(t.queueAdd(), 0);
+        }
+        EXPECT_EQ(t.addQueued(), err::DuplicateKey);
+        EXPECT_EQ(t.duplicateKey(), "KUN:NR_KEY");
+        EXPECT_EQ(t.queuedAdds(), 50u);
+        EXPECT_EQ(t.records(), 1 + Table::kQueuedRowsPerInsert);
+        EXPECT_EQ(rollbackTransaction(), 0);
+        t.dropQueued();
+        EXPECT_EQ(t.queuedAdds(), 0u);
+        EXPECT_EQ(t.records(), 1);
+    }
 }
 
 // Every byte of the code page in every place of a text field (and a field of letters that are two
