@@ -14,9 +14,9 @@ namespace rv::report::detail {
 // font's engine anew is most of a short measure), its line height and the advance of each word
 // measured, so that a line's width is its words' and blanks' advances added up, without shaping
 // the line. The advances are Qt's own (whole 64ths of a point), so the sums are exact: a text's
-// lines are those of measuring each line whole, as long as nothing in the text joins a word with
-// its blanks (a control character, a combining mark, a format character or right-to-left text):
-// such a text is measured line by line.
+// lines are those of measuring each line whole, as long as nothing in a paragraph of it may join a
+// word with its blanks (a control character, a combining mark, a format character or right-to-left
+// text): such a paragraph is measured a line at a time.
 class TextMeasure {
 public:
     // keepWords false: every line measured whole, nothing kept but the fonts' metrics.

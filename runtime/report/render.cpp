@@ -169,6 +169,8 @@ namespace {
 bool additive(QStringView text) {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
+        // Latin letters, digits and signs up to the combining accents, but the soft hyphen.
+        if ((u >= 0x20 && u < 0x7f) || (u >= 0xa0 && u < 0x300 && u != 0xad)) continue;
         if (u < 0x20 || (u >= 0x7f && u < 0xa0) || c.isSurrogate() || c.isMark()) return false;
         switch (c.category()) {
             case QChar::Other_Format:
@@ -264,10 +266,10 @@ std::vector<std::string> TextMeasure::wrap(const Font& font, int width, std::str
     std::vector<std::string> lines;
     QString all = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     all.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    // Kept words: a line's width is its words' and blanks' added up; else each line measured whole.
-    const bool sums = keepWords_ && additive(all);
-    auto measured = [&](QStringView s) { return sums ? f.word(s) : f.advance(s); };
     for (const QStringView para : QStringView(all).split(QLatin1Char('\n'))) {
+        // Kept words: a line's width is its words' and blanks' added up; else each line measured whole.
+        const bool sums = keepWords_ && additive(para);
+        auto measured = [&](QStringView s) { return sums ? f.word(s) : f.advance(s); };
         QString line;
         qreal lineWidth = 0;
         auto flush = [&] {
