@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -186,52 +189,168 @@ bool writePng(const Document& doc, int pageIndex, const std::string& path, int d
 
 namespace detail {
 
-int lineHeight(const Font& font) {
-    // Asked for every multiline field of every record printed, and Qt finds a font's engine anew for
-    // each metrics object: kept per font for the thread (a report has a few).
-    thread_local std::vector<std::pair<Font, int>> known;
-    for (const auto& [f, height] : known)
-        if (f == font) return height;
-    QFontMetricsF fm(qtFont(font), &measureDevice());
-    const int height = static_cast<int>(std::ceil(fm.lineSpacing()));
-    known.emplace_back(font, height);
-    return height;
+namespace {
+
+// Whether the text's width is the sum of its words' and blanks' widths: nothing in it shapes
+// together with what stands beside it across a blank, nor breaks a line, nor moves to a tab stop.
+bool additive(QStringView text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        // Latin letters, digits and signs up to the combining accents, but the soft hyphen.
+        if ((u >= 0x20 && u < 0x7f) || (u >= 0xa0 && u < 0x300 && u != 0xad)) continue;
+        if (u < 0x20 || (u >= 0x7f && u < 0xa0) || c.isSurrogate() || c.isMark()) return false;
+        switch (c.category()) {
+            case QChar::Other_Format:
+            case QChar::Separator_Line:
+            case QChar::Separator_Paragraph: return false;
+            default: break;
+        }
+        switch (c.direction()) {
+            case QChar::DirR:
+            case QChar::DirAL:
+            case QChar::DirRLE:
+            case QChar::DirRLO:
+            case QChar::DirRLI:
+            case QChar::DirLRE:
+            case QChar::DirLRO:
+            case QChar::DirLRI:
+            case QChar::DirFSI:
+            case QChar::DirPDF:
+            case QChar::DirPDI: return false;
+            default: break;
+        }
+    }
+    return true;
 }
 
-std::vector<std::string> wrapText(const Font& font, int width, std::string_view text) {
-    QFontMetricsF fm(qtFont(font), &measureDevice());
-    std::vector<std::string> lines;
+bool sameMetrics(const Font& a, const Font& b) {
+    return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline &&
+           a.strikeOut == b.strikeOut && a.name == b.name;
+}
+
+struct ViewHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view s) const { return std::hash<std::u16string_view>{}(s); }
+};
+
+// Words kept per font before the font's words start over (a report of many distinct words).
+constexpr size_t kWordsKept = 100000;
+
+std::u16string_view view(QStringView s) { return {reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size())}; }
+
+}  // namespace
+
+struct TextMeasure::Face {
+    explicit Face(const Font& f) : font(f), metrics(qtFont(f), &measureDevice()) {
+        height = static_cast<int>(std::ceil(metrics.lineSpacing()));
+        blank = metrics.horizontalAdvance(QLatin1Char(' '));
+    }
+    qreal advance(QStringView s) const { return metrics.horizontalAdvance(s.toString()); }
+    // A word's advance, measured once.
+    qreal word(QStringView w) {
+        if (auto it = words.find(view(w)); it != words.end()) return it->second;
+        if (words.size() >= kWordsKept) words.clear();
+        const qreal a = advance(w);
+        words.emplace(std::u16string(view(w)), a);
+        return a;
+    }
+
+    Font font;
+    QFontMetricsF metrics;
+    int height = 0;
+    qreal blank = 0;
+    std::unordered_map<std::u16string, qreal, ViewHash, std::equal_to<>> words;
+};
+
+TextMeasure::TextMeasure(bool keepWords) : keepWords_(keepWords) {}
+TextMeasure::~TextMeasure() = default;
+
+TextMeasure::Face& TextMeasure::face(const Font& font) {
+    if (last_ && sameMetrics(last_->font, font)) return *last_;
+    for (const auto& f : faces_)
+        if (sameMetrics(f->font, font)) return *(last_ = f.get());
+    return *(last_ = faces_.emplace_back(std::make_unique<Face>(font)).get());
+}
+
+int TextMeasure::lineHeight(const Font& font) { return face(font).height; }
+
+double TextMeasure::width(const Font& font, std::string_view text) {
+    Face& f = face(font);
     const QString all = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    const QStringList paragraphs = QString(all).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
-    for (const QString& para : paragraphs) {
+    if (!keepWords_ || !additive(all)) return f.advance(all);
+    qreal sum = 0;
+    bool first = true;
+    for (const QStringView word : QStringView(all).split(QLatin1Char(' '))) {
+        if (!first) sum += f.blank;
+        first = false;
+        if (!word.isEmpty()) sum += f.word(word);
+    }
+    return sum;
+}
+
+std::vector<std::string> TextMeasure::wrap(const Font& font, int width, std::string_view text) {
+    Face& f = face(font);
+    std::vector<std::string> lines;
+    QString all = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    all.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    for (const QStringView para : QStringView(all).split(QLatin1Char('\n'))) {
+        // Kept words: a line's width is its words' and blanks' added up; else each line measured whole.
+        const bool sums = keepWords_ && additive(para);
+        auto measured = [&](QStringView s) { return sums ? f.word(s) : f.advance(s); };
         QString line;
+        qreal lineWidth = 0;
         auto flush = [&] {
             while (line.endsWith(QLatin1Char(' '))) line.chop(1);
             lines.push_back(line.toStdString());
             line.clear();
+            lineWidth = 0;
         };
-        for (const QString& word : para.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-            if (fm.horizontalAdvance(candidate) <= width) {
-                line = candidate;
+        for (const QStringView word : para.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            qreal candidate;
+            if (sums) candidate = line.isEmpty() ? f.word(word) : lineWidth + f.blank + f.word(word);
+            else if (line.isEmpty()) candidate = f.advance(word);
+            else {
+                QString whole = line;
+                whole += QLatin1Char(' ');
+                whole += word;
+                candidate = f.advance(whole);
+            }
+            if (candidate <= width) {
+                if (!line.isEmpty()) line += QLatin1Char(' ');
+                line += word;
+                lineWidth = candidate;
                 continue;
             }
             if (!line.isEmpty()) flush();
-            QString rest = word;
-            while (fm.horizontalAdvance(rest) > width && rest.size() > 1) {
+            QStringView rest = word;
+            qreal restWidth = measured(rest);
+            while (restWidth > width && rest.size() > 1) {
                 int n = 1;
-                while (n < rest.size() && fm.horizontalAdvance(rest.left(n + 1)) <= width) ++n;
-                line = rest.left(n);
+                while (n < rest.size() && f.advance(rest.left(n + 1)) <= width) ++n;
+                line = rest.left(n).toString();
                 flush();
                 rest = rest.mid(n);
+                restWidth = measured(rest);
             }
-            line = rest;
+            line = rest.toString();
+            lineWidth = restWidth;
         }
         flush();
     }
     // No empty lines after the text.
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
     return lines;
+}
+
+int lineHeight(const Font& font) {
+    // Asked for every multiline field of every record printed, and Qt finds a font's engine anew for
+    // each metrics object: kept per font for the thread (a report has a few).
+    thread_local TextMeasure known(false);
+    return known.lineHeight(font);
+}
+
+std::vector<std::string> wrapText(const Font& font, int width, std::string_view text) {
+    return TextMeasure(false).wrap(font, width, text);
 }
 
 }  // namespace detail

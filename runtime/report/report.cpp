@@ -272,7 +272,7 @@ struct Report::GroupState {
     bool open = false;
 };
 
-Report::Report(Paper paper, Orientation orientation) {
+Report::Report(Paper paper, Orientation orientation) : measure_(std::make_unique<detail::TextMeasure>()) {
     doc_.paper = paper;
     doc_.orientation = orientation;
     area_ = Rect{0, 0, doc_.pageWidth(), doc_.pageHeight()};
@@ -362,10 +362,10 @@ Report::Laid Report::layOut(const Band& band, int page, const std::vector<Contro
                 item.align = c.align_;
                 item.text = h ? c.shown(*h, page) : c.shown(page);
                 if (c.multiline_ && c.at_.width > 0) {
-                    const int lh = detail::lineHeight(item.font);
+                    const int lh = measure_->lineHeight(item.font);
                     int y = c.at_.y;
                     const int bottom = c.at_.height > 0 ? c.at_.y + c.at_.height : 1 << 30;
-                    for (std::string& text : detail::wrapText(item.font, c.at_.width, item.text)) {
+                    for (std::string& text : measure_->wrap(item.font, c.at_.width, item.text)) {
                         if (y + lh > bottom) break;
                         Item line = item;
                         line.text = std::move(text);

@@ -33,6 +33,9 @@
 
 namespace rv::report {
 
+namespace detail {
+class TextMeasure;
+}
 class Report;
 class Band;
 class Total;
@@ -305,6 +308,7 @@ private:
     std::vector<std::unique_ptr<Total>> totals_;
     std::vector<GroupState> state_;
     std::unique_ptr<Shot> reportFooterSnap_;
+    std::unique_ptr<detail::TextMeasure> measure_;  // the fonts and words measured, kept for the run
     bool pageOpen_ = false, printedAny_ = false;
     int cursor_ = 0;
     bool atTop_ = true;
