@@ -19,6 +19,9 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
+#include <algorithm>
 
 #include "bench/setup_checks.h"
 #include "bench/work_folder.h"
@@ -39,6 +42,7 @@ rvbench::WorkFolder work;
 std::string pristine;
 double oursSeconds = 0, rawSeconds = 0;
 int64_t rowsRead = 0;  // every old table's rows, as the run counted them
+std::vector<std::pair<std::string, double>> times;  // the run's steps and their seconds
 
 int64_t capacity(const st::FieldDef& f) {
     switch (f.type) {
@@ -129,7 +133,20 @@ void Ours(benchmark::State& state) {
         freshCopy();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        const rvconvert::Outcome out = rvconvert::convertFolder(work.path());
+        // Where the time goes: each step the run tells (the backup with its check, each table's
+        // copy, its keys), from when it is told until the next.
+        rvconvert::Steps steps;
+        std::string step;
+        auto since = start;
+        times.clear();
+        steps.progress = [&](const std::string& text, int64_t, int64_t) {
+            if (text == step) return;
+            const auto now = std::chrono::steady_clock::now();
+            if (!step.empty()) times.push_back({step, std::chrono::duration<double>(now - since).count()});
+            step = text, since = now;
+        };
+        const rvconvert::Outcome out = rvconvert::convertFolder(work.path(), steps);
+        times.push_back({step + " (and the finish)", std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count()});
         oursSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (out.code != 0) state.SkipWithError(out.cause.c_str());
         rowsRead = 0;
@@ -187,6 +204,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\nconversion of %d TRAKART records and %d in each other table (%lld rows in all): ours %.2f s, raw INSERT ... SELECT %.2f s, ratio %.1f\n",
                 gRows, gRows / 10, static_cast<long long>(rowsRead), oursSeconds, rawSeconds, rawSeconds > 0 ? oursSeconds / rawSeconds : 0.0);
+    std::sort(times.begin(), times.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (size_t i = 0; i < times.size() && i < 8; ++i) std::printf("  %6.2f s  %s\n", times[i].second, times[i].first.c_str());
     st::closeThreadStorage();
     work.leave();
     return 0;

@@ -149,6 +149,7 @@ int Table::addCarried(Table& source, const std::vector<CarriedField>& fields, in
     // What each field takes, and the rows that would not carry.
     std::vector<int> from(def_.fields.size(), -1);
     std::vector<bool> asIs(def_.fields.size(), false);
+    std::vector<std::string> valueOf(def_.fields.size(), "0");  // what a field is written as (a number's)
     std::string names = "\"$id\",\"$ver\"", values = "ROW_NUMBER() OVER (ORDER BY \"$id\"),1", refused;
     for (const CarriedField& c : fields) {
         if (c.field < 0 || c.field >= static_cast<int>(def_.fields.size()) || c.from < 0 || c.from >= static_cast<int>(src.fields.size()) ||
@@ -158,6 +159,7 @@ int Table::addCarried(Table& source, const std::vector<CarriedField>& fields, in
         if (!carry) return succeeded();
         from[c.field] = c.from;
         asIs[c.field] = carry->asIs;
+        valueOf[c.field] = carry->value;
         names += ',' + quoteIdentifier(def_.fields[c.field].name);
         values += ',' + carry->value;
         if (!carry->refused.empty()) refused += (refused.empty() ? "" : " OR ") + carry->refused;
@@ -167,8 +169,9 @@ int Table::addCarried(Table& source, const std::vector<CarriedField>& fields, in
         const FieldDef& f = def_.fields[numbered];
         if (isTextType(f.type) || f.type == FieldType::Real) return succeeded();
         const i128 m = pow10(f.type == FieldType::Decimal ? f.places : 0);
+        valueOf[numbered] = std::string(m == 1 ? "" : "(") + "ROW_NUMBER() OVER (ORDER BY \"$id\")" + (m == 1 ? "" : " * " + text(m) + ")");
         names += ',' + quoteIdentifier(f.name);
-        values += "," + std::string(m == 1 ? "" : "(") + "ROW_NUMBER() OVER (ORDER BY \"$id\")" + (m == 1 ? "" : " * " + text(m) + ")");
+        values += ',' + valueOf[numbered];
     }
     for (const MemoDef& m : def_.memos) {
         const int o = src.memoIndex(m.name);
@@ -178,13 +181,22 @@ int Table::addCarried(Table& source, const std::vector<CarriedField>& fields, in
     }
     std::vector<size_t> encoded;  // the keys written from the records
     for (size_t k = 0; k < def_.keys.size(); ++k) {
-        const int same = sameKey(def_, def_.keys[k], src, from, asIs);
-        if (same < 0) {
+        const KeyDef& key = def_.keys[k];
+        const int same = sameKey(def_, key, src, from, asIs);
+        std::string value;
+        if (same >= 0) {
+            value = keyColumn(src.keys[static_cast<size_t>(same)]);
+        } else if (isNumberKey(def_, key) && def_.fields[key.parts[0].field].type != FieldType::Real) {
+            // A key of one whole number or DECIMAL is kept as its stored integer (descending: its
+            // complement), which the field's own value gives.
+            const std::string& v = valueOf[key.parts[0].field];
+            value = key.parts[0].descending ? "(-1 - " + v + ")" : v;
+        } else {
             encoded.push_back(k);
             continue;
         }
-        names += ',' + keyColumn(def_.keys[k]);
-        values += ',' + keyColumn(src.keys[static_cast<size_t>(same)]);
+        names += ',' + keyColumn(key);
+        values += ',' + value;
     }
     const std::string t = quoteIdentifier(table_), s = quoteIdentifier(source.table_);
     {
