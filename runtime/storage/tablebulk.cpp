@@ -150,7 +150,11 @@ int Table::addCarried(Table& source, const std::vector<CarriedField>& fields, in
     std::vector<int> from(def_.fields.size(), -1);
     std::vector<bool> asIs(def_.fields.size(), false);
     std::vector<std::string> valueOf(def_.fields.size(), "0");  // what a field is written as (a number's)
-    std::string names = "\"$id\",\"$ver\"", values = "ROW_NUMBER() OVER (ORDER BY \"$id\"),1", refused;
+    // Row ids from 1 in the source's order, as add() gives them. On SQLite a table that has given
+    // no id yet gives them so itself, in the order the rows come, where a window (which SQLite
+    // computes through a temporary copy of every row) is needed only for a numbered field.
+    const bool idsGiven = !pg && numbered < 0 && db->lastRowId(table_) == 0;
+    std::string names = idsGiven ? "\"$ver\"" : "\"$id\",\"$ver\"", values = idsGiven ? "1" : "ROW_NUMBER() OVER (ORDER BY \"$id\"),1", refused;
     for (const CarriedField& c : fields) {
         if (c.field < 0 || c.field >= static_cast<int>(def_.fields.size()) || c.from < 0 || c.from >= static_cast<int>(src.fields.size()) ||
             c.field == numbered)
@@ -242,11 +246,15 @@ int Table::addCarried(Table& source, const std::vector<CarriedField>& fields, in
     insert = Statement();
     if (rows > 0 && !db->setLastRowId(table_, rows, openName_)) return failed();
     if (writeKeys(db, table_, openName_, encoded) != 0) return failed();
+    // SQLite sorts each index's keys with helper threads.
+    if (!pg) db->exec("PRAGMA threads=4");
     for (const KeyDef& k : def_.keys)
         if (!db->exec(createIndexSql(def_, k, "main", table_, db->engine()), openName_)) {
             if (errorCode() == err::DuplicateKey) duplicateKey_ = def_.prefix + ':' + k.name;
+            if (!pg) db->exec("PRAGMA threads=0");
             return failed();
         }
+    if (!pg) db->exec("PRAGMA threads=0");
     if (ownTransaction ? !db->commit() : !db->exec("RELEASE SAVEPOINT rv_carried", openName_)) return failed();
     db->noteWrite(table_);
     current_ = {};
