@@ -1676,14 +1676,16 @@ int Table::writeKeys(Database* db, const std::string& table, const std::string& 
         if (n++) sets += ',';
         sets += keyColumn(def_.keys[k]) + "=?" + std::to_string(n);
     }
-    Statement read(*db, "SELECT " + selectColumns(def_) + " FROM " + t);
+    // The keys' fields alone are read: a wide record's other columns are not decoded.
+    const RecordReader keyFields = projectedReader(def_, {});
+    Statement read(*db, "SELECT " + selectColumns(def_, keyFields) + " FROM " + t);
     Statement write(*db, "UPDATE " + t + " SET " + sets + " WHERE \"$id\"=?" + std::to_string(n + 1));
     if (!read.ok() || !write.ok()) return db->fail(read.ok() ? write.prepareResult() : read.prepareResult(), name);
     Row row;
     std::vector<std::string> encoded(keys.size());
     int rc;
     while ((rc = read.step()) == kRow) {
-        readRow(read, row);
+        readRow(read, row, keyFields);
         const auto* image = reinterpret_cast<const unsigned char*>(row.image.data());
         for (size_t i = 0; i < keys.size(); ++i) {
             const KeyDef& k = def_.keys[keys[i]];
