@@ -1998,11 +1998,12 @@ TEST_F(TableTest, RenameCopyAndRemoveJoinTheThreadsTransaction) {
     EXPECT_EQ(rec<Customer>(renamed).name.clip(), "Endret");
     renamed.close();
     // Its indexes and its row id counter went with it: a key it holds is refused and a new record
-    // takes the next id, while a table made under the old name gives its own ids from 1.
+    // takes an id after its own (on a server the refused adds used some), while a table made under
+    // the old name gives its own ids from 1.
     ASSERT_EQ(renamed.open(), 0);
     EXPECT_EQ(addCustomer(renamed, 1, "A"), err::DuplicateKey);
     ASSERT_EQ(addCustomer(renamed, 3, "C"), 0);
-    EXPECT_EQ(renamed.rowId(), 3);
+    EXPECT_GT(renamed.rowId(), 2);
     renamed.close();
     ASSERT_EQ(t.create(), 0);
     ASSERT_EQ(t.open(), 0);
