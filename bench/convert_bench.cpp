@@ -6,7 +6,10 @@
 // through the old definitions: every number field the record's number (within what the field
 // holds), every text its digits. Each side starts from a copy of that folder's database; ours is the
 // whole run (checks, verified backup, removals, renames, copies, keys, finish, commit). The ratio is
-// printed after the runs.
+// printed after the runs. --rows=10000 makes 83,519 rows in all, --rows=100000 about ten times that
+// (the total is printed). In instructions:
+//   bench/run_callgrind.sh build/release convert_bench convert 'rvconvert::convertFolder(*'
+//       '*::copyRaw(sqlite3*)' /tmp/bench-<you>/cg 10000
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -16,6 +19,9 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
+#include <algorithm>
 
 #include "bench/setup_checks.h"
 #include "bench/work_folder.h"
@@ -35,6 +41,8 @@ int gRows = 1000000;
 rvbench::WorkFolder work;
 std::string pristine;
 double oursSeconds = 0, rawSeconds = 0;
+int64_t rowsRead = 0;  // every old table's rows, as the run counted them
+std::vector<std::pair<std::string, double>> times;  // the run's steps and their seconds
 
 int64_t capacity(const st::FieldDef& f) {
     switch (f.type) {
@@ -125,10 +133,44 @@ void Ours(benchmark::State& state) {
         freshCopy();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        const rvconvert::Outcome out = rvconvert::convertFolder(work.path());
+        // Where the time goes: each step the run tells (the backup with its check, each table's
+        // copy, its keys), from when it is told until the next.
+        rvconvert::Steps steps;
+        std::string step;
+        auto since = start;
+        times.clear();
+        steps.progress = [&](const std::string& text, int64_t, int64_t) {
+            if (text == step) return;
+            const auto now = std::chrono::steady_clock::now();
+            if (!step.empty()) times.push_back({step, std::chrono::duration<double>(now - since).count()});
+            step = text, since = now;
+        };
+        const rvconvert::Outcome out = rvconvert::convertFolder(work.path(), steps);
+        times.push_back({step + " (and the finish)", std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count()});
         oursSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (out.code != 0) state.SkipWithError(out.cause.c_str());
+        rowsRead = 0;
+        for (const rvconvert::TableCount& c : out.counts) rowsRead += c.read;
     }
+}
+
+// The floor's copy: one INSERT ... SELECT of the matched columns per table, in one transaction.
+__attribute__((noinline)) void copyRaw(sqlite3* db) {
+    rvbench::exec(db, "BEGIN IMMEDIATE");
+    for (const rvdb25::PairSpec& p : rvdb25::pairSpecs()) {
+        const st::TableDef& old = rvdb25::definition(p.oldDefinition);
+        const st::TableDef& cur = *rvdb::findDefinition(p.current);
+        std::string to, from;
+        for (int i = 0; i < p.matchCount; ++i) {
+            const rvdb25::FieldMatch m = rvdb25::fieldMatches()[p.firstMatch + i];
+            to += (i ? "," : "") + st::quoteIdentifier(cur.fields[m.currentField].name);
+            from += (i ? "," : "") + st::quoteIdentifier(old.fields[m.oldField].name);
+        }
+        const std::string name = st::quoteIdentifier(cur.diskName + ".new");
+        rvbench::exec(db, ("CREATE TABLE " + name + "(" + to + ")").c_str());
+        rvbench::exec(db, ("INSERT INTO " + name + "(" + to + ") SELECT " + from + " FROM " + st::quoteIdentifier(cur.diskName)).c_str());
+    }
+    rvbench::exec(db, "COMMIT");
 }
 
 void Raw(benchmark::State& state) {
@@ -141,21 +183,7 @@ void Raw(benchmark::State& state) {
         rvbench::exec(db, "PRAGMA synchronous=NORMAL");
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        rvbench::exec(db, "BEGIN IMMEDIATE");
-        for (const rvdb25::PairSpec& p : rvdb25::pairSpecs()) {
-            const st::TableDef& old = rvdb25::definition(p.oldDefinition);
-            const st::TableDef& cur = *rvdb::findDefinition(p.current);
-            std::string to, from;
-            for (int i = 0; i < p.matchCount; ++i) {
-                const rvdb25::FieldMatch m = rvdb25::fieldMatches()[p.firstMatch + i];
-                to += (i ? "," : "") + st::quoteIdentifier(cur.fields[m.currentField].name);
-                from += (i ? "," : "") + st::quoteIdentifier(old.fields[m.oldField].name);
-            }
-            const std::string name = st::quoteIdentifier(cur.diskName + ".new");
-            rvbench::exec(db, ("CREATE TABLE " + name + "(" + to + ")").c_str());
-            rvbench::exec(db, ("INSERT INTO " + name + "(" + to + ") SELECT " + from + " FROM " + st::quoteIdentifier(cur.diskName)).c_str());
-        }
-        rvbench::exec(db, "COMMIT");
+        copyRaw(db);
         rawSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         sqlite3_close(db);
     }
@@ -168,11 +196,16 @@ int main(int argc, char** argv) {
         if (std::strncmp(argv[i], "--rows=", 7) == 0) gRows = std::atoi(argv[i] + 7);
     benchmark::Initialize(&argc, argv);
     buildOldFolder();
-    benchmark::RegisterBenchmark("convert/ours", Ours)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-    benchmark::RegisterBenchmark("convert/raw", Raw)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+    // Named convert/<rows>/<side> for bench/run_callgrind.sh (task "convert"; every run is once,
+    // so --once changes nothing).
+    const std::string size = "convert/" + std::to_string(gRows);
+    benchmark::RegisterBenchmark((size + "/ours").c_str(), Ours)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+    benchmark::RegisterBenchmark((size + "/raw").c_str(), Raw)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("\nconversion of %d TRAKART records and %d in each other table: ours %.2f s, raw INSERT ... SELECT %.2f s, ratio %.1f\n",
-                gRows, gRows / 10, oursSeconds, rawSeconds, rawSeconds > 0 ? oursSeconds / rawSeconds : 0.0);
+    std::printf("\nconversion of %d TRAKART records and %d in each other table (%lld rows in all): ours %.2f s, raw INSERT ... SELECT %.2f s, ratio %.1f\n",
+                gRows, gRows / 10, static_cast<long long>(rowsRead), oursSeconds, rawSeconds, rawSeconds > 0 ? oursSeconds / rawSeconds : 0.0);
+    std::sort(times.begin(), times.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (size_t i = 0; i < times.size() && i < 8; ++i) std::printf("  %6.2f s  %s\n", times[i].second, times[i].first.c_str());
     st::closeThreadStorage();
     work.leave();
     return 0;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "runtime/base/dates.h"
@@ -122,9 +123,18 @@ bool folderFile(const std::string& name) {
     return !name.empty() && name != kSnapshotEntry && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
 }
 
+// SQLite's integrity check of the archive's database, unpacked to `snapshot`.
+bool soundSnapshot(const std::string& archive, const std::string& snapshot, std::string& why) {
+    std::string problem;
+    if (rv::storage::checkDatabaseFile(snapshot, problem) == 0) return true;
+    why = "Databasen i sikkerhetskopien " + archive + " er skadet: " + problem;
+    return false;
+}
+
 // Opens the archive and checks every entry's CRC; the snapshot goes to `snapshot`, the folder's
 // files (the INI files) into `files` when given.
-ZipPtr openChecked(const std::string& archive, const std::string& snapshot, std::string& why, std::vector<Entry>* files = nullptr) {
+ZipPtr openChecked(const std::string& archive, const std::string& snapshot, std::string& why, std::vector<Entry>* files = nullptr,
+                   bool integrity = true) {
     int error = 0;
     ZipPtr z(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
     if (!z) {
@@ -163,11 +173,7 @@ ZipPtr openChecked(const std::string& archive, const std::string& snapshot, std:
             return nullptr;
         }
     }
-    std::string problem;
-    if (rv::storage::checkDatabaseFile(snapshot, problem) != 0) {
-        why = "Databasen i sikkerhetskopien " + archive + " er skadet: " + problem;
-        return nullptr;
-    }
+    if (integrity && !soundSnapshot(archive, snapshot, why)) return nullptr;
     return z;
 }
 
@@ -299,8 +305,11 @@ int makeBackup(const std::string& folder, std::string& archive, std::string& why
             added = false;
             break;
         }
-        // The fastest deflate: a database packs well at any level, and the run waits for it.
-        zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
+        // Stored, not deflated: even deflate's fastest level took a quarter of the run, which
+        // waits for it, and then again as the check reads the archive back; every entry keeps its
+        // CRC, which the check reads. The archive takes the database's size, which the free space
+        // above allows for.
+        zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
     }
     struct State {
         const BackupProgress* progress;
@@ -335,23 +344,67 @@ int verifyBackup(const std::string& folder, const std::string& archive, std::str
     ScratchFolder scratch(scratchPath(folder, "check"));
     const std::string& check = scratch.path();
     const std::string snapshot = rv::joinPath(check, rv::storage::kDatabaseFile);
-    ZipPtr z = openChecked(archive, snapshot, why);
+    ZipPtr z = openChecked(archive, snapshot, why, nullptr, false);
     if (!z) return rv::failWith(rv::err::FileSystemError, archive);
-    auto copy = rv::storage::Database::openFile(check, false);
     rv::storage::Database* live = rv::storage::Database::forFolder(folder, false);
-    if (!copy || !live) return fail(rv::errorCode(), why, "Databasen kan ikke åpnes: " + rv::errorText());
-    const std::vector<std::string> liveTables = rv::storage::storedTables(*live), copied = rv::storage::storedTables(*copy);
-    if (liveTables != copied) return fail(rv::err::FileSystemError, why, "Sikkerhetskopien " + archive + " har ikke de samme tabellene");
-    for (const std::string& table : liveTables) {
-        rv::storage::TableDef def;
-        rv::storage::TableSum a, b;
-        if (!rv::storage::storedDefinition(*live, table, def) || rv::storage::sumTable(*live, table, def, a) != 0 ||
-            rv::storage::sumTable(*copy, table, def, b) != 0)
-            return fail(rv::errorCode(), why, "Tabellen " + table + " kan ikke leses: " + rv::errorText());
-        if (!(a == b))
-            return fail(rv::err::FileSystemError, why,
-                        "Tabellen " + table + " i sikkerhetskopien har " + std::to_string(b.rows) + " rader, databasen " + std::to_string(a.rows));
+    if (!live) return fail(rv::errorCode(), why, "Databasen kan ikke åpnes: " + rv::errorText());
+    const std::vector<std::string> liveTables = rv::storage::storedTables(*live);
+    // Both databases' rows are summed by the live table's definition.
+    std::vector<rv::storage::TableDef> defs(liveTables.size());
+    for (size_t i = 0; i < liveTables.size(); ++i)
+        if (!rv::storage::storedDefinition(*live, liveTables[i], defs[i]))
+            return fail(rv::errorCode(), why, "Tabellen " + liveTables[i] + " kan ikke leses: " + rv::errorText());
+    // The unpacked database's integrity check and its tables' sums each on a thread of its own
+    // (the file of the scratch folder, on connections of their own), beside the live database's
+    // sums on this thread's connection: the three reads take the time of the longest.
+    struct Sums {
+        std::vector<std::string> tables;
+        std::vector<rv::storage::TableSum> sums;
+        std::string failure;
+    };
+    // The copy's connection made first: its opening sets the file's journal mode, which waits
+    // for no reader.
+    auto copy = rv::storage::Database::openFile(check, false);
+    if (!copy) return fail(rv::errorCode(), why, "Databasen kan ikke åpnes: " + rv::errorText());
+    std::string unsound;
+    std::thread integrity([&] {
+        if (!soundSnapshot(archive, snapshot, unsound) && unsound.empty()) unsound = "Databasen i sikkerhetskopien " + archive + " er skadet";
+    });
+    Sums copied;
+    std::thread copySums([&] {
+        copied.tables = rv::storage::storedTables(*copy);
+        if (copied.tables != liveTables) return;
+        for (size_t i = 0; i < liveTables.size(); ++i) {
+            rv::storage::TableSum sum;
+            if (rv::storage::sumTable(*copy, liveTables[i], defs[i], sum) != 0) {
+                copied.failure = "Tabellen " + liveTables[i] + " kan ikke leses: " + rv::errorText();
+                return;
+            }
+            copied.sums.push_back(sum);
+        }
+    });
+    Sums own{liveTables, {}, {}};
+    for (size_t i = 0; i < liveTables.size(); ++i) {
+        rv::storage::TableSum sum;
+        if (rv::storage::sumTable(*live, liveTables[i], defs[i], sum) != 0) {
+            own.failure = "Tabellen " + liveTables[i] + " kan ikke leses: " + rv::errorText();
+            break;
+        }
+        own.sums.push_back(sum);
     }
+    const int code = rv::errorCode();
+    integrity.join();
+    copySums.join();
+    if (!unsound.empty()) return fail(rv::err::FileSystemError, why, unsound);
+    if (!own.failure.empty()) return fail(code, why, own.failure);
+    if (copied.failure.empty() && liveTables != copied.tables)
+        return fail(rv::err::FileSystemError, why, "Sikkerhetskopien " + archive + " har ikke de samme tabellene");
+    if (!copied.failure.empty()) return fail(rv::err::FileSystemError, why, copied.failure);
+    for (size_t i = 0; i < liveTables.size(); ++i)
+        if (!(own.sums[i] == copied.sums[i]))
+            return fail(rv::err::FileSystemError, why,
+                        "Tabellen " + liveTables[i] + " i sikkerhetskopien har " + std::to_string(copied.sums[i].rows) + " rader, databasen " +
+                            std::to_string(own.sums[i].rows));
     return rv::succeeded();
 }
 

@@ -120,6 +120,41 @@ std::string keepRefuses(const std::string& label) {
     return {};
 }
 
+// Whether a table's rows may be copied in one statement (Table::addCarried): where the clean-up
+// and keep rules are a number field of zero, none of the old table's rows has it; the other
+// clean-up rules (a value seen before, a line the alias finds) take the rows one by one.
+bool rulesLetBulk(const Pair& p, st::Table& old) {
+    struct ZeroRule {
+        const char* label;
+        const char* field;
+        bool inOld;  // the field is the old table's (a clean-up rule), else the new one's (a keep rule)
+    };
+    static constexpr ZeroRule kZero[] = {{"BRUDDTXT", "BRNR", true},      {"Kommune", "NR", true},
+                                         {"ANSKART", "ANSATTNR", false},  {"KUNKART", "KUNDENUMMER", false},
+                                         {"Objekt", "ID", false},         {"OPPDRAG", "OPPDRAGNR", false}};
+    const std::string& label = p.current->label;
+    if (label == "Kaku" || label == "Stikart" || label == "TRANTEXT" || label == "UTVLINJE") return false;
+    for (const ZeroRule& r : kZero) {
+        if (label != r.label) continue;
+        int field = -1;
+        if (r.inOld) {
+            field = p.old->fieldIndex(r.field);
+        } else {
+            const int current = p.current->fieldIndex(r.field);
+            for (const rvdb25::FieldMatch& m : p.matches)
+                if (m.currentField == current) field = m.oldField;
+        }
+        // A text holds its number in many ways: the rows go one by one.
+        if (field < 0 || p.old->fields[static_cast<size_t>(field)].type == st::FieldType::String ||
+            p.old->fields[static_cast<size_t>(field)].type == st::FieldType::CString)
+            return false;
+        old.clearRecord();  // zero in every number
+        bool found = true;
+        if (old.holds(field, old.record(), found) != 0 || found) return false;
+    }
+    return true;
+}
+
 class Run {
 public:
     Run(const std::string& folder, const Steps& steps, Outcome& out) : folder_(folder), steps_(steps), out_(out) {}
@@ -148,7 +183,7 @@ private:
 
     bool check();
     bool removeTables(const std::vector<Removal>& removals);
-    bool rename(Pair& p);
+    bool renameAll();
     bool copy(Pair& p, int index);
     bool finish(Pair& p);
     std::string logBytes() const;
@@ -194,13 +229,20 @@ bool Run::removeTables(const std::vector<Removal>& removals) {
     return true;
 }
 
-// X becomes X.25; a rename that fails stops the run (a table left in place would be taken for the new one).
-bool Run::rename(Pair& p) {
-    if (!p.present) return true;
-    Named old(*p.old, folder_, p.current->diskName);
-    int rc = rv::faultAt("convert.rename");
-    if (rc == 0 && old->renameTo(inFolder(folder_, p.old->diskName)) != 0) rc = rv::errorCode();
-    if (rc) return refuse(rc, "Tabellen " + p.current->diskName + " kan ikke gis navnet " + p.old->diskName + " (feil " + std::to_string(rc) + ")");
+// Every X becomes X.25, all in one rename; a rename that fails stops the run (a table left in
+// place would be taken for the new one).
+bool Run::renameAll() {
+    std::vector<std::unique_ptr<Named>> tables;
+    std::vector<st::TableRename> renames;
+    for (Pair& p : pairs_) {
+        if (!p.present) continue;
+        if (int rc = rv::faultAt("convert.rename"))
+            return refuse(rc, "Tabellen " + p.current->diskName + " kan ikke gis navnet " + p.old->diskName + " (feil " + std::to_string(rc) + ")");
+        tables.push_back(std::make_unique<Named>(*p.old, folder_, p.current->diskName));
+        renames.push_back({&tables.back()->table(), inFolder(folder_, p.old->diskName)});
+    }
+    if (st::renameTables(renames) != 0)
+        return refuseWithError("Tabellene kan ikke gis navnene fra versjon 2.5");
     return true;
 }
 
@@ -224,6 +266,22 @@ bool Run::copy(Pair& p, int index) {
     // The 19 tables that gain an id in front of the old fields number their records from 1.
     const bool numbered = !p.current->fields.empty() && p.current->fields[0].name == "ID" &&
                           std::none_of(p.matches.begin(), p.matches.end(), [](const rvdb25::FieldMatch& m) { return m.currentField == 0; });
+    // Where no row needs a rule, the rows go in one statement, their keys with them; else (or when
+    // two rows would share a unique key, which the rows one by one then name) one by one below.
+    bool bulk = false;
+    if (old && rulesLetBulk(p, old->table())) {
+        std::vector<st::Table::CarriedField> fields;
+        for (const rvdb25::FieldMatch& m : p.matches) fields.push_back({m.currentField, m.oldField});
+        if (current->addCarried(old->table(), fields, numbered ? 0 : -1, bulk) != 0) {
+            if (rv::errorCode() != rv::err::DuplicateKey) return refuseWithError("Tabellen " + name + " kan ikke skrives");
+            rv::clearError();
+            bulk = false;
+        }
+        if (bulk) {
+            count.read = count.written = total;
+            progress("Konverterer " + name, count.read, total);
+        }
+    }
     std::string note;
     // A dropped row is named by its number in the old table and by its key there.
     auto dropped = [&](const std::string& why) {
@@ -266,7 +324,7 @@ bool Run::copy(Pair& p, int index) {
     };
     int rc = 0;
     int unshown = 0;  // records counted since the counter was last shown
-    while (old && (rc = (*old)->next()) == 0) {
+    while (old && !bulk && (rc = (*old)->next()) == 0) {
         ++count.read;
         if (!copyOne()) return false;
         // Every record counts, a dropped one too; the counter is shown at every 11th, and at the end.
@@ -276,14 +334,14 @@ bool Run::copy(Pair& p, int index) {
         }
     }
     if (unshown > 0) progress("Konverterer " + name, count.read, total);
-    if (old && rc != rv::err::RecordNotAvailable) return refuseWithError("Tabellen " + p.old->diskName + " kan ikke leses ferdig");
+    if (old && !bulk && rc != rv::err::RecordNotAvailable) return refuseWithError("Tabellen " + p.old->diskName + " kan ikke leses ferdig");
     if (count.read != total || count.read != count.written + count.dropped || current->records() != count.written)
         return refuse(rv::err::FileSystemError, "Tabellen " + name + ": " + std::to_string(total) + " rader, " + std::to_string(count.read) +
                                                     " lest, " + std::to_string(count.written) + " skrevet, " +
                                                     std::to_string(count.dropped) + " utelatt");
     progress("Bygger " + name + ". Vennligst vent...", 0, 0);
     if (int rk = rv::faultAt("convert.keys")) return refuse(rk, "Nøklene til " + name + " kan ikke bygges (feil " + std::to_string(rk) + ")");
-    if (current->buildKeys() != 0) {
+    if (!bulk && current->buildKeys() != 0) {
         if (rv::errorCode() == rv::err::DuplicateKey)
             return refuse(rv::err::DuplicateKey, "Nøklene til " + name + " kan ikke bygges: " + current->duplicateKey() + " har en verdi to ganger");
         return refuseWithError("Nøklene til " + name + " kan ikke bygges");
@@ -346,7 +404,7 @@ void Run::convert() {
         return;
     }
     bool done = removeTables(removals);
-    for (Pair& p : pairs_) done = done && rename(p);
+    done = done && renameAll();
     for (size_t i = 0; done && i < pairs_.size(); ++i) done = copy(pairs_[i], static_cast<int>(i));
     for (Pair& p : pairs_) done = done && finish(p);
     if (done && st::setFolderVersion(folder_, st::kCurrentFolderVersion) != 0) done = refuseWithError("Versjonen kan ikke settes");

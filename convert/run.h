@@ -2,9 +2,10 @@
 // The conversion of a data folder from the layouts of versions 2.4 and 2.5 to version 3: checked
 // (the folder's version, every old table's layout, nobody else at work in it), backed up and the
 // backup verified, the removals confirmed, and then everything in one transaction of the folder's
-// database: the removals, each old table X renamed X.25, copied into a new X row by row (the
-// clean-up rules, the keep rules, numbered ids from 1), the old tables dropped and the folder's
-// version set, committed; any failure rolls it all back and leaves the folder as it was.
+// database: the removals, every old table X renamed X.25 at once, copied into a new X (in one
+// statement where no row needs a rule, else row by row: the clean-up rules, the keep rules), numbered
+// ids from 1, the old tables dropped and the folder's version set, committed; any failure rolls it
+// all back and leaves the folder as it was.
 
 #include <cstdint>
 #include <functional>

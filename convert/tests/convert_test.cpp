@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,12 +17,15 @@
 #include "convert/backup.h"
 #include "convert/plan.h"
 #include "convert/run.h"
+#include "convert/values.h"
+#include "data/dictionary/version25.h"
 #include "runtime/base/faults.h"
 #include "runtime/storage/database.h"
 #include "runtime/storage/exportunit.h"
 #include "runtime/storage/folderfile.h"
 #include "runtime/storage/lease.h"
 #include "runtime/storage/tablecopy.h"
+#include "runtime/storage/testing/stored_rows.h"
 #include "runtime/storage/tests/test_tables.h"
 #include "rvdb/dictionary.h"
 #include "rvdb25/tables.h"
@@ -707,6 +711,136 @@ TEST_F(Convert, AValueWithoutAPlaceStopsTheRunNamingTableRowAndField) {
         EXPECT_EQ(sums(folder), before);
         EXPECT_NE(log(out).find(rv::utf8ToAnsi(c.cause)), std::string::npos);
         c.undo();
+    }
+}
+
+// The copy of a table in one statement (Table::addCarried) against the same rows carried one by
+// one (carryField, add) as the conversion's row path does: every column of every row the same,
+// with the type the engine keeps it as, the keys too; and a row that would not carry exactly
+// leaves the rows to the caller with nothing written.
+class BulkCopy : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const rvdb25::PairSpec& p : rvdb25::pairSpecs())
+            if (std::string(p.current) == "TRAKART")
+                for (int i = 0; i < p.matchCount; ++i) matches.push_back(rvdb25::fieldMatches()[p.firstMatch + i]);
+        ASSERT_FALSE(matches.empty());
+        ASSERT_NE(st::Database::forFolder(data.path(), true), nullptr);
+    }
+    void TearDown() override {
+        for (const st::TableRef* t : {&rvdb25::TRAKART25, &rvdb::TRAKART}) {
+            t->table().close();
+            t->table().nameAs({});
+        }
+    }
+
+    // The old table's rows: `last` after the rows every carry takes.
+    void writeOld(const std::function<void()>& last = {}) {
+        using rvdb25::TRA25;
+        Writing t(rvdb25::TRAKART25, data.path(), "TRAKART.25");
+        struct Row {
+            uint32_t id;
+            const char *assignment, *text;
+            int16_t employee;
+            int64_t date, invoice;
+            double hours, rate;
+        };
+        const Row rows[] = {
+            {0, "", "", 0, 0, 0, 0.0, -0.0},
+            {2147483647, "  0000123 ", "Ærlig øl på å é", 32767, 999999999, 9999999, 9999999.99, -1234567.5},
+            {7, "9999999999", "  blanks first", -32768, -999999999, -9999999, 0.1, 950.13},
+            {8, " 1001", "Revisjon    ", 12, 80123, 0, -7.25, 1e6},
+            {9, "42", "Revisjon", 12, 80123, 5, 1.5, 0.01},  // the same keys as the row before
+        };
+        for (const Row& r : rows) {
+            TRA25.ID = r.id, TRA25.TRAOPPDRAG = r.assignment, TRA25.TRATXT = r.text, TRA25.TRAANSATTNR = r.employee;
+            TRA25.TRADATO = Dec(r.date), TRA25.TRAFANR = Dec(r.invoice), TRA25.TRATIMER = r.hours, TRA25.TRASATS = r.rate;
+            TRA25.TRAKLAR = "J", TRA25.TRABELOP = Dec::fromUnits(-123456789, 2), TRA25.TRAKAT = "V";
+            t.add();
+        }
+        if (last) {
+            last();
+            t.add();
+        }
+    }
+
+    // The new table `name` made, its rows from the old table one by one or in one statement; the
+    // rows as stored, or nothing when the copy in one statement left them to the caller.
+    std::vector<std::string> copied(const std::string& name, bool bulk) {
+        st::Table& old = rvdb25::TRAKART25.table();
+        old.close();
+        old.nameAs(data.path() + "/TRAKART.25");
+        EXPECT_EQ(old.open(), 0);
+        st::Table& to = rvdb::TRAKART.table();
+        to.close();
+        to.nameAs(data.path() + "/" + name);
+        EXPECT_EQ(to.create(), 0);
+        EXPECT_EQ(to.open(), 0);
+        if (bulk) {
+            std::vector<st::Table::CarriedField> fields;
+            for (const rvdb25::FieldMatch& m : matches) fields.push_back({m.currentField, m.oldField});
+            bool carried = false;
+            EXPECT_EQ(to.addCarried(old, fields, -1, carried), 0) << rv::errorText();
+            if (!carried) EXPECT_EQ(to.records(), 0);
+        } else {
+            old.set();
+            std::string note;
+            while (old.next() == 0) {
+                to.clearRecord();
+                for (const rvdb25::FieldMatch& m : matches)
+                    EXPECT_EQ(rvconvert::carryField(old.def().fields[m.oldField], old.record(), to.def().fields[m.currentField], to.record(), note),
+                              rvconvert::Carried::Same);
+                EXPECT_EQ(to.add(), 0) << rv::errorText();
+            }
+        }
+        old.close();
+        to.close();
+        return stt::storedRows(*st::Database::forFolder(data.path(), false), name);
+    }
+
+    stt::DataFolder data;
+    std::vector<rvdb25::FieldMatch> matches;
+};
+
+TEST_F(BulkCopy, TheRowsInOneStatementAreTheRowsOneByOne) {
+    writeOld();
+    const std::vector<std::string> one = copied("TRAKART.ROWS", false), bulk = copied("TRAKART.BULK", true);
+    ASSERT_EQ(bulk.size(), 5u);
+    for (size_t i = 0; i < one.size() && i < bulk.size(); ++i) EXPECT_EQ(bulk[i], one[i]) << "row " << i + 1;
+    // The keys are the table's own, its indexes made: a walk by a key finds the rows in its order.
+    st::Table& to = rvdb::TRAKART.table();
+    to.nameAs(data.path() + "/TRAKART.BULK");
+    ASSERT_EQ(to.open(), 0);
+    ASSERT_EQ(to.set(rvdb::TRAKART_Fields::DATO_KEY), 0);
+    std::vector<int64_t> dates;
+    while (to.next() == 0) dates.push_back(rvdb::TRA.TRADATO);
+    EXPECT_EQ(dates, (std::vector<int64_t>{-999999999, 0, 80123, 80123, 999999999}));
+}
+
+TEST_F(BulkCopy, ARowThatDoesNotCarryExactlyLeavesTheRowsToTheCaller) {
+    using rvdb25::TRA25;
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"hours rounded", [] { TRA25.TRATIMER = 1.255; }},
+        {"a REAL beside its decimal", [] { TRA25.TRASATS = std::nextafter(950.13, 1e9); }},
+        {"no number", [] { TRA25.TRAOPPDRAG = "12A"; }},
+        {"digits apart", [] { TRA25.TRAOPPDRAG = "1 2"; }},
+        {"beyond the field", [] { TRA25.ID = 3000000000u; }},
+        {"hours beyond the field", [] { TRA25.TRATIMER = 10000000.0; }},
+    };
+    for (const auto& [what, last] : cases) {
+        SCOPED_TRACE(what);
+        writeOld([&] {
+            TRA25.ID = 99, TRA25.TRAOPPDRAG = "1", TRA25.TRATIMER = 1.0, TRA25.TRASATS = 1.0;
+            last();
+        });
+        EXPECT_EQ(copied("TRAKART.BULK", true), std::vector<std::string>{});
+        for (const std::string name : {"TRAKART.25", "TRAKART.BULK"}) {
+            st::Table& t = name == "TRAKART.25" ? rvdb25::TRAKART25.table() : rvdb::TRAKART.table();
+            t.close();
+            t.nameAs(data.path() + "/" + name);
+            EXPECT_EQ(t.removeFile(), 0);
+            t.nameAs({});
+        }
     }
 }
 

@@ -1778,6 +1778,42 @@ void Table::endWrite(int64_t row) {
 // ---- the table file ----
 // ---- the table file ----
 
+// The keys `keys` (indexes into the definition's) of every record encoded and written: buildKeys'
+// pass, and addCarried's for the keys it does not take from its source.
+int Table::writeKeys(Database* db, const std::string& table, const std::string& name, const std::vector<size_t>& keys) {
+    if (keys.empty()) return 0;
+    const std::string t = quoteIdentifier(table);
+    std::string sets;
+    int n = 0;
+    for (size_t k : keys) {
+        if (n++) sets += ',';
+        sets += keyColumn(def_.keys[k]) + "=?" + std::to_string(n);
+    }
+    // The keys' fields alone are read: a wide record's other columns are not decoded.
+    const RecordReader keyFields = projectedReader(def_, {});
+    Statement read(*db, "SELECT " + selectColumns(def_, keyFields) + " FROM " + t);
+    Statement write(*db, "UPDATE " + t + " SET " + sets + " WHERE \"$id\"=?" + std::to_string(n + 1));
+    if (!read.ok() || !write.ok()) return db->fail(read.ok() ? write.prepareResult() : read.prepareResult(), name);
+    Row row;
+    std::vector<std::string> encoded(keys.size());
+    int rc;
+    while ((rc = read.step()) == kRow) {
+        readRow(read, row, keyFields);
+        const auto* image = reinterpret_cast<const unsigned char*>(row.image.data());
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const KeyDef& k = def_.keys[keys[i]];
+            encodeKey(def_, k, image, encoded[i]);
+            write.bindKey(static_cast<int>(i) + 1, encoded[i], isNumberKey(def_, k));
+        }
+        write.bindInt64(n + 1, row.row);
+        const int wrc = write.step();
+        write.reset();
+        if (wrc != kDone) return db->fail(wrc, name);
+    }
+    if (rc != kDone) return db->fail(rc, name);
+    return 0;
+}
+
 int Table::buildKeys() {
     if (odbc_) return odbc_->unsupported();
     if (file_) return file_->unsupported();
@@ -1816,38 +1852,9 @@ int Table::buildKeys() {
     }
 
     // Recompute every key of every record.
-    if (!def_.keys.empty()) {
-        std::string sets;
-        int n = 0;
-        for (const auto& k : def_.keys) {
-            if (n++) sets += ',';
-            sets += keyColumn(k) + "=?" + std::to_string(n);
-        }
-        Statement read(*db, "SELECT " + selectColumns(def_) + " FROM " + t);
-        Statement write(*db, "UPDATE " + t + " SET " + sets + " WHERE \"$id\"=?" + std::to_string(n + 1));
-        if (!read.ok() || !write.ok()) {
-            db->fail(read.ok() ? write.prepareResult() : read.prepareResult(), name);
-            return failed();
-        }
-        Row row;
-        std::vector<std::string> scratch;
-        int rc;
-        while ((rc = read.step()) == kRow) {
-            readRow(read, row);
-            int next = bindKeys(write, 1, def_, reinterpret_cast<const unsigned char*>(row.image.data()), scratch);
-            write.bindInt64(next, row.row);
-            int wrc = write.step();
-            write.reset();
-            if (wrc != kDone) {
-                db->fail(wrc, name);
-                return failed();
-            }
-        }
-        if (rc != kDone) {
-            db->fail(rc, name);
-            return failed();
-        }
-    }
+    std::vector<size_t> all(def_.keys.size());
+    for (size_t k = 0; k < all.size(); ++k) all[k] = k;
+    if (writeKeys(db, table, name, all) != 0) return failed();
     for (const auto& k : def_.keys) {
         if (!db->exec(createIndexSql(def_, k, "main", table, db->engine()), name)) {
             if (errorCode() == err::DuplicateKey) duplicateKey_ = def_.prefix + ':' + k.name;
@@ -1974,25 +1981,9 @@ int Table::renameTo(std::string_view diskName) {
         if (int rc = copyTo(diskName)) return rc;
         return removeFile();
     }
-    if (to.table == table) return succeeded();
-    if (db->tableExists(to.table)) return failWith(err::AccessDenied, diskName);
-    // Inside the thread's transaction the rename is one of its steps, undone with it.
-    bool ownTransaction = !db->inTransaction();
-    bool done = !ownTransaction || db->begin(kBusyTimeoutMs);
-    for (const auto& k : def_.keys) done = done && db->exec("DROP INDEX IF EXISTS " + indexName(table, k, db->engine()), name);
-    done = done && db->exec("ALTER TABLE " + quoteIdentifier(table) + " RENAME TO " + quoteIdentifier(to.table), name);
-    for (const auto& k : def_.keys) done = done && db->exec(createIndexSql(def_, k, "main", to.table, db->engine()), name);
-    if (done) {
-        Statement meta(*db, "UPDATE \"$tables\" SET name=?1 WHERE name=?2");
-        meta.bindText(1, to.table);
-        meta.bindText(2, table);
-        if (int rc = meta.step(); rc != kDone) done = db->fail(rc, diskName) == 0;
-    }
-    if (!done) return undo(db, ownTransaction);
-    if (ownTransaction && !db->commit()) return errorCode();
-    db->noteWrite(table);
-    db->noteWrite(to.table);
-    return succeeded();
+    // In the same database: renameTables, which edits the schema rather than ALTER TABLE.
+    const TableRename one{this, std::string(diskName)};
+    return renameTables({&one, 1});
 }
 
 // ---- per thread ----

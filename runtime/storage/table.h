@@ -50,6 +50,7 @@ class Database;
 class Statement;
 struct KeptHolds;
 struct RecordReader;
+struct TableRename;
 
 // A value bound to a parameter of an SQL condition: integer, real, or UTF-8 text.
 using SqlValue = std::variant<int64_t, double, std::string>;
@@ -108,6 +109,28 @@ public:
     int removeFile();
     int renameTo(std::string_view diskName);  // inside the thread's transaction, undone with it
     int copyTo(std::string_view diskName);
+
+    // Bulk add: every record of `source` (open, another keyed table of this table's database, of
+    // another definition) added to this table (open, empty) in one statement, in the source's row
+    // order, row ids and versions as add() one at a time gives them. Each field of `fields` takes
+    // the value of its source field, carried exactly: a number into a number field of another type
+    // or other places (a REAL only when it is the decimal of the field's places), a text into a
+    // text field at least as long (a CSTRING into a STRING without its trailing blanks), a text
+    // that is a plain number (digits between blanks) into a number field. The field `numbered`
+    // (or none: -1) takes the record's number from 1; each memo the source's memo of its name
+    // without trailing blanks; every other field stays cleared. A key whose encoding is one of the
+    // source's keys' (the same parts over fields carried as they are) takes its value from there,
+    // the others are encoded from the records, and the indexes are built at the end.
+    // `carried` false and nothing written when a row would not carry exactly (a value without a
+    // place in its field, one that would be rounded, a text that is no plain number) or a pair of
+    // types is not one carried so: the rows are then the caller's, one by one. A failure (40 for a
+    // unique key that two records share, duplicateKey() naming it) leaves this table as it was.
+    // Inside the thread's transaction, or in one of its own.
+    struct CarriedField {
+        int field = 0;  // of this table
+        int from = 0;   // of the source
+    };
+    int addCarried(Table& source, const std::vector<CarriedField>& fields, int numbered, bool& carried);
 
     // Walking. set(key) places before the first record in that key's order (next) or after the last
     // (previous); setFrom(key) starts at the key value in the record buffer: next gives the first
@@ -336,6 +359,8 @@ private:
     int locate(std::string& folder, std::string& table, Database*& db, bool create);
     int locateExisting(std::string& name, std::string& folder, std::string& table, Database*& db);
     int undo(Database* db, bool ownTransaction);
+    int writeKeys(Database* db, const std::string& table, const std::string& name, const std::vector<size_t>& keys);
+    friend int renameTables(std::span<const TableRename> renames);
     bool storeSignatures(Database* db, const std::string& table, const std::string& name);
     void noteDuplicateKey(const std::string& message);
 
@@ -400,6 +425,18 @@ private:
     std::unique_ptr<FileDriver> file_;  // for a line or binary file, from construction on
     std::unique_ptr<OdbcDriver> odbc_;  // for an outside table, from construction on
 };
+
+// Several tables of one database renamed inside the thread's transaction (undone with it), or
+// in one of their own, each as renameTo renames it: its indexes, row id counter and signature row
+// go with it under the new name. On SQLite the schema is edited for all of them at once and read
+// again once, where an ALTER TABLE reads the whole schema again for every table (and the indexes
+// would be made again from their rows); a table whose schema holds what the edit does not know
+// (a trigger, an index of another name) is renamed by ALTER TABLE. Each table must not be open.
+struct TableRename {
+    Table* table = nullptr;
+    std::string diskName;
+};
+int renameTables(std::span<const TableRename> renames);
 
 // The key a position() token was taken in (kRecordOrder for record order); false when the text is
 // not a position token.

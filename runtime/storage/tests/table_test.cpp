@@ -2123,6 +2123,19 @@ TEST_F(TableTest, RenameCopyAndRemoveJoinTheThreadsTransaction) {
     ASSERT_EQ(renamed.next(), 0);
     EXPECT_EQ(rec<Customer>(renamed).name.clip(), "Endret");
     renamed.close();
+    // Its indexes and its row id counter went with it: a key it holds is refused and a new record
+    // takes an id after its own (on a server the refused adds used some), while a table made under
+    // the old name gives its own ids from 1.
+    ASSERT_EQ(renamed.open(), 0);
+    EXPECT_EQ(addCustomer(renamed, 1, "A"), err::DuplicateKey);
+    ASSERT_EQ(addCustomer(renamed, 3, "C"), 0);
+    EXPECT_GT(renamed.rowId(), 2);
+    renamed.close();
+    ASSERT_EQ(t.create(), 0);
+    ASSERT_EQ(t.open(), 0);
+    ASSERT_EQ(addCustomer(t, 1, "A"), 0);
+    EXPECT_EQ(t.rowId(), 1);
+    t.close();
 }
 
 TEST_F(TableTest, ProcessesCreatingOneTableAtOnceBothSucceed) {
