@@ -819,20 +819,30 @@ TEST_F(BulkCopy, TheRowsInOneStatementAreTheRowsOneByOne) {
 
 TEST_F(BulkCopy, ARowThatDoesNotCarryExactlyLeavesTheRowsToTheCaller) {
     using rvdb25::TRA25;
-    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+    struct Case {
+        const char* what;
+        std::function<void()> last;
+        const char* stored = nullptr;  // what another program wrote into the old table afterwards
+    };
+    const std::vector<Case> cases = {
         {"hours rounded", [] { TRA25.TRATIMER = 1.255; }},
         {"a REAL beside its decimal", [] { TRA25.TRASATS = std::nextafter(950.13, 1e9); }},
         {"no number", [] { TRA25.TRAOPPDRAG = "12A"; }},
         {"digits apart", [] { TRA25.TRAOPPDRAG = "1 2"; }},
         {"beyond the field", [] { TRA25.ID = 3000000000u; }},
         {"hours beyond the field", [] { TRA25.TRATIMER = 10000000.0; }},
+        {"a text longer than its field", [] {}, "UPDATE \"TRAKART.25\" SET \"TRAKAT\" = 'VV' WHERE \"ID\" = 99"},
     };
-    for (const auto& [what, last] : cases) {
+    for (const auto& [what, last, stored] : cases) {
         SCOPED_TRACE(what);
         writeOld([&] {
             TRA25.ID = 99, TRA25.TRAOPPDRAG = "1", TRA25.TRATIMER = 1.0, TRA25.TRASATS = 1.0;
             last();
         });
+        if (stored) {
+            rvdb25::TRAKART25.table().close();
+            ASSERT_TRUE(st::Database::forFolder(data.path(), false)->exec(stored)) << rv::errorText();
+        }
         EXPECT_EQ(copied("TRAKART.BULK", true), std::vector<std::string>{});
         for (const std::string name : {"TRAKART.25", "TRAKART.BULK"}) {
             st::Table& t = name == "TRAKART.25" ? rvdb25::TRAKART25.table() : rvdb::TRAKART.table();

@@ -70,11 +70,14 @@ struct Carry {
 
 std::optional<Carry> carryOf(const FieldDef& f, const FieldDef& t, bool pg) {
     const std::string c = quoteIdentifier(f.name);
-    if (f.type == t.type && f.size == t.size && f.places == t.places && f.digits == t.digits) return Carry{c, "", true};
+    if (!isTextType(t.type) && f.type == t.type && f.size == t.size && f.places == t.places && f.digits == t.digits) return Carry{c, "", true};
     if (isTextType(t.type)) {
         if (!isTextType(f.type) || f.size > t.size) return std::nullopt;
-        if (f.type == t.type) return Carry{c, "", true};
-        if (f.type == FieldType::CString) return Carry{"rtrim(" + c + ", ' ')", "", false};
+        // A text longer than its field (another program's) is cut when read into the record: the
+        // rows of such a table are carried one by one. A CSTRING's room counts its terminator.
+        const std::string tooLong = "length(" + c + ") > " + std::to_string(f.type == FieldType::CString ? f.size - 1 : f.size);
+        if (f.type == t.type) return Carry{c, tooLong, true};
+        if (f.type == FieldType::CString) return Carry{"rtrim(" + c + ", ' ')", tooLong, false};
         return std::nullopt;  // a STRING's blanks into a CSTRING
     }
     if (t.type == FieldType::Real) return std::nullopt;
@@ -180,8 +183,12 @@ int Table::addCarried(Table& source, const std::vector<CarriedField>& fields, in
     for (const MemoDef& m : def_.memos) {
         const int o = src.memoIndex(m.name);
         if (o < 0) continue;
+        const MemoDef& old = src.memos[static_cast<size_t>(o)];
         names += ',' + quoteIdentifier(m.name);
-        values += ",rtrim(" + quoteIdentifier(src.memos[static_cast<size_t>(o)].name) + ", ' ')";
+        values += ",rtrim(" + quoteIdentifier(old.name) + ", ' ')";
+        // A memo longer than the room it is read into or written from is cut on the way: by rows.
+        refused += (refused.empty() ? "" : " OR ") + std::string("length(") + quoteIdentifier(old.name) + ") > " +
+                   std::to_string(std::min(old.maxSize, m.maxSize));
     }
     std::vector<size_t> encoded;  // the keys written from the records
     for (size_t k = 0; k < def_.keys.size(); ++k) {
