@@ -1361,13 +1361,7 @@ int Table::add() {
     int next = bindRecord(s, 1, def_, record_.get(), memos_, scratch_);
     bindKeys(s, next, def_, record_.get(), scratch_);
     int rc = s.step();
-    if (rc != kDone) {
-        std::string message = db_->errorMessage();
-        s.reset();
-        db_->fail(rc, openName_);
-        if (errorCode() == err::DuplicateKey) noteDuplicateKey(message);
-        return errorCode();
-    }
+    if (rc != kDone) return failedWrite(s, rc);
     s.reset();
     current_ = {s.insertedId(), 1};
     ++*writes_;
@@ -1456,10 +1450,7 @@ int Table::addQueued() {
         }
         const int rc = s.step();
         if (rc != kDone) {
-            std::string message = db_->errorMessage();
-            s.reset();
-            db_->fail(rc, openName_);
-            if (errorCode() == err::DuplicateKey) noteDuplicateKey(message);
+            failedWrite(s, rc);
             return failed();
         }
         s.reset();
@@ -1475,6 +1466,16 @@ int Table::add(size_t bytes) {
     if (odbc_) return odbc_->unsupported();
     if (file_) return file_->add(bytes);
     return failWith(err::UnsupportedDriverFunction, def_.label);
+}
+
+// A write whose statement did not end with done: the engine's failure, the key named when a unique
+// key refused it; the statement reset for its next use.
+int Table::failedWrite(Statement& s, int rc) {
+    std::string message = db_->errorMessage();
+    s.reset();
+    db_->fail(rc, openName_);
+    if (errorCode() == err::DuplicateKey) noteDuplicateKey(message);
+    return errorCode();
 }
 
 int Table::changedOrGone() {
@@ -1558,13 +1559,7 @@ int Table::putWith(Statement& s, const std::vector<bool>* fields) {
     s.bindInt64(next + 1, current_.version);
     int rc = s.step();
     endWrite(current_.row);
-    if (rc != kDone) {
-        std::string message = db_->errorMessage();
-        s.reset();
-        db_->fail(rc, openName_);
-        if (errorCode() == err::DuplicateKey) noteDuplicateKey(message);
-        return errorCode();
-    }
+    if (rc != kDone) return failedWrite(s, rc);
     s.reset();
     if (s.changes() == 0) return changedOrGone();
     noteWrittenInTransaction();

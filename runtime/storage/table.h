@@ -351,6 +351,7 @@ private:
     void keepForTransaction();
     static std::vector<KeptHolds> keptHolds(const std::vector<Table*>& keeping);
     int changedOrGone();
+    int failedWrite(Statement& s, int rc);
     int putSet(const std::vector<bool>& fields);
     Statement& prepared(int slot);
     Statement& seekStatement(int key, bool forward, int condition);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -677,6 +678,24 @@ TableDef& adjustmentDef() {
     return def;
 }
 
+// Another station sets the hours of adjustment `id`; `seen` runs once its write is older than the
+// time a read stays fresh, while that station is still there.
+void changedByAnother(int id, int hours, const std::function<void()>& seen) {
+    testing::Child other(
+        [id, hours](testing::Child& self) {
+            Table& theirs = openTable(adjustmentDef());
+            rec<Adjustment>(theirs).id = id;
+            const bool changed = theirs.get(0) == 0 && (rec<Adjustment>(theirs).hours = Dec(hours), theirs.put() == 0);
+            self.signalParent(changed ? 'c' : 'x');
+            self.waitForParent();
+        },
+        testing::Child::Station::Thread);
+    ASSERT_EQ(other.waitForChild(), 'c');
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    seen();
+    other.signalChild('e');
+}
+
 // Look-ups by a key of one number from a field of the primary come inside the walk's query: the
 // same records as gets (the first by row of a key whose values repeat, none for a value without),
 // forwards and backwards over batches of every length, and a write to a joined table, this
@@ -730,21 +749,11 @@ TEST_F(ViewTest, JoinsByANumberKeyInsideTheWalkFindWhatGetsFind) {
     while (rec<Posting>(postings).transaction != 5) ASSERT_EQ(v.next(), 0);
     EXPECT_EQ(Dec(rec<Adjustment>(adjustments).hours), Dec(55));
     // The same adjustment changed by another station: the rows read after a moment show it.
-    testing::Child other(
-        [](testing::Child& self) {
-            Table& theirs = openTable(adjustmentDef());
-            rec<Adjustment>(theirs).id = 7;  // transaction 5's first
-            const bool changed = theirs.get(0) == 0 && (rec<Adjustment>(theirs).hours = Dec(66), theirs.put() == 0);
-            self.signalParent(changed ? 'c' : 'x');
-            self.waitForParent();
-        },
-        testing::Child::Station::Thread);
-    ASSERT_EQ(other.waitForChild(), 'c');
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // past the time a read stays fresh
-    ASSERT_EQ(v.next(), 0);
-    while (rec<Posting>(postings).transaction != 5) ASSERT_EQ(v.next(), 0);
-    EXPECT_EQ(Dec(rec<Adjustment>(adjustments).hours), Dec(66));
-    other.signalChild('e');
+    changedByAnother(7, 66, [&] {  // transaction 5's first
+        ASSERT_EQ(v.next(), 0);
+        while (rec<Posting>(postings).transaction != 5) ASSERT_EQ(v.next(), 0);
+        EXPECT_EQ(Dec(rec<Adjustment>(adjustments).hours), Dec(66));
+    });
 }
 
 // A walk of a run's own folder (a report's basis) joins a table of the data folder's database
@@ -794,20 +803,10 @@ TEST_F(ViewTest, AWalkOfARunsOwnFolderJoinsADataFolderTableInsideItsQuery) {
     ASSERT_EQ(adjustments.put(), 0);  // this station's write
     while (rec<Posting>(postings).id != 15) ASSERT_EQ(v.next(), 0);
     EXPECT_EQ(shown(), "15:22");
-    testing::Child other(
-        [](testing::Child& self) {
-            Table& theirs = openTable(adjustmentDef());
-            rec<Adjustment>(theirs).id = 3;
-            const bool changed = theirs.get(0) == 0 && (rec<Adjustment>(theirs).hours = Dec(33), theirs.put() == 0);
-            self.signalParent(changed ? 'c' : 'x');
-            self.waitForParent();
-        },
-        testing::Child::Station::Thread);
-    ASSERT_EQ(other.waitForChild(), 'c');
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // past the time a read stays fresh
-    ASSERT_EQ(v.next(), 0);
-    EXPECT_EQ(shown(), "16:33");
-    other.signalChild('e');
+    changedByAnother(3, 33, [&] {
+        ASSERT_EQ(v.next(), 0);
+        EXPECT_EQ(shown(), "16:33");
+    });
     v.close();
     // A transaction of the run's own folder leaves the data folder's database to its writers.
     ASSERT_EQ(beginTransaction({&postings}), 0);
