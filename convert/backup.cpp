@@ -370,28 +370,24 @@ int verifyBackup(const std::string& folder, const std::string& archive, std::str
     std::thread integrity([&] {
         if (!soundSnapshot(archive, snapshot, unsound) && unsound.empty()) unsound = "Databasen i sikkerhetskopien " + archive + " er skadet";
     });
+    // Each of the live tables' sums in `db`, or the failure of the first that cannot be read.
+    const auto sumTables = [&](rv::storage::Database& db, Sums& out) {
+        for (size_t i = 0; i < liveTables.size(); ++i) {
+            rv::storage::TableSum sum;
+            if (rv::storage::sumTable(db, liveTables[i], defs[i], sum) != 0) {
+                out.failure = "Tabellen " + liveTables[i] + " kan ikke leses: " + rv::errorText();
+                return;
+            }
+            out.sums.push_back(sum);
+        }
+    };
     Sums copied;
     std::thread copySums([&] {
         copied.tables = rv::storage::storedTables(*copy);
-        if (copied.tables != liveTables) return;
-        for (size_t i = 0; i < liveTables.size(); ++i) {
-            rv::storage::TableSum sum;
-            if (rv::storage::sumTable(*copy, liveTables[i], defs[i], sum) != 0) {
-                copied.failure = "Tabellen " + liveTables[i] + " kan ikke leses: " + rv::errorText();
-                return;
-            }
-            copied.sums.push_back(sum);
-        }
+        if (copied.tables == liveTables) sumTables(*copy, copied);
     });
     Sums own{liveTables, {}, {}};
-    for (size_t i = 0; i < liveTables.size(); ++i) {
-        rv::storage::TableSum sum;
-        if (rv::storage::sumTable(*live, liveTables[i], defs[i], sum) != 0) {
-            own.failure = "Tabellen " + liveTables[i] + " kan ikke leses: " + rv::errorText();
-            break;
-        }
-        own.sums.push_back(sum);
-    }
+    sumTables(*live, own);
     const int code = rv::errorCode();
     integrity.join();
     copySums.join();
