@@ -274,6 +274,8 @@ int main(int argc, char** argv) {
     sizes.print(reporter, "workbook", "Workbook: N transactions", 3.0);
     bool same = true;
     for (const rvbench::Size& z : sizes) {
+        // A filter that leaves the Standard export out leaves no files to compare.
+        if (!std::filesystem::exists(outOf(z) + "/ours.txt") && !std::filesystem::exists(outOf(z) + "/raw.txt")) continue;
         const bool equal = std::system(("cmp -s '" + outOf(z) + "/ours.txt' '" + outOf(z) + "/raw.txt'").c_str()) == 0;
         std::printf("%d: the text files are %s\n", z.rows, equal ? "the same" : "DIFFERENT");
         same = same && equal;
