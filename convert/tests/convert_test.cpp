@@ -822,7 +822,7 @@ TEST_F(BulkCopy, ARowThatDoesNotCarryExactlyLeavesTheRowsToTheCaller) {
     struct Case {
         const char* what;
         std::function<void()> last;
-        const char* stored = nullptr;  // what another program wrote into the old table afterwards
+        const char* tooLong = nullptr;  // a kind of hours longer than its field, written afterwards by another program
     };
     const std::vector<Case> cases = {
         {"hours rounded", [] { TRA25.TRATIMER = 1.255; }},
@@ -831,17 +831,17 @@ TEST_F(BulkCopy, ARowThatDoesNotCarryExactlyLeavesTheRowsToTheCaller) {
         {"digits apart", [] { TRA25.TRAOPPDRAG = "1 2"; }},
         {"beyond the field", [] { TRA25.ID = 3000000000u; }},
         {"hours beyond the field", [] { TRA25.TRATIMER = 10000000.0; }},
-        {"a text longer than its field", [] {}, "UPDATE \"TRAKART.25\" SET \"TRAKAT\" = 'VV' WHERE \"ID\" = 99"},
+        {"a text longer than its field", [] {}, "VV"},
     };
-    for (const auto& [what, last, stored] : cases) {
+    for (const auto& [what, last, tooLong] : cases) {
         SCOPED_TRACE(what);
         writeOld([&] {
             TRA25.ID = 99, TRA25.TRAOPPDRAG = "1", TRA25.TRATIMER = 1.0, TRA25.TRASATS = 1.0;
             last();
         });
-        if (stored) {
+        if (tooLong) {
             rvdb25::TRAKART25.table().close();
-            ASSERT_TRUE(st::Database::forFolder(data.path(), false)->exec(stored)) << rv::errorText();
+            ASSERT_TRUE(stt::writtenByAnother(*st::Database::forFolder(data.path(), false), "TRAKART.25", "TRAKAT", tooLong, "ID", 99));
         }
         EXPECT_EQ(copied("TRAKART.BULK", true), std::vector<std::string>{});
         for (const std::string name : {"TRAKART.25", "TRAKART.BULK"}) {

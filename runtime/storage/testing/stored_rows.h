@@ -31,4 +31,14 @@ inline std::vector<std::string> storedRows(Database& db, const std::string& tabl
     return rows;
 }
 
+// What another program wrote into a table, past the storage layer's rules: the text `value` as it
+// is in `column` of the rows whose `where` column holds `is`.
+inline bool writtenByAnother(Database& db, const std::string& table, const std::string& column, const std::string& value,
+                             const std::string& where, int64_t is) {
+    Statement s(db, "UPDATE " + quoteIdentifier(table) + " SET " + quoteIdentifier(column) + " = ?1 WHERE " + quoteIdentifier(where) + " = ?2");
+    s.bindText(1, value);
+    s.bindInt64(2, is);
+    return s.step() == kDone;
+}
+
 }  // namespace rv::storage::testing
