@@ -242,14 +242,17 @@ void breakdown(BreakdownOrder kind) {
                    {static_cast<int64_t>(s.FraFakt), static_cast<int64_t>(s.TilFakt)});
     else
         view.where(breakdownCondition(type));
+    // Each row's long text comes in the walk's own query (the office's database attached to the
+    // basis's): one a transaction, where the few assignments, customers, activities and employees
+    // are answered from what their tables kept.
+    view.join(TRANTEXT.table(), TRANTEXT_Fields::TRAID_KEY, {{0, &HjpRapp1.table(), HjpRapp1.def().fieldIndex("REFTEXT")}});
     rvforms::ReportRun run;
     run.tables = {HjpRapp1, TRANTEXT, OPPDRAG, KUNKART, ARTKART, ANSKART, HistFakt, VAREKART};
     run.tableName = "HjpRapp1";
     run.view = &view;
     run.writingLine = true;
     run.test = [type] { return breakdownRowKept(type) ? rvforms::RowTest::Accepted : rvforms::RowTest::Filtered; };
-    run.related = {{TRANTEXT, TRANTEXT_Fields::TRAID_KEY, [] { TTX.TRAID = HJP1.REFTEXT; }},
-                   {OPPDRAG, OPPDRAG_Fields::OPPDRAG_KEY,
+    run.related = {{OPPDRAG, OPPDRAG_Fields::OPPDRAG_KEY,
                     [] { OPP.OPPDRAGNR = Dec(std::strtoll(HJP1.OPPDRAG.clip().c_str(), nullptr, 10)); }},
                    {KUNKART, KUNKART_Fields::KUNDENR_KEY, [] { KUN.KUNDENUMMER = HJP1.KUNDENR; }},
                    {ARTKART, ARTKART_Fields::ARTNR_KEY, [] { ART.ARTSNR = static_cast<int32_t>(HJP1.AKTIVITET); }},
