@@ -164,10 +164,10 @@ int BatchAdd::add() {
     if (rowAdd) {
         if (int rc = rowAdd()) return rc;
     } else if (write_ == BatchWrite::Queued) {
-        rv::storage::Table& t = table_.table();
-        if (int rc = t.queueAdd()) return rc;
-        if (t.queuedAdds() >= static_cast<size_t>(kQueuedRows))
-            if (int rc = writeQueued()) return rc;
+        if (int rc = table_.table().queueAdd()) {
+            table_.table().dropQueued();
+            return rc;
+        }
     } else if (int rc = table_.add()) {
         return rc;
     }

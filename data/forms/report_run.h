@@ -132,9 +132,9 @@ void setBatchRowAdd(int (*add)());
 
 // How a BatchAdd writes its rows. EachRow: each add() adds its row at once (Table::add), so that a
 // row its unique key refused is the caller's to judge. Queued: add() keeps the row and the batch
-// writes them as INSERTs of many rows (Table::queueAdd, addQueued), kQueuedRows at a time, inside
-// the batch's transaction: a write error (a refused key among them) comes from the add() that
-// wrote them or from flush(), and fails the batch. For a work table the run fills anew, whose
+// writes them as INSERTs of many rows (Table::queueAdd, addQueued), as many at a time as the
+// table queues, inside the batch's transaction: a write error (a refused key among them) comes
+// from the add() that wrote them or from flush(), and fails the batch. For a work table the run fills anew, whose
 // rows none refuses (numbered within the run).
 enum class BatchWrite { EachRow, Queued };
 
@@ -145,7 +145,6 @@ enum class BatchWrite { EachRow, Queued };
 // the end.
 class BatchAdd {
 public:
-    static constexpr int kQueuedRows = 5000;
     explicit BatchAdd(rv::storage::TableRef table, int batch = 100, BatchWrite write = BatchWrite::EachRow)
         : table_(table), batch_(batch), write_(write) {}
     ~BatchAdd();

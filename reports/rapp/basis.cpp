@@ -22,10 +22,6 @@ namespace sk = rvlookup::syskey;
 
 namespace {
 
-// The basis's rows are kept and written this many at a time, many to an INSERT, inside the build's
-// one transaction.
-constexpr int64_t kQueuedRows = 5000;
-
 std::mutex liveGuard;
 std::vector<std::weak_ptr<Basis>> live;
 
@@ -195,8 +191,9 @@ BasisPtr DannRappGrunnlag(const Selection& s) {
                     HJPO1.OST_SORT = OST.SORT;
                 }
                 HJPO1.ID = ++written;
+                // Kept, and written many to an INSERT as the table's queue fills, inside the build's
+                // one transaction.
                 if ((rc = out.tryQueueInsert()) != 0) break;
-                if (written % kQueuedRows == 0 && (rc = t.addQueued()) != 0) break;
                 if (written % 500 == 0) w.display();
             }
         }

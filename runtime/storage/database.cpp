@@ -327,21 +327,23 @@ void Statement::key(int col, std::string& out) const {
 
 uint64_t Database::readVersion(const std::string& table) const {
     if (pg_) return pg_->changeCount(table);
-    unsigned int version = 0;
-    sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version);
-    return version;
+    return readVersionOf("main");
 }
 
 // PRAGMA data_version leaves out this connection's own commits; the version is read while the
 // pragma's read is open instead, so that it is the same count readVersion() gives.
 uint64_t Database::dataVersion(const std::string& table) {
     if (pg_) return pg_->changeCountNow(table);
+    return versionWhileReading(dataVersion_, "main");
+}
+
+uint64_t Database::versionWhileReading(Statement& pragma, const std::string& schema) {
     uint64_t version = 0;
-    if (dataVersion_.ok()) {
-        dataVersion_.step();
-        version = readVersion(table);
+    if (pragma.ok()) {
+        pragma.step();
+        version = readVersionOf(schema);
     }
-    dataVersion_.reset();
+    pragma.reset();
     return version;
 }
 
@@ -380,16 +382,8 @@ uint64_t Database::readVersionOf(const std::string& schema) const {
 }
 
 uint64_t Database::dataVersionOf(const std::string& schema) {
-    for (const auto& a : attached_) {
-        if (a->schema != schema) continue;
-        uint64_t version = 0;
-        if (a->dataVersion.ok()) {
-            a->dataVersion.step();
-            version = readVersionOf(schema);
-        }
-        a->dataVersion.reset();
-        return version;
-    }
+    for (const auto& a : attached_)
+        if (a->schema == schema) return versionWhileReading(a->dataVersion, schema);
     return readVersionOf(schema);
 }
 

@@ -241,6 +241,8 @@ private:
     std::unique_ptr<PgConnection> pgOwned_;
     std::string path_;
     Statement dataVersion_;
+    // A schema's version read while `pragma` (its PRAGMA data_version) has its read open.
+    uint64_t versionWhileReading(Statement& pragma, const std::string& schema);
     Statement tableExists_;
     struct Attached {
         std::string path, schema;

@@ -1375,7 +1375,7 @@ int Table::queueAdd() {
     if (int rc = requireWritable()) return rc;
     queuedImages_.append(reinterpret_cast<const char*>(record_.get()), def_.recordSize);
     if (!def_.memos.empty()) queuedMemos_.push_back(memos_);
-    ++queued_;
+    if (++queued_ >= kQueuedBeforeAdding) return addQueued();
     return succeeded();
 }
 

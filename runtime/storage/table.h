@@ -250,8 +250,11 @@ public:
     // that INSERT's rows is added; the INSERTs before it stay, so that a caller that wants all or
     // none adds inside a transaction and rolls it back. The records then stay queued. Afterwards
     // there is no current record. Close and dropQueued() forget what is queued. Keyed tables only
-    // (80 for line, binary and outside tables).
+    // (80 for line, binary and outside tables). A queueAdd() that brings the queue to
+    // kQueuedBeforeAdding records adds them itself (its result addQueued()'s), so that a long fill
+    // holds no more than that many in memory.
     static constexpr int kQueuedRowsPerInsert = 100;
+    static constexpr size_t kQueuedBeforeAdding = 5000;
     int queueAdd();
     int addQueued();
     size_t queuedAdds() const { return queued_; }
