@@ -10,7 +10,10 @@ namespace rv::ui {
 std::vector<std::string> imageFolders() {
     std::vector<std::string> folders;
     if (const char* own = std::getenv("REVIKON_IMAGES"); own && *own) folders.emplace_back(own);
-    folders.push_back(joinPath(executableFolder(), "images"));
+    const std::string programs = executableFolder();
+    folders.push_back(joinPath(programs, "images"));
+    // Installed, the programs are in libexec/revikon and their pictures in share/revikon/images.
+    folders.push_back(joinPath(programs, RV_INSTALLED_IMAGES));
     return folders;
 }
 

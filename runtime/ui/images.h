@@ -1,7 +1,8 @@
 #pragma once
 // Where the picture files that windows name (icons, images, wallpapers) are found. A name is tried
 // as given (relative to the data folder, without regard to case), then in the program's image
-// folders: `images/` beside the executable and `$REVIKON_IMAGES` when set. A leading '~' (a picture
+// folders: `$REVIKON_IMAGES` when set, `images/` beside the executable (the build tree), and the
+// installed pictures (share/revikon/images, found from the program's own folder libexec/revikon). A leading '~' (a picture
 // built into the program) is dropped, and a name whose file is missing is tried with the picture
 // kinds this system ships (.png, .svg) in place of its own extension.
 //
