@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/ui/control.h"
+#include "runtime/ui/event.h"
 #include "runtime/ui/window.h"
 
 namespace rvprogram {
@@ -23,6 +25,18 @@ std::unique_ptr<UiLog> UiLog::fromEnvironment(rv::ui::Backend& shown) {
         return nullptr;
     }
     std::unique_ptr<UiLog> log(new UiLog(shown, fd));
+    if (const char* fill = std::getenv("REVIKON_UI_FILL"); fill && *fill) {
+        std::string_view rest = fill;
+        for (bool first = true;; first = false) {
+            const size_t bar = rest.find('|');
+            const std::string part(rest.substr(0, bar));
+            if (first) log->script_.fillTitle = part;
+            else log->script_.texts.push_back(part);
+            if (bar == std::string_view::npos) break;
+            rest.remove_prefix(bar + 1);
+        }
+    }
+    if (const char* close = std::getenv("REVIKON_UI_CLOSE"); close && *close) log->script_.closeTitle = close;
     log->record({"start", std::to_string(::getpid())});
     return log;
 }
@@ -58,6 +72,30 @@ void UiLog::record(std::initializer_list<std::string> fields) {
 void UiLog::windowOpened(rv::ui::Window& w) {
     record({"window", w.title()});
     shown_.windowOpened(w);
+    // On the window's own thread, before its first event: what the script does comes after it.
+    if (!script_.fillTitle.empty() && w.title() == script_.fillTitle) {
+        script_.fillTitle.clear();
+        fill(w);
+    }
+    if (!script_.closeTitle.empty() && w.title() == script_.closeTitle) {
+        script_.closeTitle.clear();
+        w.post(rv::ui::EventKind::CloseWindow);
+    }
+}
+
+// Each text typed into the next field that takes input, then the default button pressed: the
+// events a user's typing and click make, in their order.
+void UiLog::fill(rv::ui::Window& w) {
+    using rv::ui::ControlKind;
+    size_t next = 0;
+    for (rv::ui::Control* c : w.allControls()) {
+        if (next == script_.texts.size()) break;
+        if ((c->kind() != ControlKind::Entry && c->kind() != ControlKind::Password) || !c->usable() || c->readOnly()) continue;
+        w.post(rv::ui::EventKind::Selected, c);
+        static_cast<rv::ui::Field*>(c)->setEditText(script_.texts[next++]);
+        w.post(rv::ui::EventKind::Accepted, c);
+    }
+    if (rv::ui::Control* ok = w.defaultButton()) w.post(rv::ui::EventKind::Accepted, ok);
 }
 
 int UiLog::message(const rv::ui::MessageRequest& request) {

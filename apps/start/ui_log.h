@@ -9,11 +9,19 @@
 //                                          button (the first of its buttons when it names none)
 //
 // Everything else (the windows, pop-up menus, file dialogs) goes to the backend it wraps.
+//
+// Two more variables let a script go through a window of its own, each once, with the log set:
+//   REVIKON_UI_FILL   <title>|<text>|<text>...   when that window opens, its typing fields (entry,
+//                                                password, in their order, those that take input)
+//                                                get the texts and its default button is pressed
+//   REVIKON_UI_CLOSE  <title>                    that window is closed (as by its close box) as
+//                                                soon as it opens
 
 #include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "runtime/ui/backend.h"
 
@@ -30,6 +38,12 @@ public:
     static int defaultAnswer(const rv::ui::MessageRequest& request);
 
     void windowOpened(rv::ui::Window& w) override;
+    // The steps of REVIKON_UI_FILL and REVIKON_UI_CLOSE, each taken once; read when the log starts.
+    struct Script {
+        std::string fillTitle;
+        std::vector<std::string> texts;
+        std::string closeTitle;
+    };
     void windowChanged(rv::ui::Window& w) override { shown_.windowChanged(w); }
     void windowClosed(rv::ui::Window& w) override { shown_.windowClosed(w); }
     int message(const rv::ui::MessageRequest& request) override;
@@ -43,7 +57,9 @@ public:
 private:
     UiLog(rv::ui::Backend& shown, int fd) : shown_(shown), fd_(fd) {}
     void record(std::initializer_list<std::string> fields);
+    void fill(rv::ui::Window& w);
 
+    Script script_;
     rv::ui::Backend& shown_;
     int fd_;
     std::mutex m_;
