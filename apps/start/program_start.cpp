@@ -32,7 +32,9 @@ namespace rvprogram {
 
 using namespace rvdb;
 
-int enterDataFolder(const std::string& folder, bool make, const char* program) {
+int enterDataFolder(const std::string& given, bool make, const char* program) {
+    std::string folder = given;
+    if (const char* office = std::getenv("REVIKON_DATA"); folder.empty() && office) folder = office;
     if (folder.empty()) return 0;
     if (make) rv::makeFolder(folder, rv::kOfficeFolderMode);
     if (chdir(rv::nativePath(folder).c_str()) != 0) {

@@ -8,8 +8,10 @@
 
 namespace rvprogram {
 
-// Enters `folder` ("" stays in the working folder), making it first when `make`. An exit code other
-// than 0 (with the reason on stderr, prefixed by `program`) when it cannot.
+// Enters `folder` ("": the folder $REVIKON_DATA names when it is set, so that a program started
+// from the desktop's menu finds the office; else it stays in the working folder), making it first
+// when `make`. An exit code other than 0 (with the reason on stderr, prefixed by `program`) when it
+// cannot.
 int enterDataFolder(const std::string& folder, bool make, const char* program);
 
 // Sets GLO.SystemINI (RVSYSTEM.INI of the working folder), GLO.UseSQL, GLO.Use_DBO, GLO.DS_SQL and the
