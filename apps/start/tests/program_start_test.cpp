@@ -15,7 +15,10 @@
 #include "runtime/ui/window.h"
 
 #include "rvdb/dictionary.h"
+#include "runtime/base/paths.h"
+#include "runtime/base/tests/scoped_env.h"
 #include "runtime/ui/headless.h"
+#include "runtime/ui/tests/sample_login.h"
 #include "runtime/ui/threads.h"
 
 namespace rvprogram {
@@ -125,6 +128,67 @@ TEST(ProgramStart, TheUiLogRecordsAndAnswersWhatTheProgramShows) {
     want << "message\t\tMed tab\t1\nwindow\tRevikon Time\n";
     EXPECT_EQ(got.str(), want.str());
     std::remove(path.c_str());
+}
+
+// The log's script: the login window's typing fields get the texts in their order (the read-only
+// name is passed over) and its default button is pressed, once; a window to close closes as it
+// opens. Nothing but the log's variables drives the procedures.
+TEST(ProgramStart, TheUiLogsScriptFillsOneWindowAndClosesAnother) {
+    namespace samples = rv::ui::samples;
+    const std::string path = (std::filesystem::temp_directory_path() / ("rv-ui-script-" + std::to_string(::getpid()))).string();
+    rv::testing::ScopedEnv logged("REVIKON_UI_LOG", path);
+    rv::testing::ScopedEnv fill("REVIKON_UI_FILL", "Pålogging|12|hemmeli");
+    rv::testing::ScopedEnv close("REVIKON_UI_CLOSE", "Vindu");
+    rv::ui::Robot r;
+    auto log = UiLog::fromEnvironment(r.backend());
+    ASSERT_NE(log, nullptr);
+    rv::ui::setBackend(log.get());
+
+    samples::login = {};
+    r.start(samples::loginWindow);
+    ASSERT_TRUE(r.settle());
+    EXPECT_TRUE(samples::login.loggedIn);
+    EXPECT_EQ(samples::login.name, "Kari Nordmann");
+
+    // Once only: the next login window waits for its user.
+    samples::login = {};
+    r.start(samples::loginWindow);
+    ASSERT_TRUE(r.settle());
+    EXPECT_FALSE(samples::login.done);
+    r.window("Pålogging").press("&Avbryt");
+    EXPECT_EQ(r.haltCode(), 1);
+
+    std::atomic<int> closes{0};
+    r.start([&] {
+        rv::ui::Window w("Vindu");
+        w.button("&OK");
+        for (const rv::ui::Event& e : w.events())
+            if (e.kind() == rv::ui::EventKind::CloseWindow) ++closes;
+    });
+    ASSERT_TRUE(r.settle());
+    EXPECT_EQ(closes.load(), 1);
+    EXPECT_TRUE(r.openWindows().empty());
+    rv::ui::setBackend(&r.backend());
+    std::remove(path.c_str());
+}
+
+// A program started without a data folder enters the one REVIKON_DATA names; one it is given wins.
+TEST(ProgramStart, TheDataFolderIsTheOneGivenElseTheOneOfRevikonData) {
+    const std::filesystem::path base = std::filesystem::temp_directory_path() / ("rv-data-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(base / "kontor");
+    std::filesystem::create_directories(base / "annet");
+    const std::string before = rv::workingFolder();
+    rv::testing::ScopedEnv office("REVIKON_DATA", (base / "kontor").string());
+    ASSERT_EQ(enterDataFolder("", false, "test"), 0);
+    EXPECT_EQ(std::filesystem::path(rv::workingFolder()), std::filesystem::canonical(base / "kontor"));
+    ASSERT_EQ(enterDataFolder((base / "annet").string(), false, "test"), 0);
+    EXPECT_EQ(std::filesystem::path(rv::workingFolder()), std::filesystem::canonical(base / "annet"));
+    {
+        rv::testing::ScopedEnv missing("REVIKON_DATA", (base / "borte").string());
+        EXPECT_EQ(enterDataFolder("", false, "test"), 1);
+    }
+    ASSERT_EQ(::chdir(before.c_str()), 0);
+    std::filesystem::remove_all(base);
 }
 
 }  // namespace
