@@ -17,6 +17,7 @@
 #include "runtime/base/dates.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/launcher.h"
+#include "runtime/base/paths.h"
 #include "runtime/base/procedures.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/ui/headless.h"
@@ -283,6 +284,26 @@ TEST_F(Menu, TheStartMenuAsksTheFrameAndClosesWithoutAChoiceWhenLeft) {
     EXPECT_EQ(methodology, 0);
     rv::unregisterProcedure("METODIKKWIN");
 }
+
+#ifdef REVIKON_INSTALLED_PROGRAMS
+// Every program the frame's items start by name is one the installation puts beside the frame
+// (cmake/install.cmake), so that none of them is missing from an installed office.
+TEST(MenuPrograms, EveryProgramAnItemStartsIsInstalled) {
+    const std::string installed = std::string(",") + REVIKON_INSTALLED_PROGRAMS + ",";
+    int programs = 0;
+    for (const MenuAction& a : menuActions()) {
+        if (!a.target || (a.kind != ActionKind::Run && a.kind != ActionKind::Special)) continue;
+        const std::vector<std::string> words = rv::splitCommandLine(a.target);
+        if (words.empty()) continue;
+        std::string program = rv::foldCase(words.front());
+        if (!program.ends_with(".exe")) continue;  // a procedure by name
+        program.resize(program.size() - 4);
+        ++programs;
+        EXPECT_NE(installed.find("," + program + ","), std::string::npos) << a.id << " " << a.target;
+    }
+    EXPECT_GE(programs, 7);
+}
+#endif
 
 }  // namespace
 }  // namespace rvframe
