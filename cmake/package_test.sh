@@ -11,8 +11,11 @@ IFS=, read -r -a by_hand <<<"$2"
 IFS=, read -r -a started <<<"$3"
 prefix=$4 program_dir=$5 bin_dir=$6 images_from_programs=$7
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/revikon-package.XXXXXX")
+# Everything in a folder of the build tree, removed however the test ends (a kill that no trap sees
+# leaves it there, not in /tmp).
+work=$(mktemp -d "$build/package-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+trap 'exit 1' INT TERM HUP
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
 # The package, from what the tree has built (nothing is compiled).
