@@ -73,14 +73,14 @@ void UiLog::windowOpened(rv::ui::Window& w) {
     record({"window", w.title()});
     shown_.windowOpened(w);
     // On the window's own thread, before its first event: what the script does comes after it.
-    if (!script_.fillTitle.empty() && w.title() == script_.fillTitle) {
-        script_.fillTitle.clear();
-        fill(w);
+    bool fills = false, closes = false;
+    {
+        std::lock_guard lk(m_);  // windows of several threads open at once
+        if ((fills = !script_.fillTitle.empty() && w.title() == script_.fillTitle)) script_.fillTitle.clear();
+        if ((closes = !script_.closeTitle.empty() && w.title() == script_.closeTitle)) script_.closeTitle.clear();
     }
-    if (!script_.closeTitle.empty() && w.title() == script_.closeTitle) {
-        script_.closeTitle.clear();
-        w.post(rv::ui::EventKind::CloseWindow);
-    }
+    if (fills) fill(w);
+    if (closes) w.post(rv::ui::EventKind::CloseWindow);
 }
 
 // Each text typed into the next field that takes input, then the default button pressed: the
