@@ -22,12 +22,22 @@ install(TARGETS ${REVIKON_PROGRAMS_BY_HAND} ${REVIKON_PROGRAMS_STARTED} RUNTIME 
 add_custom_target(revikon_installed)
 add_dependencies(revikon_installed ${REVIKON_PROGRAMS_BY_HAND} ${REVIKON_PROGRAMS_STARTED})
 
+# A link's name in bin is the program's where that names the system already (revikon, rv-…), else
+# "revikon-<program>": bin is every package's, and words like admin or kopier are not ours to take.
+# REVIKON_BIN_LINKS: "<link>:<program>" each.
 file(RELATIVE_PATH rv_bin_to_programs /${CMAKE_INSTALL_BINDIR} /${REVIKON_PROGRAM_DIR})
 set(rv_links ${CMAKE_BINARY_DIR}/install-links)
 file(MAKE_DIRECTORY ${rv_links})
+set(REVIKON_BIN_LINKS)
 foreach(program IN LISTS REVIKON_PROGRAMS_BY_HAND)
-    file(CREATE_LINK ${rv_bin_to_programs}/${program} ${rv_links}/${program} SYMBOLIC)
-    install(FILES ${rv_links}/${program} DESTINATION ${CMAKE_INSTALL_BINDIR})
+    if(program MATCHES "^(revikon|rv-)")
+        set(link ${program})
+    else()
+        set(link revikon-${program})
+    endif()
+    file(CREATE_LINK ${rv_bin_to_programs}/${program} ${rv_links}/${link} SYMBOLIC)
+    install(FILES ${rv_links}/${link} DESTINATION ${CMAKE_INSTALL_BINDIR})
+    list(APPEND REVIKON_BIN_LINKS ${link}:${program})
 endforeach()
 
 # The menu entries, the icon (scalable, and rendered at the usual sizes where rsvg-convert is
@@ -89,6 +99,7 @@ if(REVIKON_TESTS)
     # The frame's items start only programs that are installed (core/frame/tests/menu_test.cpp).
     list(JOIN REVIKON_PROGRAMS_BY_HAND "," rv_by_hand)
     list(JOIN REVIKON_PROGRAMS_STARTED "," rv_started)
+    list(JOIN REVIKON_BIN_LINKS "," rv_bin_links)
     set(rv_programs "${rv_by_hand},${rv_started}")
     target_compile_definitions(rvlib1_frame_tests PRIVATE "REVIKON_INSTALLED_PROGRAMS=\"${rv_programs}\"")
 
@@ -100,7 +111,7 @@ if(REVIKON_TESTS)
                      -P ${CMAKE_CURRENT_LIST_DIR}/validate_desktop.cmake)
     # The package made from this tree, installed into a throwaway root and started there.
     add_test(NAME package.InstallsAndStarts
-             COMMAND ${CMAKE_CURRENT_LIST_DIR}/package_test.sh ${CMAKE_BINARY_DIR} ${rv_by_hand} ${rv_started}
+             COMMAND ${CMAKE_CURRENT_LIST_DIR}/package_test.sh ${CMAKE_BINARY_DIR} ${rv_bin_links} ${rv_by_hand} ${rv_started}
                      ${CPACK_PACKAGING_INSTALL_PREFIX} ${REVIKON_PROGRAM_DIR} ${CMAKE_INSTALL_BINDIR} ${REVIKON_IMAGES_FROM_PROGRAMS})
     set_tests_properties(desktop.Validate package.InstallsAndStarts PROPERTIES LABELS package)
     # Started among the first: it waits much of its time (on dpkg-shlibdeps, the program's start).

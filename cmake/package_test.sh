@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # The Debian package made from the build tree the test runs in, installed into a throwaway root:
-#   package_test.sh <build tree> <programs started by hand,...> <programs started by name,...>
-#                   <package prefix> <programs' folder> <bin folder> <image folder from the programs'>
+#   package_test.sh <build tree> <links of bin, link:program,...> <programs started by hand,...>
+#                   <programs started by name,...> <package prefix> <programs' folder> <bin folder> <image folder from the programs'>
 # Its dependencies are run-time packages, each installed here; the installed tree holds every
 # program, the pictures and the desktop files; the installed revikon makes a demo office, logs in
 # through its login window (REVIKON_UI_FILL, apps/start/ui_log.h) and closes (REVIKON_UI_CLOSE).
 set -euo pipefail
 build=$1
-IFS=, read -r -a by_hand <<<"$2"
-IFS=, read -r -a started <<<"$3"
-prefix=$4 program_dir=$5 bin_dir=$6 images_from_programs=$7
+IFS=, read -r -a links <<<"$2"
+IFS=, read -r -a by_hand <<<"$3"
+IFS=, read -r -a started <<<"$4"
+prefix=$5 program_dir=$6 bin_dir=$7 images_from_programs=$8
 
 # Everything in a folder of the build tree, removed however the test ends (a kill that no trap sees
 # leaves it there, not in /tmp).
@@ -60,9 +61,13 @@ dpkg-deb -x "$deb" "$root"
 usr=$root$prefix
 programs=$usr/$program_dir
 for p in "${by_hand[@]}" "${started[@]}"; do [[ -x $programs/$p && ! -L $programs/$p ]] || fail "not installed: $p"; done
-for p in "${by_hand[@]}"; do
-    [[ $(readlink -f "$usr/$bin_dir/$p") == "$programs/$p" ]] || fail "$bin_dir/$p does not lead to $programs/$p"
+((${#links[@]} == ${#by_hand[@]})) || fail "a link for each program started by hand"
+for l in "${links[@]}"; do
+    link=${l%%:*} p=${l#*:}
+    [[ $(readlink -f "$usr/$bin_dir/$link") == "$programs/$p" ]] || fail "$bin_dir/$link does not lead to $programs/$p"
 done
+# No link in bin but those: nothing else of the system stands among every package's programs.
+[[ $(find "$usr/$bin_dir" -mindepth 1 | wc -l) == "${#links[@]}" ]] || fail "$bin_dir holds more than the links: $(ls "$usr/$bin_dir")"
 # The pictures where the installed programs look for them.
 for f in procfile.gif transdata.gif scanbase.gif; do [[ -f $programs/$images_from_programs/$f ]] || fail "no picture $f"; done
 for f in share/applications/no.revikon.revikon.desktop share/applications/no.revikon.admin.desktop \
