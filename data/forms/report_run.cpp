@@ -137,7 +137,7 @@ bool eachOf(rv::storage::TableRef table, int key, const char* name, const std::f
 }
 
 BatchAdd::~BatchAdd() {
-    if (write_ == BatchWrite::Queued) table_.table().dropQueued();
+    if (write_ != BatchWrite::EachRow) table_.table().dropQueued();
     if (open_) rv::storage::rollbackTransaction();
 }
 
@@ -149,9 +149,9 @@ void setBatchRowAdd(int (*add)()) { rowAdd = add; }
 
 int BatchAdd::writeQueued() {
     rv::storage::Table& t = table_.table();
-    if (write_ != BatchWrite::Queued || t.queuedAdds() == 0) return 0;
-    const int rc = t.addQueued();
+    int rc = write_ == BatchWrite::EachRow || t.queuedAdds() == 0 ? 0 : t.addQueued();
     if (rc) t.dropQueued();
+    if (rc == 0 && write_ == BatchWrite::Loaded) rc = t.deferIndexesToUse();  // each index in one pass, made now or at its first read
     return rc;
 }
 
@@ -160,10 +160,13 @@ int BatchAdd::add() {
         rv::storage::Table* t = &table_.table();
         if (int rc = rv::storage::beginTransaction({t})) return rc;
         open_ = true;
+        if (write_ == BatchWrite::Loaded) {
+            if (int rc = t->deferIndexes(true)) return rc;
+        }
     }
     if (rowAdd) {
         if (int rc = rowAdd()) return rc;
-    } else if (write_ == BatchWrite::Queued) {
+    } else if (write_ != BatchWrite::EachRow) {
         if (int rc = table_.table().queueAdd()) {
             table_.table().dropQueued();
             return rc;

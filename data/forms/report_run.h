@@ -135,8 +135,13 @@ void setBatchRowAdd(int (*add)());
 // writes them as INSERTs of many rows (Table::queueAdd, addQueued), as many at a time as the
 // table queues, inside the batch's transaction: a write error (a refused key among them) comes
 // from the add() that wrote them or from flush(), and fails the batch. For a work table the run fills anew, whose
-// rows none refuses (numbered within the run).
-enum class BatchWrite { EachRow, Queued };
+// rows none refuses (numbered within the run). Loaded: as Queued, into a run's own table emptied
+// for it (HelperTables, a PrivateFolder's): the key indexes are left out while a transaction's
+// rows go in; as it is flushed, before its commit, the unique keys' are made, each other key's
+// when the table is first read by it (Table::deferIndexes, deferIndexesToUse: the readers of a
+// work table go by few of its keys). A failed or dropped batch brings the indexes back with its
+// rollback. For a batch of the whole run (batch INT_MAX).
+enum class BatchWrite { EachRow, Queued, Loaded };
 
 // Rows added to a table (open) in batches of `batch` a transaction: a run's helper table in a
 // database of its own, so no writer of the data folder waits for it. add() and flush() give 0 or

@@ -96,9 +96,10 @@ void DANN_HJP1() {
         rvint::STANDARDWARNING(35, "TRAKART");
         failed = true;
     };
-    // One transaction for the run, its rows written many to an INSERT: a failed write leaves no
-    // part of a basis.
-    rvforms::BatchAdd rows(HjpRapp1, INT_MAX, rvforms::BatchWrite::Queued);
+    // One transaction for the run, its rows written many to an INSERT, each key's index made in
+    // one pass (the order a breakdown reads in when it first does): a failed write leaves no part
+    // of a basis.
+    rvforms::BatchAdd rows(HjpRapp1, INT_MAX, rvforms::BatchWrite::Loaded);
     auto tell = [&](int rc) {
         rv::ui::message(" Feil ved skriv av hjelpefil kode : " + std::to_string(rc));
         failed = true;

@@ -1,5 +1,7 @@
 #include "runtime/base/decimal.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -186,21 +188,23 @@ std::string Dec::toFixed(int places) const {
     if (places < 0) places = 0;
     Dec r = rounded(places);
     i128 u = abs128(r.units_) * pow10(places - r.scale_);
-    i128 p = pow10(places);
-    std::string intPart;
-    i128 whole = u / p;
-    do {
-        intPart.insert(intPart.begin(), static_cast<char>('0' + static_cast<int>(whole % 10)));
-        whole /= 10;
-    } while (whole > 0);
-    std::string out = (r.units_ < 0 ? "-" : "") + intPart;
-    if (places > 0) {
-        std::string frac(places, '0');
-        i128 f = u % p;
-        for (int k = places - 1; k >= 0; --k, f /= 10) frac[k] = static_cast<char>('0' + static_cast<int>(f % 10));
-        out += '.';
-        out += frac;
-    }
+    // Written from the right: the decimals, the point, the whole part (a digit at least), the sign.
+    // A value within 64 bits (all but the widest) is divided as such.
+    std::string out(static_cast<size_t>(places) + 42, '0');
+    char* const end = out.data() + out.size();
+    char* at = end;
+    auto digits = [&](auto v) {
+        for (int k = 0; k < places; ++k, v /= 10) *--at = static_cast<char>('0' + static_cast<int>(v % 10));
+        if (places > 0) *--at = '.';
+        do {
+            *--at = static_cast<char>('0' + static_cast<int>(v % 10));
+            v /= 10;
+        } while (v > 0);
+    };
+    if (u <= static_cast<i128>(std::numeric_limits<uint64_t>::max())) digits(static_cast<uint64_t>(u));
+    else digits(u);
+    if (r.units_ < 0) *--at = '-';
+    out.erase(0, static_cast<size_t>(at - out.data()));
     return out;
 }
 
@@ -275,11 +279,16 @@ void packDecimal(unsigned char* out, int bytes, int digits, int places, const De
     if (u > largest) u = largest;  // saturate: the field shows all nines rather than a wrong amount
     if (u == 0) negative = false;
     for (int i = 0; i < bytes; ++i) out[i] = 0;
-    // Nibble 0 is the sign; nibbles 1 .. 2*bytes-1 the digits, the last nibble the units digit.
-    for (int nib = 2 * bytes - 1; nib >= 1 && u > 0; --nib, u /= 10) {
-        unsigned char d = static_cast<unsigned char>(u % 10);
-        out[nib / 2] |= (nib % 2 == 0) ? static_cast<unsigned char>(d << 4) : d;
-    }
+    // Nibble 0 is the sign; nibbles 1 .. 2*bytes-1 the digits, the last nibble the units digit. A
+    // value within 64 bits (all but the widest) is divided as such.
+    auto put = [&](auto v) {
+        for (int nib = 2 * bytes - 1; nib >= 1 && v > 0; --nib, v /= 10) {
+            unsigned char d = static_cast<unsigned char>(v % 10);
+            out[nib / 2] |= (nib % 2 == 0) ? static_cast<unsigned char>(d << 4) : d;
+        }
+    };
+    if (u <= static_cast<i128>(std::numeric_limits<uint64_t>::max())) put(static_cast<uint64_t>(u));
+    else put(u);
     if (negative) out[0] |= 0xF0;
 }
 
@@ -290,11 +299,14 @@ bool fitsDigits(const Dec& value, int digits, int places) {
 }
 
 Dec unpackDecimal(const unsigned char* in, int bytes, int places) {
-    int64_t u = 0;
-    for (int nib = 1; nib < 2 * bytes; ++nib) {
-        unsigned char d = (nib % 2 == 0) ? in[nib / 2] >> 4 : in[nib / 2] & 0x0F;
-        u = u * 10 + (d > 9 ? 9 : d);
-    }
+    // Two digits a byte after the first (whose high nibble is the sign), each nibble above 9 read as 9.
+    static constexpr auto kPairs = [] {
+        std::array<uint8_t, 256> t{};
+        for (int b = 0; b < 256; ++b) t[b] = static_cast<uint8_t>(std::min(b >> 4, 9) * 10 + std::min(b & 0x0F, 9));
+        return t;
+    }();
+    int64_t u = std::min(in[0] & 0x0F, 9);
+    for (int i = 1; i < bytes; ++i) u = u * 100 + kPairs[in[i]];
     bool negative = (in[0] >> 4) != 0;
     return Dec::fromUnits(negative ? -u : u, places);
 }

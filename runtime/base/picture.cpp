@@ -1,5 +1,6 @@
 #include "runtime/base/picture.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,6 +40,11 @@ size_t countChars(std::string_view s) {
 
 // Text cut or padded with blanks on the right to exactly `width` characters.
 std::string fitChars(std::string_view s, size_t width) {
+    if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string out(s.substr(0, width));  // one byte a character
+        out.resize(width, ' ');
+        return out;
+    }
     const std::string_view cut = cutChars(s, width);
     std::string out(cut);
     out.append(width - countChars(cut), ' ');
@@ -244,24 +250,26 @@ bool layoutNumber(const Picture& p, const Dec& value, std::string& out) {
     const bool negative = v.sign() < 0;
     const std::string fixed = v.abs().toFixed(p.places);
     const size_t dot = fixed.find('.');
-    std::string intDigits = fixed.substr(0, dot);
+    const std::string_view intDigits = std::string_view(fixed).substr(0, dot);
     std::string decimals = dot == std::string::npos ? std::string() : fixed.substr(dot + 1);
     decimals.resize(p.places, '0');
 
     std::string body;
     if (p.point == 0) {  // implied point: the digits alone
-        body = intDigits + decimals;
+        body.reserve(intDigits.size() + decimals.size());
+        body.append(intDigits).append(decimals);
         const size_t first = body.find_first_not_of('0');
         body.erase(0, first == std::string::npos ? body.size() - 1 : first);
     } else {
+        body.reserve(intDigits.size() * 4 / 3 + decimals.size() + 2);
         for (size_t k = 0; k < intDigits.size(); ++k) {
             if (p.group && k > 0 && (intDigits.size() - k) % 3 == 0) body += p.group;
             body += intDigits[k];
         }
-        if (p.places > 0) body += p.point + decimals;
+        if (p.places > 0) body.append(1, p.point).append(decimals);
     }
 
-    std::string prefix, suffix;
+    std::string_view prefix, suffix;
     switch (p.sign) {
     case Sign::None:
     case Sign::Leading: prefix = negative ? "-" : ""; break;
@@ -273,8 +281,12 @@ bool layoutNumber(const Picture& p, const Dec& value, std::string& out) {
     }
     const size_t used = prefix.size() + body.size() + suffix.size();
     if (used > static_cast<size_t>(p.width)) return false;
-    const std::string pad(p.width - used, p.fill);
-    out = p.fill == '0' ? prefix + pad + body + suffix : pad + prefix + body + suffix;
+    const size_t pad = p.width - used;
+    out.clear();
+    out.reserve(static_cast<size_t>(p.width));
+    if (p.fill == '0') out.append(prefix).append(pad, p.fill);
+    else out.append(pad, p.fill).append(prefix);
+    out.append(body).append(suffix);
     return true;
 }
 
@@ -385,35 +397,41 @@ std::string formatDate(const Picture& p, const Dec& value) {
     if (n == 0) return blanks(p);
     if (n < 4 || n > kLastDate) return hashes(p);
     const Ymd d = splitDate(static_cast<int32_t>(n));
-    const std::string sep(1, p.separator ? p.separator : '/');
-    const std::string dd = twoDigits(d.day), mm = twoDigits(d.month);
-    const std::string yy = twoDigits(d.year % 100), yyyy = fourDigits(d.year);
-    const std::string name = kMonthNames[d.month - 1];
-    const std::string shortName = name.substr(0, 3);
+    const char sep = p.separator ? p.separator : '/';
+    // The parts, each added to the text as its style writes them.
+    const std::string_view name = kMonthNames[d.month - 1], shortName = name.substr(0, 3);
     std::string out;
+    out.reserve(20);
+    auto two = [&](int v) { out.append(twoDigits(v)); };
+    auto dd = [&] { two(d.day); };
+    auto mm = [&] { two(d.month); };
+    auto yy = [&] { two(d.year % 100); };
+    auto yyyy = [&] { out.append(fourDigits(d.year)); };
+    auto put = [&](std::string_view t) { out.append(t); };
+    auto by = [&] { out += sep; };
     switch (p.style) {
-    case 1: out = mm + sep + dd + sep + yy; break;
-    case 2: out = mm + sep + dd + sep + yyyy; break;
-    case 3: out = shortName + " " + dd + "," + yyyy; break;
-    case 4: out = name + " " + dd + ", " + yyyy; break;
-    case 5: out = dd + sep + mm + sep + yy; break;
-    case 6: out = dd + sep + mm + sep + yyyy; break;
-    case 7: out = dd + " " + shortName + " " + yy; break;
-    case 8: out = dd + " " + shortName + " " + yyyy; break;
-    case 9: out = yy + sep + mm + sep + dd; break;
-    case 10: out = yyyy + sep + mm + sep + dd; break;
-    case 11: out = yy + mm + dd; break;
-    case 12: out = yyyy + mm + dd; break;
-    case 13: out = mm + sep + yy; break;
-    case 14: out = mm + sep + yyyy; break;
-    case 15: out = yy + sep + mm; break;
-    case 16: out = yyyy + sep + mm; break;
+    case 1: mm(), by(), dd(), by(), yy(); break;
+    case 2: mm(), by(), dd(), by(), yyyy(); break;
+    case 3: put(shortName), put(" "), dd(), put(","), yyyy(); break;
+    case 4: put(name), put(" "), dd(), put(", "), yyyy(); break;
+    case 5: dd(), by(), mm(), by(), yy(); break;
+    case 6: dd(), by(), mm(), by(), yyyy(); break;
+    case 7: dd(), put(" "), put(shortName), put(" "), yy(); break;
+    case 8: dd(), put(" "), put(shortName), put(" "), yyyy(); break;
+    case 9: yy(), by(), mm(), by(), dd(); break;
+    case 10: yyyy(), by(), mm(), by(), dd(); break;
+    case 11: yy(), mm(), dd(); break;
+    case 12: yyyy(), mm(), dd(); break;
+    case 13: mm(), by(), yy(); break;
+    case 14: mm(), by(), yyyy(); break;
+    case 15: yy(), by(), mm(); break;
+    case 16: yyyy(), by(), mm(); break;
     case 17: {
-        const std::string dot(1, p.separator ? p.separator : '.');
-        out = dd + dot + mm + dot + yyyy;
+        const char dot = p.separator ? p.separator : '.';
+        dd(), out += dot, mm(), out += dot, yyyy();
         break;
     }
-    default: out = std::to_string(d.day) + ". " + name + " " + yyyy; break;
+    default: put(std::to_string(d.day)), put(". "), put(name), put(" "), yyyy(); break;
     }
     return fitChars(out, p.width);
 }

@@ -1,5 +1,6 @@
 #include "runtime/base/strings.h"
 
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 
@@ -36,6 +37,12 @@ void assignCString(char* buf, int n, std::string_view utf8) {
 }
 
 std::string clipToUtf8(const char* buf, int n) {
+    // Eight blanks at a time from the end (a long text field is mostly blanks), then one by one.
+    constexpr uint64_t kBlanks = 0x2020202020202020ull;
+    for (uint64_t w; n >= 8; n -= 8) {
+        std::memcpy(&w, buf + n - 8, sizeof w);
+        if (w != kBlanks) break;
+    }
     while (n > 0 && buf[n - 1] == ' ') --n;
     return ansiToUtf8({buf, static_cast<size_t>(n)});
 }

@@ -289,8 +289,9 @@ double TextMeasure::width(const Font& font, std::string_view text) {
 }
 
 std::vector<std::string> TextMeasure::wrap(const Font& font, int width, std::string_view text) {
-    Face& f = face(font);
     std::vector<std::string> lines;
+    if (text.find_first_not_of(" \n") == std::string_view::npos) return lines;  // blank lines only: none after the text
+    Face& f = face(font);
     QString all = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     all.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     for (const QStringView para : QStringView(all).split(QLatin1Char('\n'))) {

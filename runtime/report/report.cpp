@@ -90,6 +90,7 @@ Control& Control::setText(std::string text) {
 }
 Control& Control::setPicture(std::string picture) {
     picture_ = std::move(picture);
+    last_.set = false;
     return *this;
 }
 
@@ -110,10 +111,29 @@ std::string Control::shown(int page) const {
         case Kind::Total:
             s = picture_.empty() ? total_->value().toString() : format(total_->value(), picture_);
             break;
-        case Kind::Field:
-            if (picture_.empty()) s = value_.asText();
-            else s = value_.numeric ? format(value_.number(), picture_) : formatText(value_.text(), picture_);
-            break;
+        case Kind::Field: {
+            if (picture_.empty()) {
+                s = value_.asText();
+                break;
+            }
+            // The same value as last time (the very units and scale of a number) shows the same.
+            if (value_.numeric) {
+                const Dec v = value_.number();
+                if (last_.set && last_.numeric && v.units() == last_.number.units() && v.scale() == last_.number.scale()) return last_.shown;
+                s = format(v, picture_);
+                last_.number = v;
+            } else {
+                std::string t = value_.text();
+                if (last_.set && !last_.numeric && t == last_.text) return last_.shown;
+                s = formatText(t, picture_);
+                last_.text = std::move(t);
+            }
+            clipRight(s);
+            last_.set = true;
+            last_.numeric = value_.numeric;
+            last_.shown = s;
+            return s;
+        }
         default: return {};
     }
     // The blanks after a text are nothing a page shows; numbers keep their leading blanks.

@@ -109,6 +109,14 @@ private:
     std::string text_, picture_;
     ui::Binding value_;
     const Total* total_ = nullptr;
+    // A field's last value shown through its picture and what it showed: the next detail of the
+    // same value (a rate, a person's initials) is not formatted again.
+    struct Shown {
+        bool set = false, numeric = false;
+        Dec number;
+        std::string text, shown;
+    };
+    mutable Shown last_;
 };
 
 class Band {

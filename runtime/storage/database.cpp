@@ -62,12 +62,14 @@ std::atomic<CommitSync> officeSync{kOfficeSync};
 std::mutex scratchGuard;
 std::set<std::string> scratchFolders;  // canonical
 
+bool isScratch(const std::string& folder) {
+    std::lock_guard lock(scratchGuard);
+    return scratchFolders.count(folder) > 0;
+}
+
 // The one place where a database's commit sync is decided: the office's, but Normal for a scratch
 // folder's.
-CommitSync syncOf(const std::string& folder) {
-    std::lock_guard lock(scratchGuard);
-    return scratchFolders.count(folder) ? CommitSync::Normal : officeSync.load();
-}
+CommitSync syncOf(const std::string& folder) { return isScratch(folder) ? CommitSync::Normal : officeSync.load(); }
 
 // The database file and its side files with the office's modes: exactly, for a database this
 // connection has just made, else narrowed to them.
@@ -224,6 +226,7 @@ std::unique_ptr<Database> Database::openFile(const std::string& folder, bool cre
     // for it sees it ended: the hook above.)
     std::unique_ptr<Database> d(new Database);
     d->path_ = path;
+    d->scratch_ = isScratch(key);
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = openSqlite(path, &d->db_, flags);
     if (rc != SQLITE_OK) {

@@ -148,6 +148,8 @@ public:
     sqlite3* handle() const { return db_; }  // the SQLite connection, nullptr on PostgreSQL
     PgConnection* pg() const { return pg_; }
     const std::string& path() const { return path_; }
+    // The database of a run's own folder (setScratchFolder when it opened): none but this process reads it.
+    bool scratch() const { return scratch_; }
 
     // Runs SQL without results; on failure sets the error state and returns false.
     bool exec(std::string_view sql, std::string_view file = {});
@@ -236,6 +238,7 @@ private:
     friend class PgConnection;
     Database() = default;
     Engine engine_ = Engine::Sqlite;
+    bool scratch_ = false;
     sqlite3* db_ = nullptr;
     PgConnection* pg_ = nullptr;
     std::unique_ptr<PgConnection> pgOwned_;

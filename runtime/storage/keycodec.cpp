@@ -92,8 +92,9 @@ void encodeText(std::string& out, const unsigned char* p, size_t n, bool nocase)
 }
 
 void putBigEndian(std::string& out, uint64_t u) {
+    u = __builtin_bswap64(u);  // the most significant byte first, from the machine's little-endian order (fields.h)
     char b[8];
-    for (int i = 0; i < 8; ++i) b[i] = static_cast<char>((u >> (56 - 8 * i)) & 0xFF);
+    std::memcpy(b, &u, 8);
     out.append(b, 8);
 }
 

@@ -261,7 +261,8 @@ Table::Table(const TableDef& def)
     one_ = std::make_unique<Row>();
     if (FileDriver::handles(def_.driver)) file_ = std::make_unique<FileDriver>(def_, record_.get());
     if (OdbcDriver::handles(def_.driver)) odbc_ = std::make_unique<OdbcDriver>(def_, record_.get(), memos_);
-    clearRecord();
+    clearRecordImage(def_, record_.get());
+    cleared_.assign(reinterpret_cast<const char*>(record_.get()), def_.recordSize);
 }
 
 Table::~Table() {
@@ -270,7 +271,7 @@ Table::~Table() {
 }
 
 void Table::clearRecord() {
-    clearRecordImage(def_, record_.get());
+    std::memcpy(record_.get(), cleared_.data(), cleared_.size());
     for (auto& m : memos_) m.clear();
 }
 
@@ -384,6 +385,7 @@ int Table::open(int mode) {
     mode_ = mode;
     current_ = {};
     dropWalk();
+    if (db->scratch()) noteUnindexed();
     return succeeded();
 }
 
@@ -448,6 +450,7 @@ int Table::close() {
     walk_.reset();
     spare_.reset();
     indexesDeferred_ = false;
+    unindexed_.clear();
     db_ = nullptr;
     current_ = {};
     return succeeded();
@@ -586,6 +589,11 @@ Statement& Table::prepared(int slot) {
     if (static_cast<size_t>(slot) >= statements_.size()) statements_.resize(slot + 1);
     auto& s = statements_[slot];
     if (!s) {
+        if (slot >= FirstGetByKey && !unindexed_.empty()) {
+            // A get by a key, or a seek in its order (slot = FirstGetByKey + keys + ((key + 1) * 2 + backward) * 4 + condition).
+            const int keys = static_cast<int>(def_.keys.size()), rel = slot - FirstGetByKey;
+            indexForRead(rel < keys ? rel : (rel - keys) / 8 - 1);
+        }
         const std::string sql = sqlFor(slot);
         s = db_->takeStatement(sql);
         if (!s) s = std::make_unique<Statement>(*db_, sql);
@@ -600,6 +608,8 @@ Statement& Table::seekStatement(int key, bool forward, int condition) {
     if (static_cast<size_t>(index) >= filtered_.size()) filtered_.resize(index + 1);
     auto& s = filtered_[index];
     if (!s) {
+        indexForRead(key);
+        for (const WalkJoin& j : walkJoins_) j.table->indexForRead(j.key);
         const std::string sql = withJoins(seekSql(key, forward, condition, filter_, filterParamCount() + 1), key, forward);
         s = db_->takeStatement(sql);
         if (!s) s = std::make_unique<Statement>(*db_, sql);
@@ -1865,10 +1875,12 @@ int Table::buildKeys() {
 int Table::deferIndexes(bool defer) {
     if (odbc_ || file_) return succeeded();  // no indexes of ours
     if (int rc = requireWritable()) return rc;
+    if (indexesDeferred_ && !db_->inTransaction()) indexesDeferred_ = false;  // a rollback brought them back
     if (defer == indexesDeferred_) return succeeded();
     if (!db_->inTransaction()) return failWith(err::TransactionRefused, openName_);
     for (const auto& k : def_.keys) {
-        const std::string sql = defer ? "DROP INDEX " + (db_->pg() ? std::string() : "main.") + indexName(table_, k, db_->engine())
+        // (IF EXISTS: a key's index left to its first read, deferIndexesToUse.)
+        const std::string sql = defer ? "DROP INDEX IF EXISTS " + (db_->pg() ? std::string() : "main.") + indexName(table_, k, db_->engine())
                                       : createIndexSql(def_, k, "main", table_, db_->engine());
         if (!db_->exec(sql, openName_)) {
             if (!defer && errorCode() == err::DuplicateKey) duplicateKey_ = def_.prefix + ':' + k.name;
@@ -1876,8 +1888,63 @@ int Table::deferIndexes(bool defer) {
         }
     }
     indexesDeferred_ = defer;
+    unindexed_.clear();
     dropWalk();
     return succeeded();
+}
+
+int Table::deferIndexesToUse() {
+    if (odbc_ || file_) return succeeded();
+    if (int rc = requireWritable()) return rc;
+    if (db_->pg() || !db_->scratch()) return deferIndexes(false);
+    if (indexesDeferred_ && !db_->inTransaction()) indexesDeferred_ = false;  // a rollback brought them back
+    if (!indexesDeferred_) return succeeded();
+    std::vector<bool> left(def_.keys.size(), false);
+    for (size_t k = 0; k < def_.keys.size(); ++k) {
+        const KeyDef& key = def_.keys[k];
+        left[k] = !key.unique();
+        if (left[k]) continue;
+        if (!db_->exec(createIndexSql(def_, key, "main", table_, db_->engine()), openName_)) {
+            if (errorCode() == err::DuplicateKey) duplicateKey_ = def_.prefix + ':' + key.name;
+            return errorCode();
+        }
+    }
+    indexesDeferred_ = false;
+    unindexed_ = std::move(left);
+    // The statements of reads made while deferred are prepared again, each making its key's index.
+    keepStatements(db_, statements_);
+    keepStatements(db_, filtered_);
+    dropWalk();
+    return succeeded();
+}
+
+// Which keys' indexes the table lacks (none but a unique key's is ever missing for long: they are
+// left to their first read by deferIndexesToUse).
+void Table::noteUnindexed() {
+    const ErrorState e = errorState();
+    const std::vector<std::string> present = db_->indexesOf(table_);
+    restoreErrorState(e);
+    unindexed_.assign(def_.keys.size(), false);
+    bool any = false;
+    for (size_t k = 0; k < def_.keys.size(); ++k) {
+        const KeyDef& key = def_.keys[k];
+        if (key.unique()) continue;
+        const std::string name = indexName(table_, key, db_->engine());
+        unindexed_[k] = std::none_of(present.begin(), present.end(), [&](const std::string& i) { return quoteIdentifier(i) == name; });
+        any = any || unindexed_[k];
+    }
+    if (!any) unindexed_.clear();
+}
+
+// Before a read by `key` is prepared: its index, when it was left to this read. A read goes on
+// without it when it cannot be made (the thread's error state stays as it was).
+void Table::indexForRead(int key) {
+    if (key < 0 || static_cast<size_t>(key) >= unindexed_.size() || !unindexed_[key]) return;
+    std::string sql = createIndexSql(def_, def_.keys[key], "main", table_, db_->engine());
+    sql.insert(sql.find(" INDEX ") + 7, "IF NOT EXISTS ");  // another thread's table of the run may have made it
+    const ErrorState e = errorState();
+    if (db_->exec(sql, openName_)) unindexed_[key] = false;
+    restoreErrorState(e);
 }
 
 int Table::removeFile() {

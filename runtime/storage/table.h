@@ -103,6 +103,12 @@ public:
     // process that dies inside it. A duplicate of a unique key is found when its index is made (40,
     // the key named as an add names it). Gets and walks work meanwhile, without the indexes.
     int deferIndexes(bool defer);
+    // Ends a deferral as deferIndexes(false) does, but for a run's own table (in a PrivateFolder,
+    // which no other process reads) whose readers go by few of its keys: the unique keys' indexes
+    // are made now, each other key's when a read first goes by that key (a get or a walk in its
+    // order, a walk that joins by it), in one pass over the rows then. What a read finds is the
+    // same without the index, only slower. Elsewhere every index is made now.
+    int deferIndexesToUse();
     int empty();      // deletes every record
     // The table file itself, by this definition: remove it, rename it, or copy it (replacing the
     // target) to another disk name, also in another folder. The table must not be open.
@@ -370,6 +376,7 @@ private:
 
     const TableDef& def_;
     std::unique_ptr<unsigned char[]> record_;
+    std::string cleared_;  // the record as clearRecord() leaves it
     std::vector<std::string> memos_;
     Database* db_ = nullptr;
     uint64_t* writes_ = nullptr;  // this connection's write counter of the table
@@ -399,6 +406,11 @@ private:
     std::vector<WalkJoin> walkJoins_;
     std::vector<std::unique_ptr<RecordReader>> joinReaders_;  // a join's projection, or none: whole
     bool indexesDeferred_ = false;  // deferIndexes
+    // Per key, whether its index is left to the first read by it (deferIndexesToUse; learned when
+    // a run's own table opens), and that read's making it.
+    std::vector<bool> unindexed_;
+    void noteUnindexed();
+    void indexForRead(int key);
     std::vector<std::string> joinSchemas_;  // a join's attached database (Database::attachedSchema), or "": this one
     int joinedColumns_ = 0;
     const Row* joinedRow_ = nullptr;

@@ -196,6 +196,11 @@ TEST(Decimal, ParsesAndPrintsPlainText) {
         EXPECT_EQ(d.toString(), c.str) << c.in;
         EXPECT_EQ(d.toFixed(2), c.fixed2) << c.in;
     }
+    // Places beyond what 64 bits hold of the value's digits, and no places.
+    EXPECT_EQ(Dec::fromUnits(INT64_MAX, 0).toFixed(3), "9223372036854775807.000");
+    EXPECT_EQ(Dec::fromUnits(-INT64_MAX, 2).toFixed(18), "-92233720368547758.070000000000000000");
+    EXPECT_EQ(D("-0.5").toFixed(0), "-1");
+    EXPECT_EQ(D("0.04").toFixed(1), "0.0");
     for (const char* bad : {"", " ", "-", "1.2.3", "12a", "1 2", "99999999999999999999"}) {
         EXPECT_FALSE(Dec::parse(bad).has_value()) << bad;
     }

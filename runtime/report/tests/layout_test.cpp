@@ -137,6 +137,24 @@ struct Small {
     }
 };
 
+// Each detail shows the values its record has: the same again, another, and through a picture
+// changed between two details.
+TEST_F(Layout, EachDetailShowsItsOwnValuesAlsoWhereTheyRepeat) {
+    Small s;
+    Control& amount = *s.line.controls()[1];
+    s.print("A", "Samme", 5);
+    s.print("A", "Samme", 5);
+    s.print("A", "Annen", -7);
+    amount.setPicture("@n-8.2");
+    s.print("A", "Annen", -7);
+    s.print("A", "Samme", 5);
+    s.report.end();
+    const auto& pages = s.report.document().pages;
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].texts(), (std::vector<std::string>{"Samme", "     5", "Samme", "     5", "Annen", "    -7", "Annen", "   -7.00",
+                                                          "Samme", "    5.00"}));
+}
+
 TEST_F(Layout, AGroupMayStartEachBreakOnANewPage) {
     Small s(true);
     s.print("A", "a1");

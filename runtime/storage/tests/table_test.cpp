@@ -171,6 +171,53 @@ TEST_F(TableTest, AddsWithTheIndexesDeferredAreFoundByTheirKeysAndTheIndexesCome
     t.close();
 }
 
+// A load of a run's own table whose indexes are left to their reads: the unique key's made at its
+// end, another key's by the first get or walk in its order, also after the table opened again, and
+// what each read finds is as with the index. A table of the data folder (or on a server) gets every
+// index at the load's end.
+TEST_F(TableTest, IndexesLeftToTheirReadsAreMadeByTheFirstReadByTheirKey) {
+    Table& t = threadTable(testing::customerDef());
+    auto load = [&] {
+        EXPECT_EQ(beginTransaction({&t}), 0);
+        EXPECT_EQ(t.deferIndexes(true), 0);
+        for (int n = 1; n <= 30; ++n) EXPECT_EQ(addCustomer(t, n, n % 3 ? "Dahl" : "Berg", "0", n % 7), 0);
+        EXPECT_EQ(t.deferIndexesToUse(), 0);
+        EXPECT_EQ(commitTransaction(), 0);
+    };
+    auto indexes = [&] { return Database::forFolder(folder.path(), false)->indexesOf(t.openName()).size(); };
+    Table& office = openCustomers();
+    load();
+    EXPECT_EQ(indexes(), 3u);
+    office.close();
+
+    PrivateFolder own(folder.path() + "/systmp");
+    ASSERT_TRUE(own.ok());
+    t.nameAs(own.diskName("KUNDE"));
+    ASSERT_EQ(t.create(), 0);
+    ASSERT_EQ(t.open(), 0);
+    Database* db = Database::forFolder(own.path(), false);
+    const std::string table = locateTable(t.openName()).table;
+    auto ownIndexes = [&] { return db->indexesOf(table).size(); };
+    load();
+    const bool server = onPostgres();  // a run's folder there is the server's too
+    EXPECT_EQ(ownIndexes(), server ? 3u : 1u);
+    t.clearRecord();
+    rec<Customer>(t).name = "berg";
+    ASSERT_EQ(t.get(NavnKey), 0);
+    EXPECT_EQ(rec<Customer>(t).number, 3);
+    EXPECT_EQ(ownIndexes(), server ? 3u : 2u);
+    t.close();
+    ASSERT_EQ(t.open(), 0);
+    const std::vector<std::string> byDate = walk(t, DatoKey, true, numberOf);
+    ASSERT_EQ(byDate.size(), 30u);
+    EXPECT_EQ(byDate.front(), "6");  // the latest date (6) first, then by number
+    EXPECT_EQ(byDate[1], "13");
+    EXPECT_EQ(byDate.back(), "28");
+    EXPECT_EQ(ownIndexes(), 3u);
+    t.close();
+    t.nameAs("");
+}
+
 // A folder shared by the threads of one run: rows one thread writes there the other reads there,
 // each thread's table named back at its PrivateTables' end; the folder goes with its last holder.
 TEST_F(TableTest, APrivateFolderSharedByTwoThreadsGoesWithItsLastHolder) {
