@@ -347,12 +347,19 @@ void runCountReport(char letter, const RunStart& start) {
     if (run.showsAssignments()) v.OPP_TITTEL = rv::firstCharacters(st.BEOPPDRAG, 10);
     c.layout(run, v);
     openLooked();
-    run.run(c.key, [&] {
-        for (Lookup l : c.lookups) look(l);
-        ++v.TOT_ANTALL_LINJER;
-        c.step(v);
-        v.OPPNR_LINJE = std::to_string(HJPO1.OPPDRAG.value().toInt());
-    });
+    // What the six look at of a row beside the basis's keys' fields (the year, customer, groups,
+    // district, responsible, progress status and assignment): the status and its counts, and the
+    // date of the progress status.
+    static const std::vector<std::string> reads{"STATUS", "AKTIV_TALL", "PASSIV_TALL", "ARKIVERT_TALL", "OST_DATO"};
+    run.run(
+        c.key,
+        [&] {
+            for (Lookup l : c.lookups) look(l);
+            ++v.TOT_ANTALL_LINJER;
+            c.step(v);
+            v.OPPNR_LINJE = std::to_string(HJPO1.OPPDRAG.value().toInt());
+        },
+        reads);
     closeLooked();
 }
 

@@ -737,7 +737,8 @@ bool Table::joinInWalk(const std::vector<WalkJoin>& joins) {
         if (!j.fields.empty()) {
             for (int f : j.fields)
                 if (f < 0 || f >= static_cast<int>(t->def_.fields.size())) return false;
-            if (RecordReader r = projectedReader(t->def_, j.fields); r.partial) reader = std::make_unique<RecordReader>(std::move(r));
+            if (RecordReader r = projectedReader(t->def_, j.fields, j.keys); r.partial)
+                reader = std::make_unique<RecordReader>(std::move(r));
         }
         columns += 2 + (reader ? static_cast<int>(reader->fields.size()) : static_cast<int>(t->def_.fields.size() + t->def_.memos.size()));
         readers.push_back(std::move(reader));
@@ -1862,12 +1863,13 @@ int Table::buildKeys() {
     return succeeded();
 }
 
-int Table::deferIndexes(bool defer) {
+int Table::deferIndexes(bool defer, bool uniqueOnly) {
     if (odbc_ || file_) return succeeded();  // no indexes of ours
     if (int rc = requireWritable()) return rc;
     if (defer == indexesDeferred_) return succeeded();
     if (!db_->inTransaction()) return failWith(err::TransactionRefused, openName_);
     for (const auto& k : def_.keys) {
+        if (!defer && uniqueOnly && !k.unique()) continue;
         const std::string sql = defer ? "DROP INDEX " + (db_->pg() ? std::string() : "main.") + indexName(table_, k, db_->engine())
                                       : createIndexSql(def_, k, "main", table_, db_->engine());
         if (!db_->exec(sql, openName_)) {
@@ -1876,6 +1878,22 @@ int Table::deferIndexes(bool defer) {
         }
     }
     indexesDeferred_ = defer;
+    dropWalk();
+    return succeeded();
+}
+
+int Table::makeIndex(int key) {
+    if (odbc_ || file_) return succeeded();  // no indexes of ours
+    if (int rc = requireWritable()) return rc;
+    if (key < 0 || key >= static_cast<int>(def_.keys.size())) return failWith(err::InvalidFilespec, def_.label);
+    const KeyDef& k = def_.keys[key];
+    if (indexesDeferred_) return succeeded();  // made with the others as the deferral ends
+    std::string sql = createIndexSql(def_, k, "main", table_, db_->engine());
+    sql.insert(sql.find("INDEX ") + 6, "IF NOT EXISTS ");
+    if (!db_->exec(sql, openName_)) {
+        if (errorCode() == err::DuplicateKey) duplicateKey_ = def_.prefix + ':' + k.name;
+        return errorCode();
+    }
     dropWalk();
     return succeeded();
 }

@@ -102,7 +102,14 @@ public:
     // otherwise), ended before its commit: a rollback brings the indexes back, and so does a
     // process that dies inside it. A duplicate of a unique key is found when its index is made (40,
     // the key named as an add names it). Gets and walks work meanwhile, without the indexes.
-    int deferIndexes(bool defer);
+    // Ended with `uniqueOnly`, only the unique keys' indexes are made then: a table read afterwards
+    // in one of its keys' orders (a report's basis, walked by the report's key) has its reader make
+    // that key's index (makeIndex) and is spared the others, whose gets and walks still work,
+    // searching the rows, until makeIndex or buildKeys makes them.
+    int deferIndexes(bool defer, bool uniqueOnly = false);
+    // The index of `key` made now when it is not there (deferIndexes with uniqueOnly left it out),
+    // inside the thread's transaction or in its own; 0 at once when it stands.
+    int makeIndex(int key);
     int empty();      // deletes every record
     // The table file itself, by this definition: remove it, rename it, or copy it (replacing the
     // target) to another disk name, also in another folder. The table must not be open.
@@ -192,12 +199,15 @@ public:
     // list ends them. Resets the walk. A join that names `fields` (indexes into its table's fields)
     // brings those and its table's keys' fields alone, as project() reads: a list that shows a name
     // of a wide joined record does not copy the record's hundred columns a row. Its records are then
-    // partial (loadJoined), which put and erase refuse until they are read whole.
+    // partial (loadJoined), which put and erase refuse until they are read whole. With `keys` false
+    // a join's `fields` come alone, its keys' other fields cleared: a record only looked at (a
+    // report's line), whose position in a key's order is not asked of its table.
     struct WalkJoin {
         Table* table = nullptr;
         int key = 0;
         int field = 0;
         std::vector<int> fields = {};  // none: every field and memo
+        bool keys = true;
     };
     bool joinInWalk(const std::vector<WalkJoin>& joins);
     // After a step of the walk: join `i`'s record of the current record into its table's buffer, as

@@ -171,6 +171,37 @@ TEST_F(TableTest, AddsWithTheIndexesDeferredAreFoundByTheirKeysAndTheIndexesCome
     t.close();
 }
 
+// Ended with `uniqueOnly`, the deferral makes the unique key's index alone (its duplicate still
+// refused); a walk in another key's order finds its rows without that key's index as with it,
+// once makeIndex has made it (a second call leaves it as it is).
+TEST_F(TableTest, IndexesLeftToTheirReadersAreMadeByMakeIndex) {
+    Table& t = openCustomers();
+    auto indexes = [&] { return Database::forFolder(folder.path(), false)->indexesOf(t.openName()).size(); };
+    const size_t made = indexes();  // with the two keys whose values repeat
+    ASSERT_EQ(beginTransaction({&t}), 0);
+    ASSERT_EQ(t.deferIndexes(true), 0);
+    for (int n = 1; n <= 50; ++n) ASSERT_EQ(addCustomer(t, n, n % 2 ? "Berg" : "Dahl", "0", 100 - n), 0);
+    ASSERT_EQ(t.deferIndexes(false, true), 0);
+    ASSERT_EQ(commitTransaction(), 0);
+    EXPECT_EQ(indexes(), made - 2);
+    EXPECT_EQ(addCustomer(t, 7, "Igjen"), err::DuplicateKey);
+    auto byDate = [&] {
+        std::vector<int> numbers;
+        EXPECT_EQ(t.set(DatoKey), 0);
+        while (t.next() == 0) numbers.push_back(rec<Customer>(t).number);
+        return numbers;
+    };
+    const std::vector<int> unindexed = byDate();
+    ASSERT_EQ(unindexed.size(), 50u);
+    EXPECT_EQ(unindexed.front(), 1);  // the latest date first
+    ASSERT_EQ(t.makeIndex(DatoKey), 0);
+    ASSERT_EQ(t.makeIndex(DatoKey), 0);
+    EXPECT_EQ(indexes(), made - 1);
+    EXPECT_EQ(byDate(), unindexed);
+    EXPECT_EQ(t.makeIndex(99), err::InvalidFilespec);
+    t.close();
+}
+
 // A folder shared by the threads of one run: rows one thread writes there the other reads there,
 // each thread's table named back at its PrivateTables' end; the folder goes with its last holder.
 TEST_F(TableTest, APrivateFolderSharedByTwoThreadsGoesWithItsLastHolder) {
