@@ -915,7 +915,7 @@ TEST_F(ViewTest, AJoinInsideTheWalkWithoutItsKeysBringsTheNamedFieldsAlone) {
         std::vector<std::string> got;
         while (postings.next() == 0) {
             ASSERT_EQ(postings.loadJoined(0), 0);
-            EXPECT_TRUE(adjustments.partialRecord());
+            EXPECT_EQ(adjustments.partialRecord(), !keys);  // with its keys' fields, every field of it
             const auto& a = rec<Adjustment>(adjustments);
             got.push_back(std::to_string(a.id) + "/" + std::to_string(a.transaction) + "/" + Dec(a.hours).toString());
         }
