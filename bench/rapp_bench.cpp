@@ -1,5 +1,5 @@
 // The second report program's basis and its count per year and customer beside raw SQLite doing
-// the same, over 1,000 and 100,000 assignments (bench/sized_runs.h; --rows=N: N alone).
+// the same, over 10,000 and 100,000 assignments (bench/sized_runs.h; --rows=N: N alone).
 //
 // The assignments belong to 1,000 customers and 20 employees, registered over six years, a third
 // each active, passive and archived. "basis" is DannRappGrunnlag over every assignment (the

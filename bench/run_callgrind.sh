@@ -3,8 +3,8 @@
 # its floor: each side once (--once) at each size given, in a program of its own, counting exactly
 # the timed part (bench/callgrind_timed.sh: no function of the benchmark is named), then the growth
 # of the instructions from the first size to the last. The profiles stay in OUT for
-# callgrind_annotate: OUT/TASK.ROWS.SIDE.N, one a timed stretch, and what the run printed in
-# OUT/TASK.ROWS.SIDE.log.
+# callgrind_annotate: OUT/TASK.ROWS.SIDE.N, the untimed and timed stretches in turn (timed_parts
+# names the timed ones), and what the run printed in OUT/TASK.ROWS.SIDE.log.
 #   bench/run_callgrind.sh BUILD_DIR BENCH TASK OUT ROWS...
 #   bench/run_callgrind.sh build/release assignments_bench archived /tmp/cg 10000 100000
 set -euo pipefail

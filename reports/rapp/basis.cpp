@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
+#include <vector>
 
 #include "core/lookups/ini_keys.h"
 #include "data/access/layer.h"
@@ -146,8 +147,21 @@ BasisPtr DannRappGrunnlag(const Selection& s) {
         rc = out.openOnDisk();
         rv::storage::Table& t = out.table();
         if (rc == 0) rc = rv::storage::beginTransaction({&t}, 2000);
-        // A basis of its own, made row by row: its nineteen key indexes made once at the end.
+        // A basis of its own, made row by row: its unique key's index made once at the end, the
+        // index of the key a run reads it in by that run's first read (deferIndexesToUse); the
+        // others are never made.
         if (rc == 0) rc = t.deferIndexes(true);
+        // The walk decodes what the selection tests and the basis takes of each assignment, not
+        // its hundred and more other fields.
+        static const std::vector<int> taken = [] {
+            std::vector<int> fields;
+            for (const char* name : {"OPPDRAGNR", "REGDATO", "OPPSTART", "OPPUTFD", "OPPANSVAR", "OPPSAKBEH", "OPPDRKND", "OPPHGRPNR",
+                                     "OPPUGRPNR", "OPPSTATUS", "OST_ID", "OST_DATO", "OPPKAT", "DIS_NR", "KLASSE1", "OBJ_ID_HFRA",
+                                     "DATOHFRA", "BUDINN_BEL", "BUDUT_BEL", "KONSTINN_BEL", "KONSTUT_BEL", "REF_BEL", "PAAL_BEL"})
+                fields.push_back(OPPDRAG.def().fieldIndex(name));
+            return fields;
+        }();
+        if (rc == 0 && jobs.openOnDisk() == 0) rc = jobs.table().project(taken);
         OPP.OPPDRAGNR = s.OPP_NRFRA;
         if (rc == 0 && jobs.setFrom(OPP.OPPDRAG_KEY) == 0) {
             while (jobs.next() == 0) {
@@ -197,12 +211,13 @@ BasisPtr DannRappGrunnlag(const Selection& s) {
                 if (written % 500 == 0) w.display();
             }
         }
+        if (jobs.table().projected()) (void)jobs.table().project({});
         if (rc == 0 && t.queuedAdds() > 0) rc = t.addQueued();
         t.dropQueued();
         line = "Forbereder rapport. Vent litt...";
         w.display();
         if (rv::storage::inTransaction()) {
-            if (rc == 0) rc = t.deferIndexes(false);
+            if (rc == 0) rc = t.deferIndexesToUse();
             if (rc == 0) rc = rv::storage::commitTransaction();
             else rv::storage::rollbackTransaction();
         }

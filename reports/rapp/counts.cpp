@@ -2,6 +2,7 @@
 
 #include "reports/rapp/family.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,8 @@ const rv::storage::TableRef kLooked[] = {OPDUGRP, OPDHGRP, OPPDRAG, ANSKART, OPP
 }  // namespace
 
 static thread_local bool assignmentWalked = false;
+// Each lookup's file manager, found once as the tables open (openLooked), not by name a row.
+static thread_local rvaccess::FileManager* lookedUp[std::size(kLookups)] = {};
 
 WalkedAssignment::WalkedAssignment(bool joined) { assignmentWalked = joined; }
 WalkedAssignment::~WalkedAssignment() { assignmentWalked = false; }
@@ -302,7 +305,7 @@ WalkedAssignment::~WalkedAssignment() { assignmentWalked = false; }
 void look(Lookup l) {
     const LookupOf& of = kLookups[l];
     of.setKey();
-    rvaccess::FileManager& fm = *rvaccess::fileManager(of.table);
+    rvaccess::FileManager& fm = lookedUp[l] ? *lookedUp[l] : *rvaccess::fileManager(of.table);
     if (l == Assignment && assignmentWalked) {
         // The basis's row came with it (0), or with none (35: the buffer cleared, as the fetch
         // leaves it); -1: not with this row, so fetched.
@@ -315,8 +318,10 @@ void look(Lookup l) {
 }
 void openLooked() {
     for (const auto& t : kLooked) rvaccess::fileManager(t)->open();
+    for (size_t l = 0; l < std::size(kLookups); ++l) lookedUp[l] = rvaccess::fileManager(kLookups[l].table);
 }
 void closeLooked() {
+    for (auto& fm : lookedUp) fm = nullptr;
     for (const auto& t : kLooked) rvaccess::fileManager(t)->close();
 }
 Band& strip(LetteredRun& r) { return r.header(); }
@@ -347,12 +352,19 @@ void runCountReport(char letter, const RunStart& start) {
     if (run.showsAssignments()) v.OPP_TITTEL = rv::firstCharacters(st.BEOPPDRAG, 10);
     c.layout(run, v);
     openLooked();
-    run.run(c.key, [&] {
-        for (Lookup l : c.lookups) look(l);
-        ++v.TOT_ANTALL_LINJER;
-        c.step(v);
-        v.OPPNR_LINJE = std::to_string(HJPO1.OPPDRAG.value().toInt());
-    });
+    // What the six look at of a row beside the basis's keys' fields (the year, customer, groups,
+    // district, responsible, progress status and assignment): the status and its counts, and the
+    // date of the progress status.
+    static const std::vector<std::string> reads{"STATUS", "AKTIV_TALL", "PASSIV_TALL", "ARKIVERT_TALL", "OST_DATO"};
+    run.run(
+        c.key,
+        [&] {
+            for (Lookup l : c.lookups) look(l);
+            ++v.TOT_ANTALL_LINJER;
+            c.step(v);
+            v.OPPNR_LINJE = std::to_string(HJPO1.OPPDRAG.value().toInt());
+        },
+        reads);
     closeLooked();
 }
 

@@ -132,14 +132,18 @@ LetteredRun::LetteredRun(std::string procedure, const RunStart& start, bool land
     totals_ = &report_.reportFooter(260);
 }
 
-void LetteredRun::run(int key, std::function<void()> row) {
+void LetteredRun::run(int key, std::function<void()> row, const std::vector<std::string>& reads) {
     BasisUse use(start_.basis);
     rvaccess::FileManager& basis = *rvaccess::fileManager(HJPOpp1);
     basis.open();
+    std::vector<int> read;
+    for (const std::string& name : reads) read.push_back(HJPOpp1.def().fieldIndex(name));
+    if (!read.empty() && basis.openOnDisk() == 0) (void)basis.table().project(read);  // refused: whole rows
     // Every family looks up each row's assignment: the basis's walk brings it in its own query
     // (family::look), not a get a row; where it cannot (the office on a server), look gets it. The
-    // walk brings the assignment's fields the families show or look up from (and its keys'
-    // fields): a report that shows another of them names it here.
+    // walk brings the assignment's fields the families show or look up from, those alone (not its
+    // keys' fields: the assignment is only shown): a report that shows another of them names it
+    // here.
     rvaccess::FileManager& jobs = *rvaccess::fileManager(OPPDRAG);
     jobs.open();
     static const int assignmentField = HJPOpp1.def().fieldIndex("OPPDRAG");
@@ -149,7 +153,9 @@ void LetteredRun::run(int key, std::function<void()> row) {
         return fields;
     }();
     family::WalkedAssignment walked(basis.openOnDisk() == 0 && jobs.openOnDisk() == 0 &&
-                                    basis.table().joinInWalk({{&jobs.table(), OPPDRAG_Fields::OPPDRAG_KEY, assignmentField, shown}}));
+                                    basis.table().joinInWalk({{&jobs.table(), OPPDRAG_Fields::OPPDRAG_KEY, assignmentField, shown, false}}));
+    // The basis comes with its unique key's index alone: the one of the key it is read in is made
+    // by this walk's first read (Table::deferIndexesToUse).
     basis.set(key);
     basis.table().readAhead(100);
     const bool lines = showsAssignments();
@@ -165,6 +171,7 @@ void LetteredRun::run(int key, std::function<void()> row) {
     options.total = [n = start_.basis->records] { return n; };
     const rv::report::RunResult r = rv::report::runPreviewed(report_, feed, options);
     basis.table().joinInWalk({});
+    if (basis.table().projected()) (void)basis.table().project({});
     jobs.close();
     basis.close();
     if (r.outcome == rv::report::RunOutcome::Nothing)

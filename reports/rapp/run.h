@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "reports/rapp/basis.h"
 #include "reports/rapp/program.h"
@@ -54,7 +55,9 @@ public:
     rv::report::Band& totals() { return *totals_; }
 
     // Reads the basis in `key` order; `row` does the row's lookups and sums before its line prints.
-    void run(int key, std::function<void()> row);
+    // `reads`: the basis's fields the family's rows, groups and lines look at beside its keys'
+    // fields (which every read brings), so that the walk decodes those alone (none: every field).
+    void run(int key, std::function<void()> row, const std::vector<std::string>& reads = {});
 
 private:
     std::string procedure_;

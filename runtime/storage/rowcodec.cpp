@@ -297,12 +297,13 @@ RecordReader fullReader(const TableDef& def) {
     return r;
 }
 
-RecordReader projectedReader(const TableDef& def, const std::vector<int>& fields) {
+RecordReader projectedReader(const TableDef& def, const std::vector<int>& fields, bool keys) {
     std::vector<bool> read(def.fields.size(), false);
     for (int f : fields)
         if (f >= 0 && f < static_cast<int>(def.fields.size())) read[f] = true;
-    for (const auto& k : def.keys)
-        for (const auto& part : k.parts) read[part.field] = true;
+    if (keys)
+        for (const auto& k : def.keys)
+            for (const auto& part : k.parts) read[part.field] = true;
     if (def.memos.empty() && std::all_of(read.begin(), read.end(), [](bool b) { return b; })) return fullReader(def);
     RecordReader r;
     r.partial = true;

@@ -52,9 +52,10 @@ struct RecordReader {
     std::vector<std::pair<uint32_t, uint32_t>> gaps;
     std::string blank;
 };
-// Every field and memo; or the fields named (indexes, in any order) and every key's fields.
+// Every field and memo; or the fields named (indexes, in any order) and every key's fields (with
+// `keys` false, the fields named alone).
 RecordReader fullReader(const TableDef& def);
-RecordReader projectedReader(const TableDef& def, const std::vector<int>& fields);
+RecordReader projectedReader(const TableDef& def, const std::vector<int>& fields, bool keys = true);
 
 // "$id","$ver",fields...,memos...; or what a reader reads after "$id","$ver".
 std::string selectColumns(const TableDef& def);

@@ -747,7 +747,8 @@ bool Table::joinInWalk(const std::vector<WalkJoin>& joins) {
         if (!j.fields.empty()) {
             for (int f : j.fields)
                 if (f < 0 || f >= static_cast<int>(t->def_.fields.size())) return false;
-            if (RecordReader r = projectedReader(t->def_, j.fields); r.partial) reader = std::make_unique<RecordReader>(std::move(r));
+            if (RecordReader r = projectedReader(t->def_, j.fields, j.keys); r.partial)
+                reader = std::make_unique<RecordReader>(std::move(r));
         }
         columns += 2 + (reader ? static_cast<int>(reader->fields.size()) : static_cast<int>(t->def_.fields.size() + t->def_.memos.size()));
         readers.push_back(std::move(reader));

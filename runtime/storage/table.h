@@ -198,12 +198,15 @@ public:
     // list ends them. Resets the walk. A join that names `fields` (indexes into its table's fields)
     // brings those and its table's keys' fields alone, as project() reads: a list that shows a name
     // of a wide joined record does not copy the record's hundred columns a row. Its records are then
-    // partial (loadJoined), which put and erase refuse until they are read whole.
+    // partial (loadJoined), which put and erase refuse until they are read whole. With `keys` false
+    // a join's `fields` come alone, its keys' other fields cleared: a record only looked at (a
+    // report's line), whose position in a key's order is not asked of its table.
     struct WalkJoin {
         Table* table = nullptr;
         int key = 0;
         int field = 0;
         std::vector<int> fields = {};  // none: every field and memo
+        bool keys = true;
     };
     bool joinInWalk(const std::vector<WalkJoin>& joins);
     // After a step of the walk: join `i`'s record of the current record into its table's buffer, as

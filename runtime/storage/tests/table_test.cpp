@@ -201,6 +201,7 @@ TEST_F(TableTest, IndexesLeftToTheirReadsAreMadeByTheFirstReadByTheirKey) {
     load();
     const bool server = onPostgres();  // a run's folder there is the server's too
     EXPECT_EQ(ownIndexes(), server ? 3u : 1u);
+    EXPECT_EQ(addCustomer(t, 7, "Igjen"), err::DuplicateKey);  // the unique key's index stands
     t.clearRecord();
     rec<Customer>(t).name = "berg";
     ASSERT_EQ(t.get(NavnKey), 0);

@@ -891,5 +891,41 @@ TEST_F(ViewTest, AJoinInsideTheWalkReadsItsNamedFieldsAndATermUsesTheOtherTables
     ASSERT_EQ(postings.setFilter(""), 0);
 }
 
+// A join inside the walk that names its fields and leaves its keys' out brings the named fields
+// alone (a record only shown): the joined record's key fields stay cleared, where the join with
+// its keys brings them too; the records found are the same.
+TEST_F(ViewTest, AJoinInsideTheWalkWithoutItsKeysBringsTheNamedFieldsAlone) {
+    Table& postings = openTable(postingDef());
+    Table& adjustments = openTable(adjustmentDef());
+    for (int i = 1; i <= 6; ++i) {
+        postings.clearRecord();
+        rec<Posting>(postings).id = i;
+        rec<Posting>(postings).transaction = i;
+        ASSERT_EQ(postings.add(), 0);
+        adjustments.clearRecord();
+        rec<Adjustment>(adjustments).id = 10 + i;
+        rec<Adjustment>(adjustments).transaction = i;
+        rec<Adjustment>(adjustments).hours = Dec(i);
+        ASSERT_EQ(adjustments.add(), 0);
+    }
+    const int hours = adjustments.def().fieldIndex("TIMER");
+    for (bool keys : {true, false}) {
+        ASSERT_TRUE(postings.joinInWalk({{&adjustments, 1, 1, {hours}, keys}}));
+        ASSERT_EQ(postings.set(0), 0);
+        std::vector<std::string> got;
+        while (postings.next() == 0) {
+            ASSERT_EQ(postings.loadJoined(0), 0);
+            EXPECT_EQ(adjustments.partialRecord(), !keys);  // with its keys' fields, every field of it
+            const auto& a = rec<Adjustment>(adjustments);
+            got.push_back(std::to_string(a.id) + "/" + std::to_string(a.transaction) + "/" + Dec(a.hours).toString());
+        }
+        const std::vector<std::string> expected =
+            keys ? std::vector<std::string>{"11/1/1", "12/2/2", "13/3/3", "14/4/4", "15/5/5", "16/6/6"}
+                 : std::vector<std::string>{"0/0/1", "0/0/2", "0/0/3", "0/0/4", "0/0/5", "0/0/6"};
+        EXPECT_EQ(got, expected) << keys;
+    }
+    ASSERT_TRUE(postings.joinInWalk({}));
+}
+
 }  // namespace
 }  // namespace rv::storage
