@@ -169,21 +169,38 @@ int snapshotDatabase(const std::string& folder, const std::string& path) {
 
 namespace {
 
-// One pass of SQLite's check (`pragma`: "integrity_check(1)", "quick_check(1)", or one table's
-// "integrity_check('<name>')") over `path` on a connection of its own: "" when it finds nothing,
-// else its first finding (or why the file cannot be read); `rc` the code to report it under.
-std::string checkPass(const std::string& path, const std::string& pragma, int& rc) {
-    sqlite3* raw = nullptr;
-    rc = openSqlite(path, &raw, SQLITE_OPEN_READONLY);
-    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
-    if (rc != SQLITE_OK) return raw ? sqlite3_errmsg(raw) : "cannot open";
-    Statement check(db.get(), "PRAGMA " + pragma);
-    rc = check.ok() ? check.step() : check.prepareResult();
-    if (rc != kRow) return sqlite3_errmsg(db.get());
-    std::string first(check.text(0));
-    rc = SQLITE_CORRUPT;
-    return first == "ok" ? std::string() : first;
-}
+// SQLite's check of a file on a connection of its own (read only), opened once for every pass it
+// makes.
+class CheckConnection {
+public:
+    explicit CheckConnection(const std::string& path) {
+        sqlite3* raw = nullptr;
+        rc_ = openSqlite(path, &raw, SQLITE_OPEN_READONLY);
+        db_.reset(raw);
+        if (rc_ != SQLITE_OK) failure_ = raw ? sqlite3_errmsg(raw) : "cannot open";
+    }
+    // One pass (`pragma`: "integrity_check(1)", "quick_check(1)", or one table's
+    // "integrity_check('<name>')"): "" when it finds nothing, else its first finding (or why the
+    // file cannot be read); `rc` the code to report it under.
+    std::string pass(const std::string& pragma, int& rc) {
+        rc = rc_;
+        if (!failure_.empty()) return failure_;
+        Statement check(db_.get(), "PRAGMA " + pragma);
+        rc = check.ok() ? check.step() : check.prepareResult();
+        if (rc != kRow) return sqlite3_errmsg(db_.get());
+        std::string first(check.text(0));
+        rc = SQLITE_CORRUPT;
+        return first == "ok" ? std::string() : first;
+    }
+    sqlite3* handle() const { return db_.get(); }
+    const std::string& failure() const { return failure_; }  // why it could not be opened
+    int code() const { return rc_; }
+
+private:
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db_{nullptr, sqlite3_close};
+    int rc_ = SQLITE_OK;
+    std::string failure_;
+};
 
 std::string quotedText(const std::string& text) {
     std::string out = "'";
@@ -197,19 +214,17 @@ int checkDatabaseFile(const std::string& path, std::string& problem, int connect
     problem.clear();
     int rc = SQLITE_OK;
     if (connections <= 1) {
-        problem = checkPass(path, "integrity_check(1)", rc);
+        problem = CheckConnection(path).pass("integrity_check(1)", rc);
     } else {
         std::vector<std::string> tables;
         {
-            sqlite3* raw = nullptr;
-            rc = openSqlite(path, &raw, SQLITE_OPEN_READONLY);
-            std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
-            if (rc != SQLITE_OK) {
-                problem = raw ? sqlite3_errmsg(raw) : "cannot open";
+            CheckConnection db(path);
+            if (!db.failure().empty()) {
+                problem = db.failure(), rc = db.code();
             } else {
-                Statement list(db.get(), "SELECT name FROM sqlite_schema WHERE type='table' ORDER BY rootpage");
+                Statement list(db.handle(), "SELECT name FROM sqlite_schema WHERE type='table' ORDER BY rootpage");
                 while (list.ok() && (rc = list.step()) == kRow) tables.emplace_back(list.text(0));
-                if (!list.ok() || rc != kDone) problem = sqlite3_errmsg(db.get());
+                if (!list.ok() || rc != kDone) problem = sqlite3_errmsg(db.handle());
             }
         }
         // The first finding of any pass, and its code.
@@ -222,10 +237,12 @@ int checkDatabaseFile(const std::string& path, std::string& problem, int connect
             if (problem.empty()) problem = finding, foundRc = code;
             stop = true;
         };
+        // Each thread on one connection, the tables taken one at a time.
         auto tablesPass = [&] {
+            CheckConnection db(path);
             for (size_t i; !stop && (i = next++) < tables.size();) {
                 int code = SQLITE_OK;
-                const std::string finding = checkPass(path, "integrity_check(" + quotedText(tables[i]) + ")", code);
+                const std::string finding = db.pass("integrity_check(" + quotedText(tables[i]) + ")", code);
                 if (!finding.empty()) report(finding, code);
             }
         };
@@ -233,7 +250,7 @@ int checkDatabaseFile(const std::string& path, std::string& problem, int connect
             std::vector<std::thread> passes;
             passes.emplace_back([&] {
                 int code = SQLITE_OK;
-                const std::string finding = checkPass(path, "quick_check(1)", code);
+                const std::string finding = CheckConnection(path).pass("quick_check(1)", code);
                 if (!finding.empty()) report(finding, code);
             });
             for (int i = 1; i < connections; ++i) passes.emplace_back(tablesPass);
