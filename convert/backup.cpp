@@ -5,6 +5,7 @@
 #include <zip.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -131,10 +132,13 @@ bool soundSnapshot(const std::string& archive, const std::string& snapshot, std:
     return false;
 }
 
-// Opens the archive and checks every entry's CRC; the snapshot goes to `snapshot`, the folder's
-// files (the INI files) into `files` when given.
-ZipPtr openChecked(const std::string& archive, const std::string& snapshot, std::string& why, std::vector<Entry>* files = nullptr,
-                   bool integrity = true) {
+// Where the database's bytes go as the archive is read back: false when they cannot be taken,
+// with the reason in the second argument.
+using DatabaseSink = std::function<bool(std::string_view, std::string&)>;
+
+// Opens the archive and reads every entry to its end, so that libzip checks its CRC: the
+// snapshot's bytes go to `database`, the folder's files (the INI files) into `files` when given.
+ZipPtr readArchive(const std::string& archive, std::string& why, const DatabaseSink& database, std::vector<Entry>* files = nullptr) {
     int error = 0;
     ZipPtr z(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
     if (!z) {
@@ -155,14 +159,7 @@ ZipPtr openChecked(const std::string& archive, const std::string& snapshot, std:
         std::string reason;
         bool ok = false;
         if (i == db) {
-            // direct write: the archive's database unpacked into the run's own scratch folder
-            std::ofstream out(snapshot, std::ios::binary | std::ios::trunc);
-            auto write = [&](std::string_view piece) {
-                return static_cast<bool>(out.write(piece.data(), static_cast<std::streamsize>(piece.size())));
-            };
-            ok = readEntry(z.get(), i, write, reason);
-            out.close();
-            if (ok && !out) ok = false, reason = "kan ikke skrive " + snapshot;
+            ok = readEntry(z.get(), i, [&](std::string_view piece) { return database(piece, reason); }, reason);
         } else {
             std::string bytes;
             ok = readEntry(z.get(), i, [&](std::string_view piece) { return bytes.append(piece), true; }, reason);
@@ -173,8 +170,85 @@ ZipPtr openChecked(const std::string& archive, const std::string& snapshot, std:
             return nullptr;
         }
     }
-    if (integrity && !soundSnapshot(archive, snapshot, why)) return nullptr;
     return z;
+}
+
+// readArchive with the snapshot unpacked to `snapshot`, and then through SQLite's integrity check
+// unless told otherwise.
+ZipPtr openChecked(const std::string& archive, const std::string& snapshot, std::string& why, std::vector<Entry>* files = nullptr,
+                   bool integrity = true) {
+    // direct write: the archive's database unpacked into the run's own scratch folder
+    std::ofstream out(snapshot, std::ios::binary | std::ios::trunc);
+    auto write = [&](std::string_view piece, std::string& reason) {
+        if (out.write(piece.data(), static_cast<std::streamsize>(piece.size()))) return true;
+        reason = "kan ikke skrive " + snapshot;
+        return false;
+    };
+    ZipPtr z = readArchive(archive, why, write, files);
+    out.close();
+    if (z && !out) {
+        why = "Sikkerhetskopien " + archive + " er skadet (" + kSnapshotEntry + "): kan ikke skrive " + snapshot;
+        return nullptr;
+    }
+    if (z && integrity && !soundSnapshot(archive, snapshot, why)) return nullptr;
+    return z;
+}
+
+// The threads of SQLite's check of the database that the archive holds (checkDatabaseFile).
+constexpr int kCheckConnections = 4;
+
+// SQLite's check of the database file `database`, which the archive holds, on threads of its own
+// (checkDatabaseFile) from its making until result().
+class FileCheck {
+public:
+    FileCheck(const std::string& archive, const std::string& database)
+        : thread_([this, archive, database] {
+              std::string problem;
+              if (rv::storage::checkDatabaseFile(database, problem, kCheckConnections) != 0)
+                  unsound_ = "Databasen i sikkerhetskopien " + archive + " er skadet: " + problem;
+          }) {}
+    ~FileCheck() {
+        if (thread_.joinable()) thread_.join();
+    }
+    FileCheck(const FileCheck&) = delete;
+    FileCheck& operator=(const FileCheck&) = delete;
+    int result(std::string& why) {
+        thread_.join();
+        return unsound_.empty() ? rv::succeeded() : fail(rv::err::FileSystemError, why, unsound_);
+    }
+
+private:
+    std::string unsound_;
+    std::thread thread_;
+};
+
+// The archive read back against the folder's database file `database` of `size` bytes, held still
+// (readDatabaseFile): every entry's CRC, and the database's entry the file byte for byte.
+int readBackAgainst(const std::string& archive, const std::string& database, uint64_t size, std::string& why) {
+    const int fd = ::open(database.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail(rv::err::FileSystemError, why, "Databasen kan ikke leses: " + rv::norwegianReason(errno));
+    uint64_t at = 0;
+    std::string own;
+    const std::string unlike = "Sikkerhetskopien " + archive + " er skadet (" + kSnapshotEntry + "): databasen er ikke lik datamappens";
+    auto compare = [&](std::string_view piece, std::string& reason) {
+        bool same = at + piece.size() <= size;
+        own.resize(piece.size());
+        for (size_t done = 0; same && done < piece.size();) {
+            const ssize_t n = ::pread(fd, own.data() + done, piece.size() - done, static_cast<off_t>(at + done));
+            if (n <= 0) same = false;
+            else done += static_cast<size_t>(n);
+        }
+        same = same && std::memcmp(own.data(), piece.data(), piece.size()) == 0;
+        at += piece.size();
+        if (!same) reason = "databasen er ikke lik datamappens";
+        return same;
+    };
+    std::string read;
+    const bool whole = readArchive(archive, read, compare) != nullptr;
+    ::close(fd);
+    if (!whole) return fail(rv::err::FileSystemError, why, read);
+    if (at != size) return fail(rv::err::FileSystemError, why, unlike);
+    return rv::succeeded();
 }
 
 // A file's bytes on the disk: 0 or an errno.
@@ -260,87 +334,11 @@ void RestoreSteps::abandon() {
 
 std::string backupName() { return "backup25_" + std::to_string(rv::today()) + std::to_string(rv::clockNow()) + ".zip"; }
 
-int makeBackup(const std::string& folder, std::string& archive, std::string& why, const BackupProgress& progress) {
-    const std::string home = homeOf(folder);
-    const std::string name = backupName();
-    archive = rv::joinPath(home, name);
-    std::error_code ec;
-    if (fs::exists(archive, ec)) return fail(rv::err::AccessDenied, why, "Sikkerhetskopien " + archive + " finnes fra før");
-    // The snapshot and the archive each take up to the database's size.
-    uintmax_t needed = 0;
-    for (const char* f : {"revikon.db", "revikon.db-wal"}) {
-        const uintmax_t size = fs::file_size(rv::joinPath(home, f), ec);
-        if (!ec) needed += size;
-    }
-    for (const auto& ini : iniFiles(folder)) needed += fs::file_size(ini, ec);
-    const fs::space_info space = fs::space(home, ec);
-    if (ec) return fail(rv::err::FileSystemError, why, "Ledig plass i " + home + " kan ikke leses: " + ec.message());
-    if (space.available < 2 * needed + (1 << 20))
-        return fail(rv::err::FileSystemError, why,
-                    "Det er ikke plass til sikkerhetskopien i " + home + ": " + std::to_string(2 * needed / 1024) + " kB trengs, " +
-                        std::to_string(space.available / 1024) + " kB er ledig");
-    // The snapshot and the archive are made in a scratch folder, and the archive, synced, is moved
-    // into the data folder under its name only when whole: a run killed on the way leaves no part
-    // of an archive there (libzip's own temporary file included), and a conversion that commits has
-    // its archive on the disk.
-    ScratchFolder scratch(scratchPath(folder, "backup"));
-    if (!scratch.made()) return fail(rv::err::AccessDenied, why, "Sikkerhetskopien " + archive + " kan ikke lages");
-    const std::string snapshot = rv::joinPath(scratch.path(), kSnapshotEntry);
-    const std::string packed = rv::joinPath(scratch.path(), name);
-    if (rv::storage::snapshotDatabase(folder, snapshot) != 0)
-        return fail(rv::errorCode(), why, "Databasen kan ikke kopieres: " + rv::fileErrorText());
-    int error = 0;
-    // direct write: the backup archive made in the run's own scratch folder
-    zip_t* z = zip_open(packed.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
-    if (!z) return fail(rv::err::AccessDenied, why, "Sikkerhetskopien " + archive + " kan ikke lages");
-    std::vector<std::pair<std::string, std::string>> files = {{kSnapshotEntry, snapshot}};
-    for (const auto& ini : iniFiles(folder)) files.push_back({ini.filename().string(), ini.string()});
-    bool added = true;
-    for (const auto& [entry, path] : files) {
-        if (progress) progress(entry, 0);
-        zip_source_t* src = zip_source_file(z, path.c_str(), 0, -1);
-        const zip_int64_t index = src ? zip_file_add(z, entry.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;
-        if (index < 0) {
-            if (src) zip_source_free(src);
-            added = false;
-            break;
-        }
-        // Stored, not deflated: even deflate's fastest level took a quarter of the run, which
-        // waits for it, and then again as the check reads the archive back; every entry keeps its
-        // CRC, which the check reads. The archive takes the database's size, which the free space
-        // above allows for.
-        zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
-    }
-    struct State {
-        const BackupProgress* progress;
-    } state{&progress};
-    if (progress)
-        zip_register_progress_callback_with_state(
-            z, 0.01,
-            [](zip_t*, double done, void* s) {
-                auto* st = static_cast<State*>(s);
-                (*st->progress)(kSnapshotEntry, static_cast<int>(done * 100));
-            },
-            nullptr, &state);
-    if (!added || zip_close(z) != 0) {
-        const std::string reason = zip_strerror(z);
-        zip_discard(z);
-        return fail(rv::err::FileSystemError, why, "Sikkerhetskopien " + archive + " kan ikke skrives: " + reason);
-    }
-    int e = syncFile(packed);
-    if (e == 0) e = rv::faultAt("convert.archive");
-    // direct write: the backup archive, whole and synced, moved into the data folder under its own name, never over another; no row names it
-    if (e == 0) e = rv::disk::renameWithoutReplacing(packed, archive);
-    if (e == 0) e = rv::disk::syncFolderOf(archive);
-    if (e != 0)
-        return fail(e == EEXIST ? rv::err::AccessDenied : rv::err::FileSystemError, why,
-                    e == EEXIST ? "Sikkerhetskopien " + archive + " finnes fra før"
-                                : "Sikkerhetskopien " + archive + " kan ikke skrives: " + rv::norwegianReason(e));
-    if (progress) progress("", 100);
-    return rv::succeeded();
-}
+namespace {
 
-int verifyBackup(const std::string& folder, const std::string& archive, std::string& why) {
+// The check of an archive whose database is a snapshot of a folder on a server: the snapshot
+// unpacked, its integrity, and each table's rows and checksum against the server's.
+int verifySnapshot(const std::string& folder, const std::string& archive, std::string& why) {
     ScratchFolder scratch(scratchPath(folder, "check"));
     const std::string& check = scratch.path();
     const std::string snapshot = rv::joinPath(check, rv::storage::kDatabaseFile);
@@ -402,6 +400,116 @@ int verifyBackup(const std::string& folder, const std::string& archive, std::str
                         "Tabellen " + liveTables[i] + " i sikkerhetskopien har " + std::to_string(copied.sums[i].rows) + " rader, databasen " +
                             std::to_string(own.sums[i].rows));
     return rv::succeeded();
+}
+
+}  // namespace
+
+int makeBackup(const std::string& folder, std::string& archive, std::string& why, const BackupProgress& progress) {
+    const std::string home = homeOf(folder);
+    const std::string name = backupName();
+    archive = rv::joinPath(home, name);
+    std::error_code ec;
+    if (fs::exists(archive, ec)) return fail(rv::err::AccessDenied, why, "Sikkerhetskopien " + archive + " finnes fra før");
+    // The archive takes up to the database's size, and a server's snapshot, made first, as much
+    // again: room for both is asked either way.
+    uintmax_t needed = 0;
+    for (const char* f : {"revikon.db", "revikon.db-wal"}) {
+        const uintmax_t size = fs::file_size(rv::joinPath(home, f), ec);
+        if (!ec) needed += size;
+    }
+    for (const auto& ini : iniFiles(folder)) needed += fs::file_size(ini, ec);
+    const fs::space_info space = fs::space(home, ec);
+    if (ec) return fail(rv::err::FileSystemError, why, "Ledig plass i " + home + " kan ikke leses: " + ec.message());
+    if (space.available < 2 * needed + (1 << 20))
+        return fail(rv::err::FileSystemError, why,
+                    "Det er ikke plass til sikkerhetskopien i " + home + ": " + std::to_string(2 * needed / 1024) + " kB trengs, " +
+                        std::to_string(space.available / 1024) + " kB er ledig");
+    // The archive (and a server's snapshot) is made in a scratch folder, and the archive, synced, is moved
+    // into the data folder under its name only when whole: a run killed on the way leaves no part
+    // of an archive there (libzip's own temporary file included), and a conversion that commits has
+    // its archive on the disk.
+    ScratchFolder scratch(scratchPath(folder, "backup"));
+    if (!scratch.made()) return fail(rv::err::AccessDenied, why, "Sikkerhetskopien " + archive + " kan ikke lages");
+    const std::string packed = rv::joinPath(scratch.path(), name);
+    // The archive of the database file `database` (its first `size` bytes, -1: all of it) and the
+    // INI files, made in the scratch folder.
+    auto pack = [&](const std::string& database, zip_int64_t size) {
+        int error = 0;
+        // direct write: the backup archive made in the run's own scratch folder
+        zip_t* z = zip_open(packed.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
+        if (!z) return fail(rv::err::AccessDenied, why, "Sikkerhetskopien " + archive + " kan ikke lages");
+        std::vector<std::pair<std::string, std::string>> files = {{kSnapshotEntry, database}};
+        for (const auto& ini : iniFiles(folder)) files.push_back({ini.filename().string(), ini.string()});
+        bool added = true;
+        for (const auto& [entry, path] : files) {
+            if (progress) progress(entry, 0);
+            zip_source_t* src = zip_source_file(z, path.c_str(), 0, entry == kSnapshotEntry ? size : -1);
+            const zip_int64_t index = src ? zip_file_add(z, entry.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;
+            if (index < 0) {
+                if (src) zip_source_free(src);
+                added = false;
+                break;
+            }
+            // Stored, not deflated: even deflate's fastest level took a quarter of the run, which
+            // waits for it, and then again as the check reads the archive back; every entry keeps
+            // its CRC, which the check reads. The archive takes the database's size, which the
+            // free space above allows for.
+            zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+        }
+        struct State {
+            const BackupProgress* progress;
+        } state{&progress};
+        if (progress)
+            zip_register_progress_callback_with_state(
+                z, 0.01,
+                [](zip_t*, double done, void* s) {
+                    auto* st = static_cast<State*>(s);
+                    (*st->progress)(kSnapshotEntry, static_cast<int>(done * 100));
+                },
+                nullptr, &state);
+        if (!added || zip_close(z) != 0) {
+            const std::string reason = zip_strerror(z);
+            zip_discard(z);
+            return fail(rv::err::FileSystemError, why, "Sikkerhetskopien " + archive + " kan ikke skrives: " + reason);
+        }
+        return rv::succeeded();
+    };
+    // Synced and moved into the data folder under its name, never over another.
+    auto place = [&] {
+        int e = syncFile(packed);
+        if (e == 0) e = rv::faultAt("convert.archive");
+        // direct write: the backup archive, whole and synced, moved into the data folder under its own name, never over another; no row names it
+        if (e == 0) e = rv::disk::renameWithoutReplacing(packed, archive);
+        if (e == 0) e = rv::disk::syncFolderOf(archive);
+        if (e != 0)
+            return fail(e == EEXIST ? rv::err::AccessDenied : rv::err::FileSystemError, why,
+                        e == EEXIST ? "Sikkerhetskopien " + archive + " finnes fra før"
+                                    : "Sikkerhetskopien " + archive + " kan ikke skrives: " + rv::norwegianReason(e));
+        if (progress) progress("", 100);
+        return rv::succeeded();
+    };
+    // An SQLite database goes in as its file, read while it is held still (rather than a copy of
+    // every row and index made first), and is checked as that file: SQLite's check of it runs on
+    // threads of its own while the archive is written, synced and read back against it.
+    const int held = st::readDatabaseFile(folder, [&](const std::string& database, uint64_t size) {
+        FileCheck check(archive, database);
+        if (const int rc = pack(database, static_cast<zip_int64_t>(size))) return rc;
+        if (const int rc = place()) return rc;
+        if (const int rc = readBackAgainst(archive, database, size, why)) return rc;
+        return check.result(why);
+    });
+    if (held != rv::err::UnsupportedDriverFunction) {
+        if (held != 0 && why.empty()) why = "Databasen kan ikke kopieres: " + rv::errorText();
+        return held;
+    }
+    // A folder on a server: an SQLite snapshot of its tables, made in the scratch folder.
+    rv::clearError();
+    const std::string snapshot = rv::joinPath(scratch.path(), kSnapshotEntry);
+    if (rv::storage::snapshotDatabase(folder, snapshot) != 0)
+        return fail(rv::errorCode(), why, "Databasen kan ikke kopieres: " + rv::fileErrorText());
+    if (const int rc = pack(snapshot, -1)) return rc;
+    if (const int rc = place()) return rc;
+    return verifySnapshot(folder, archive, why);
 }
 
 int restoreBackup(const std::string& folder, const std::string& archive, std::string& why) {

@@ -16,15 +16,18 @@ using BackupProgress = std::function<void(const std::string& file, int percent)>
 // The archive's name for this moment.
 std::string backupName();
 
-// Makes the archive in `folder` (its full path into `archive`): the free space checked first, then
-// the snapshot and the INI files packed in the scratch folder, and the archive, synced, moved into
-// the folder under its name. 0, or the error with the reason in `why` (Norwegian); nothing is left
-// behind on failure, and a process killed on the way leaves no archive under that name.
+// Makes the archive in `folder` (its full path into `archive`) and verifies it: the free space
+// checked first, then the database and the INI files packed in the scratch folder, the archive,
+// synced, moved into the folder under its name, and read back. An SQLite database goes in as its
+// file, held still from before it is packed until it is read back (rv::storage::readDatabaseFile):
+// read back, every entry's CRC holds and the database's entry is that file byte for byte, and
+// SQLite's integrity check of the file (on threads of their own, beside the packing) finds it
+// sound. A folder on a server goes in as an SQLite snapshot of its tables: read back, every
+// entry's CRC, the unpacked snapshot's integrity, and each table's rows and checksum against the
+// server's. 0, or the error with the reason in `why` (Norwegian); nothing is left behind on
+// failure but an archive that did not pass its check, and a process killed on the way leaves no
+// archive under that name.
 int makeBackup(const std::string& folder, std::string& archive, std::string& why, const BackupProgress& progress = {});
-
-// Reads the archive back: every entry's CRC, the snapshot through SQLite's integrity check, and
-// each table's rows and checksum against the folder's live database. 0, or the error and `why`.
-int verifyBackup(const std::string& folder, const std::string& archive, std::string& why);
 
 // Puts a verified archive back: the database in place of the folder's and the archive's INI files
 // in place of the folder's (an INI file the archive does not hold is removed), all or nothing. The

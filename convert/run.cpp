@@ -380,7 +380,7 @@ void Run::convert() {
     out_.log = inFolder(folder_, "dataconv3-" + std::to_string(rv::today()) + std::to_string(rv::clockNow()) + ".log");
     progress("Tar sikkerhetskopi av database før konvertering påbegynnes", 0, 0);
     std::string why;
-    if (makeBackup(folder_, out_.archive, why, steps_.backup) != 0 || verifyBackup(folder_, out_.archive, why) != 0) {
+    if (makeBackup(folder_, out_.archive, why, steps_.backup) != 0) {
         refuse(rv::errorCode(), "Sikkerhetskopien er ikke i orden, og ingenting er endret: " + why);
         return;
     }
@@ -399,14 +399,15 @@ void Run::convert() {
         refuse(rv::err::AccessDenied, "Konverteringen er avbrutt, og ingenting er endret");
         return;
     }
-    if (st::beginFolderTransaction(folder_, kTransactionWaitMs) != 0) {
+    if (st::beginFolderTransaction(folder_, kTransactionWaitMs, true) != 0) {
         refuseWithError("Databasen kan ikke tas i bruk alene");
         return;
     }
     bool done = removeTables(removals);
     done = done && renameAll();
-    for (size_t i = 0; done && i < pairs_.size(); ++i) done = copy(pairs_[i], static_cast<int>(i));
-    for (Pair& p : pairs_) done = done && finish(p);
+    // Each old table goes as soon as its rows are copied, so that the tables copied after it take
+    // its pages rather than the file growing by them.
+    for (size_t i = 0; done && i < pairs_.size(); ++i) done = copy(pairs_[i], static_cast<int>(i)) && finish(pairs_[i]);
     if (done && st::setFolderVersion(folder_, st::kCurrentFolderVersion) != 0) done = refuseWithError("Versjonen kan ikke settes");
     // The log of what was converted, dropped and lost is written with the conversion: staged with a
     // row in its transaction (the pending files' table made inside it when missing), put in place

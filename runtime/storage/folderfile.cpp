@@ -4,9 +4,13 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "runtime/base/disk.h"
 #include "runtime/base/errors.h"
@@ -163,31 +167,138 @@ int snapshotDatabase(const std::string& folder, const std::string& path) {
     return succeeded();
 }
 
-int checkDatabaseFile(const std::string& path, std::string& problem) {
+namespace {
+
+// SQLite's check of a file on a connection of its own (read only), opened once for every pass it
+// makes.
+class CheckConnection {
+public:
+    explicit CheckConnection(const std::string& path) {
+        sqlite3* raw = nullptr;
+        rc_ = openSqlite(path, &raw, SQLITE_OPEN_READONLY);
+        db_.reset(raw);
+        if (rc_ != SQLITE_OK) failure_ = raw ? sqlite3_errmsg(raw) : "cannot open";
+    }
+    // One pass (`pragma`: "integrity_check(1)", "quick_check(1)", or one table's
+    // "integrity_check('<name>')"): "" when it finds nothing, else its first finding (or why the
+    // file cannot be read); `rc` the code to report it under.
+    std::string pass(const std::string& pragma, int& rc) {
+        rc = rc_;
+        if (!failure_.empty()) return failure_;
+        Statement check(db_.get(), "PRAGMA " + pragma);
+        rc = check.ok() ? check.step() : check.prepareResult();
+        if (rc != kRow) return sqlite3_errmsg(db_.get());
+        std::string first(check.text(0));
+        rc = SQLITE_CORRUPT;
+        return first == "ok" ? std::string() : first;
+    }
+    sqlite3* handle() const { return db_.get(); }
+    const std::string& failure() const { return failure_; }  // why it could not be opened
+    int code() const { return rc_; }
+
+private:
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db_{nullptr, sqlite3_close};
+    int rc_ = SQLITE_OK;
+    std::string failure_;
+};
+
+std::string quotedText(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+}
+
+}  // namespace
+
+int checkDatabaseFile(const std::string& path, std::string& problem, int connections) {
     problem.clear();
+    int rc = SQLITE_OK;
+    if (connections <= 1) {
+        problem = CheckConnection(path).pass("integrity_check(1)", rc);
+    } else {
+        std::vector<std::string> tables;
+        {
+            CheckConnection db(path);
+            if (!db.failure().empty()) {
+                problem = db.failure(), rc = db.code();
+            } else {
+                Statement list(db.handle(), "SELECT name FROM sqlite_schema WHERE type='table' ORDER BY rootpage");
+                while (list.ok() && (rc = list.step()) == kRow) tables.emplace_back(list.text(0));
+                if (!list.ok() || rc != kDone) problem = sqlite3_errmsg(db.handle());
+            }
+        }
+        // The first finding of any pass, and its code.
+        std::mutex found;
+        int foundRc = SQLITE_OK;
+        std::atomic<size_t> next{0};
+        std::atomic<bool> stop{false};
+        auto report = [&](const std::string& finding, int code) {
+            std::lock_guard<std::mutex> lock(found);
+            if (problem.empty()) problem = finding, foundRc = code;
+            stop = true;
+        };
+        // Each thread on one connection, the tables taken one at a time.
+        auto tablesPass = [&] {
+            CheckConnection db(path);
+            for (size_t i; !stop && (i = next++) < tables.size();) {
+                int code = SQLITE_OK;
+                const std::string finding = db.pass("integrity_check(" + quotedText(tables[i]) + ")", code);
+                if (!finding.empty()) report(finding, code);
+            }
+        };
+        if (problem.empty()) {
+            std::vector<std::thread> passes;
+            passes.emplace_back([&] {
+                int code = SQLITE_OK;
+                const std::string finding = CheckConnection(path).pass("quick_check(1)", code);
+                if (!finding.empty()) report(finding, code);
+            });
+            for (int i = 1; i < connections; ++i) passes.emplace_back(tablesPass);
+            for (std::thread& t : passes) t.join();
+            rc = foundRc;
+        }
+    }
+    if (!problem.empty()) {
+        setFileSystemError(rc == kRow || rc == SQLITE_OK ? SQLITE_CORRUPT : rc, problem, path);
+        return err::FileSystemError;
+    }
+    return succeeded();
+}
+
+int readDatabaseFile(const std::string& folder, const std::function<int(const std::string& path, uint64_t size)>& use) {
+    Database* own = folderDatabase(folder);
+    if (!own) return errorCode();
+    if (own->engine() != Engine::Sqlite) return failWith(err::UnsupportedDriverFunction, own->path());
+    if (own->inTransaction()) return failWith(err::TransactionActive, own->path());
+    const std::string path = own->path();
+    if (const int rc = checkpointWhole(path)) return rc;
     sqlite3* raw = nullptr;
     int rc = openSqlite(path, &raw, SQLITE_OPEN_READONLY);
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
     if (rc != SQLITE_OK) {
-        problem = raw ? sqlite3_errmsg(raw) : "cannot open";
-        setFileSystemError(rc, problem, path);
+        setFileSystemError(rc, raw ? sqlite3_errmsg(raw) : "cannot open", path);
         return err::FileSystemError;
     }
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    // The read begins with the WAL empty: the transaction reads the file alone, and while it lasts
+    // no checkpoint may write into the file (SQLite's read lock 0).
     {
-        Statement check(db.get(), "PRAGMA integrity_check(1)");
-        rc = check.ok() ? check.step() : check.prepareResult();
-        if (rc == kRow) {
-            std::string first(check.text(0));
-            if (first != "ok") problem = first;
-        } else {
-            problem = sqlite3_errmsg(db.get());
+        Statement begin(db.get(), "BEGIN");
+        Statement read(db.get(), "SELECT count(*) FROM sqlite_schema");
+        rc = begin.ok() ? begin.step() : begin.prepareResult();
+        if (rc == kDone) rc = read.ok() ? read.step() : read.prepareResult();
+        if (rc != kRow) {
+            setFileSystemError(rc, sqlite3_errmsg(db.get()), path);
+            return err::FileSystemError;
         }
     }
-    if (!problem.empty()) {
-        setFileSystemError(rc == kRow ? SQLITE_CORRUPT : rc, problem, path);
-        return err::FileSystemError;
-    }
-    return succeeded();
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    int result = ec ? failWithErrno(ec.value(), path) : use(path, size);
+    const ErrorState e = errorState();
+    sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr);
+    restoreErrorState(e);
+    return result;
 }
 
 int replaceDatabase(const std::string& folder, const std::string& path) {

@@ -3,6 +3,8 @@
 // snapshot of it into a file, SQLite's check of such a file, and a snapshot put back in its place
 // (the conversion of an old folder: its backup, the check of the backup, its restore).
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace rv::storage {
@@ -24,9 +26,20 @@ int setFolderVersion(const std::string& folder, int version);
 // folder's database is (kDatabaseFile, else 36).
 int snapshotDatabase(const std::string& folder, const std::string& path);
 
+// The folder's SQLite database file, whole and still while `use` runs: every commit checkpointed
+// into it first (its WAL emptied; another connection at work in it: 5) and then a read transaction
+// held on a connection of its own, under which no checkpoint writes into the file, so that its
+// bytes are the database as of that moment. `use` gets the file's path and its size in bytes and
+// returns 0 or an error, which this returns. A folder on a server has no such file: 36.
+int readDatabaseFile(const std::string& folder, const std::function<int(const std::string& path, uint64_t size)>& use);
+
 // SQLite's integrity check of the database file `path`: 0 with `problem` empty when it is sound,
-// else 90 with the check's first finding (or why the file cannot be read) in `problem`.
-int checkDatabaseFile(const std::string& path, std::string& problem);
+// else 90 with the check's first finding (or why the file cannot be read) in `problem`. With more
+// than one connection the check is spread over as many threads, each on a connection of its own:
+// one checks the structure of the whole file (every page of every table and index and of the free
+// list, each used once: quick_check), the others take the tables one at a time, each with its
+// indexes and their entries against its rows; together what one integrity check finds.
+int checkDatabaseFile(const std::string& path, std::string& problem, int connections = 1);
 
 // Puts the database file `path` (a snapshot) in place of the folder's database: the calling
 // thread's connection to the folder is closed, both files checkpointed so that each holds all its

@@ -297,6 +297,18 @@ RecordReader fullReader(const TableDef& def) {
     return r;
 }
 
+RecordReader keyPartsReader(const TableDef& def, const KeyDef& key) {
+    RecordReader r;
+    r.partial = true;
+    r.memos = false;
+    for (const KeyPart& p : key.parts) {
+        if (std::find(r.fields.begin(), r.fields.end(), p.field) != r.fields.end()) continue;
+        r.steps.push_back(stepOf(def.fields[static_cast<size_t>(p.field)]));
+        r.fields.push_back(p.field);
+    }
+    return r;
+}
+
 RecordReader projectedReader(const TableDef& def, const std::vector<int>& fields, bool keys) {
     std::vector<bool> read(def.fields.size(), false);
     for (int f : fields)
@@ -538,6 +550,25 @@ void readRecord(const Statement& s, int first, const RecordReader& reader, unsig
     if (const ptrdiff_t stride = strideOf(st); stride > 0)
         readColumns(SqliteValues{reinterpret_cast<unsigned char*>(sqlite3_column_value(st, 0)), stride}, first, reader, record, memos);
     else readColumns(SqliteColumns{st}, first, reader, record, memos);
+}
+
+namespace {
+
+// An SQL function's arguments.
+struct SqliteArguments {
+    sqlite3_value** values;
+    int64_t int64(int i) const { return sqlite3_value_int64(values[i]); }
+    double real(int i) const { return sqlite3_value_double(values[i]); }
+    std::string_view text(int i) const {
+        const unsigned char* t = sqlite3_value_text(values[i]);
+        return {t ? reinterpret_cast<const char*>(t) : "", static_cast<size_t>(sqlite3_value_bytes(values[i]))};
+    }
+};
+
+}  // namespace
+
+void readRecord(sqlite3_value** values, const RecordReader& reader, unsigned char* record, std::vector<std::string>& memos) {
+    readColumns(SqliteArguments{values}, 0, reader, record, memos);
 }
 
 void readRecord(const Statement& s, RowHead& head, const RecordReader& reader, unsigned char* record, std::vector<std::string>& memos) {

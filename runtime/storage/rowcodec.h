@@ -56,6 +56,9 @@ struct RecordReader {
 // `keys` false, the fields named alone).
 RecordReader fullReader(const TableDef& def);
 RecordReader projectedReader(const TableDef& def, const std::vector<int>& fields, bool keys = true);
+// The fields of one key's parts alone (each once, in the order of the parts): an image read by it
+// holds what that key's encoding reads and nothing else is touched.
+RecordReader keyPartsReader(const TableDef& def, const KeyDef& key);
 
 // "$id","$ver",fields...,memos...; or what a reader reads after "$id","$ver".
 std::string selectColumns(const TableDef& def);
@@ -81,6 +84,8 @@ int bindFields(Statement& s, int first, const TableDef& def, const unsigned char
 // and memo texts (the engine is asked once per row, not per column); a partial reader clears the
 // rest. `memos` has the definition's number of memos.
 void readRecord(const Statement& s, int first, const RecordReader& reader, unsigned char* record, std::vector<std::string>& memos);
+// The same from the values of an SQL function's arguments (SQLite), the first of them at `values`.
+void readRecord(sqlite3_value** values, const RecordReader& reader, unsigned char* record, std::vector<std::string>& memos);
 // A row of a select of selectColumns: its "$id" and "$ver", then what the reader reads.
 struct RowHead {
     int64_t row, version;

@@ -193,6 +193,7 @@ struct ThreadTransaction {
     };
     std::unordered_set<std::pair<const Table*, int64_t>, WrittenHash> writtenRows;
     std::vector<Table*> keeping;  // tables that keep the bytes of rows written in the transaction
+    bool bulk = false;            // the database's page cache raised for the transaction (kBulkCacheKib)
 };
 
 ThreadTransaction& threadTransaction() {
@@ -2098,7 +2099,21 @@ int beginTransaction(std::span<Table* const> tables, int waitMs) {
     return succeeded();
 }
 
-int beginFolderTransaction(const std::string& folder, int waitMs) {
+namespace {
+
+// A bulk transaction's page cache, in KiB (1 GiB; pages are taken as they are needed).
+constexpr int kBulkCacheKib = 1 << 20;
+
+// The page cache of a bulk transaction's database set back (after its commit or rollback).
+void endBulk(const std::vector<Database*>& databases) {
+    const ErrorState e = errorState();
+    for (Database* d : databases) d->exec("PRAGMA cache_size=-" + std::to_string(kPageCacheKib));
+    restoreErrorState(e);
+}
+
+}  // namespace
+
+int beginFolderTransaction(const std::string& folder, int waitMs, bool bulk) {
     auto& tx = threadTransaction();
     if (!tx.databases.empty()) return failWith(err::TransactionActive, "");
     Database* db = Database::forFolder(folder, false);
@@ -2106,8 +2121,18 @@ int beginFolderTransaction(const std::string& folder, int waitMs) {
     if (!db->begin(waitMs)) return errorCode();
     tx.databases = {db};
     ++transactionsBegun;
+    if (bulk && db->engine() == Engine::Sqlite) {
+        if (!db->exec("PRAGMA cache_size=-" + std::to_string(kBulkCacheKib), folder)) {
+            const ErrorState e = errorState();
+            rollbackTransaction();
+            restoreErrorState(e);
+            return e.code;
+        }
+        tx.bulk = true;
+    }
     return succeeded();
 }
+
 
 void Table::keepForTransaction() {
     if (keepsBytes_) return;
@@ -2134,6 +2159,7 @@ int commitTransaction() {
     int rc = 0;
     for (Database* d : tx.databases)
         if (!d->commit(kept) && rc == 0) rc = errorCode();
+    if (tx.bulk) endBulk(tx.databases);
     tx = ThreadTransaction{};
     if (rc) return rc;
     (void)faultAt("storage.committed");  // where the power-cut tests stop a process
@@ -2144,6 +2170,7 @@ int rollbackTransaction() {
     auto& tx = threadTransaction();
     const std::vector<KeptHolds> kept = Table::keptHolds(tx.keeping);
     for (Database* d : tx.databases) d->rollback(kept);
+    if (tx.bulk) endBulk(tx.databases);
     for (auto it = tx.written.rbegin(); it != tx.written.rend(); ++it) it->table->restoreVersion(it->row, it->version);
     tx = ThreadTransaction{};
     return succeeded();

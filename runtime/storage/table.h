@@ -544,8 +544,12 @@ inline int beginTransaction(std::initializer_list<Table*> tables, int waitMs = 2
     return beginTransaction(std::span<Table* const>(tables.begin(), tables.size()), waitMs);
 }
 // The thread's transaction over the whole database of a data folder, before any of its tables is
-// open: a run that makes, renames and drops tables as well as writing them (the conversion).
-int beginFolderTransaction(const std::string& folder, int waitMs = 2000);
+// open: a run that makes, renames and drops tables as well as writing them (the conversion). A
+// `bulk` one writes most of the database: on SQLite its connection's page cache is raised to
+// 1 GiB until the transaction ends (pages are taken as needed), so that the tables it
+// writes and then reads again (their keys and indexes built, the old ones dropped) stay in memory
+// rather than spilled into the WAL and read back from there; a commit writes them once.
+int beginFolderTransaction(const std::string& folder, int waitMs = 2000, bool bulk = false);
 int commitTransaction();
 int rollbackTransaction();
 bool inTransaction();

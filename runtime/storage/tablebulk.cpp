@@ -137,6 +137,50 @@ int sameKey(const TableDef& def, const KeyDef& key, const TableDef& src, const s
     return -1;
 }
 
+// The keys of the rows an INSERT ... SELECT writes, encoded as it writes them (SQLite): the SQL
+// function rv_carried_key(k, the values of key k's part fields in keyPartsReader's order) gives
+// key k's column value, as Statement::bindKey binds it, from a record image of those values.
+struct CarriedKeys {
+    const TableDef* def;
+    std::vector<RecordReader> readers;  // per key
+    std::string image;
+    std::vector<std::string> memos;
+    std::string encoded;
+
+    static void call(sqlite3_context* c, int argc, sqlite3_value** argv) {
+        auto& self = *static_cast<CarriedKeys*>(sqlite3_user_data(c));
+        const int64_t k = argc > 0 ? sqlite3_value_int64(argv[0]) : -1;
+        if (k < 0 || k >= static_cast<int64_t>(self.readers.size()) ||
+            argc != static_cast<int>(self.readers[static_cast<size_t>(k)].steps.size()) + 1)
+            return sqlite3_result_error(c, "rv_carried_key: wrong arguments", -1);
+        auto* image = reinterpret_cast<unsigned char*>(self.image.data());
+        readRecord(argv + 1, self.readers[static_cast<size_t>(k)], image, self.memos);
+        const KeyDef& key = self.def->keys[static_cast<size_t>(k)];
+        encodeKey(*self.def, key, image, self.encoded);
+        if (isNumberKey(*self.def, key)) sqlite3_result_int64(c, numberKeyValue(self.encoded));
+        else sqlite3_result_text(c, self.encoded.data(), static_cast<int>(self.encoded.size()), SQLITE_TRANSIENT);
+    }
+};
+
+// The function registered on a connection while this lives.
+class CarriedKeyFunction {
+public:
+    CarriedKeyFunction(sqlite3* db, CarriedKeys& keys) : db_(db) {
+        ok_ = sqlite3_create_function_v2(db, "rv_carried_key", -1, SQLITE_UTF8, &keys, &CarriedKeys::call, nullptr, nullptr, nullptr) ==
+              SQLITE_OK;
+    }
+    ~CarriedKeyFunction() {
+        if (ok_) sqlite3_create_function_v2(db_, "rv_carried_key", -1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+    CarriedKeyFunction(const CarriedKeyFunction&) = delete;
+    CarriedKeyFunction& operator=(const CarriedKeyFunction&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    sqlite3* db_;
+    bool ok_ = false;
+};
+
 }  // namespace
 
 int Table::addCarried(Table& source, const std::vector<CarriedField>& fields, int numbered, bool& carried) {
@@ -209,6 +253,27 @@ int Table::addCarried(Table& source, const std::vector<CarriedField>& fields, in
         names += ',' + keyColumn(key);
         values += ',' + value;
     }
+    // On SQLite the other keys are encoded by the statement itself as it writes each row, from the
+    // values it writes (a field it does not write: its column's default), so that each row is
+    // written once, whole: written first and given its keys after, every row would grow in place
+    // and its pages split. On PostgreSQL they are written after the rows (writeKeys).
+    std::optional<CarriedKeys> keyImage;
+    if (!pg && !encoded.empty()) {
+        keyImage.emplace(CarriedKeys{&def_, {}, {}, std::vector<std::string>(def_.memos.size()), {}});
+        keyImage->image.assign(def_.recordSize, '\0');
+        clearRecordImage(def_, reinterpret_cast<unsigned char*>(keyImage->image.data()));
+        for (const KeyDef& key : def_.keys) keyImage->readers.push_back(keyPartsReader(def_, key));
+        for (size_t k : encoded) {
+            std::string args;
+            for (int f : keyImage->readers[k].fields) {
+                const bool written = from[static_cast<size_t>(f)] >= 0 || f == numbered;
+                args += ',' + (written ? valueOf[static_cast<size_t>(f)] : isTextType(def_.fields[static_cast<size_t>(f)].type) ? "''" : "0");
+            }
+            names += ',' + keyColumn(def_.keys[k]);
+            values += ",rv_carried_key(" + std::to_string(k) + args + ")";
+        }
+        encoded.clear();
+    }
     const std::string t = quoteIdentifier(table_), s = quoteIdentifier(source.table_);
     {
         Statement any(*db, "SELECT 1 FROM " + t + " LIMIT 1");
@@ -240,6 +305,14 @@ int Table::addCarried(Table& source, const std::vector<CarriedField>& fields, in
     };
     for (const std::string& index : db->indexesOf(table_))
         if (!db->exec("DROP INDEX " + quoteIdentifier(index), openName_)) return failed();
+    std::optional<CarriedKeyFunction> keyFunction;
+    if (keyImage) {
+        keyFunction.emplace(db->handle(), *keyImage);
+        if (!keyFunction->ok()) {
+            db->fail(SQLITE_ERROR, openName_);
+            return failed();
+        }
+    }
     Statement insert(*db, "INSERT INTO " + t + "(" + names + ") SELECT " + values + " FROM " + s + " ORDER BY \"$id\"");
     if (!insert.ok()) {
         db->fail(insert.prepareResult(), openName_);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "runtime/base/errors.h"
 #include "runtime/base/text.h"
 #include "runtime/storage/bytes.h"
+#include "runtime/storage/folderfile.h"
 #include "runtime/storage/keycodec.h"
 #include "runtime/storage/tablecopy.h"
 #include "runtime/storage/testing/two_processes.h"
@@ -2354,6 +2356,57 @@ TEST_F(TableTest, SeeksUseTheKeyIndexes) {
         EXPECT_NE(plan.find("USING INDEX"), std::string::npos) << plan;
         EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
         EXPECT_EQ(plan.find("SCAN"), std::string::npos) << plan;
+    }
+}
+
+
+// SQLite's check of a file finds what one integrity check finds whether it runs on one connection
+// or is spread over several: nothing in a sound file, an index whose entries are not its table's
+// (found only by the check of each index against its rows), a page that is no page (found by the
+// check of the file's structure).
+TEST(CheckDatabaseFile, SpreadOverConnectionsItFindsWhatOneCheckFinds) {
+    struct Case {
+        const char* name;
+        std::function<void(sqlite3*)> harm;  // done to the file after it is written
+        bool sound;
+    };
+    auto exec = [](sqlite3* db, const char* sql) { ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; };
+    const Case cases[] = {
+        {"sound", [](sqlite3*) {}, true},
+        {"an index over another column",
+         [&](sqlite3* db) {
+             exec(db, "PRAGMA writable_schema=ON");
+             exec(db, "UPDATE sqlite_schema SET sql='CREATE INDEX t2a ON t2(b)' WHERE name='t2a'");
+         },
+         false},
+        {"a page overwritten", [](sqlite3*) {}, false},
+    };
+    for (const Case& c : cases) {
+        for (const int connections : {1, 4}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(connections) + " connections");
+            DataFolder folder;
+            const std::string path = folder.path() + "/check.db";
+            sqlite3* db = nullptr;
+            ASSERT_EQ(openSqlite(path, &db), SQLITE_OK);
+            for (const char* t : {"t1", "t2", "t3"}) {
+                const std::string n(t);
+                exec(db, ("CREATE TABLE " + n + "(a INTEGER, b INTEGER)").c_str());
+                exec(db, ("WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 2000) INSERT INTO " + n +
+                          " SELECT i, -i FROM r")
+                             .c_str());
+                exec(db, ("CREATE INDEX " + n + "a ON " + n + "(a)").c_str());
+            }
+            c.harm(db);
+            sqlite3_close(db);
+            if (std::string(c.name) == "a page overwritten") {
+                std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+                f.seekp(4096 * 3);
+                f.write(std::string(64, 'X').data(), 64);
+            }
+            std::string problem;
+            EXPECT_EQ(checkDatabaseFile(path, problem, connections), c.sound ? 0 : err::FileSystemError);
+            EXPECT_EQ(problem.empty(), c.sound) << problem;
+        }
     }
 }
 
