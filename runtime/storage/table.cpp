@@ -1877,7 +1877,7 @@ int Table::buildKeys() {
 int Table::deferIndexes(bool defer) {
     if (odbc_ || file_) return succeeded();  // no indexes of ours
     if (int rc = requireWritable()) return rc;
-    if (indexesDeferred_ && !db_->inTransaction()) indexesDeferred_ = false;  // a rollback brought them back
+    if (indexesDeferred_ && deferredIn_ != transactionNumber()) indexesDeferred_ = false;  // its rollback brought them back
     if (defer == indexesDeferred_) return succeeded();
     if (!db_->inTransaction()) return failWith(err::TransactionRefused, openName_);
     for (const auto& k : def_.keys) {
@@ -1890,6 +1890,7 @@ int Table::deferIndexes(bool defer) {
         }
     }
     indexesDeferred_ = defer;
+    deferredIn_ = transactionNumber();
     unindexed_.clear();
     dropWalk();
     return succeeded();
@@ -1899,7 +1900,7 @@ int Table::deferIndexesToUse() {
     if (odbc_ || file_) return succeeded();
     if (int rc = requireWritable()) return rc;
     if (db_->pg() || !db_->scratch()) return deferIndexes(false);
-    if (indexesDeferred_ && !db_->inTransaction()) indexesDeferred_ = false;  // a rollback brought them back
+    if (indexesDeferred_ && deferredIn_ != transactionNumber()) indexesDeferred_ = false;  // its rollback brought them back
     if (!indexesDeferred_) return succeeded();
     std::vector<bool> left(def_.keys.size(), false);
     for (size_t k = 0; k < def_.keys.size(); ++k) {

@@ -409,6 +409,7 @@ private:
     std::vector<WalkJoin> walkJoins_;
     std::vector<std::unique_ptr<RecordReader>> joinReaders_;  // a join's projection, or none: whole
     bool indexesDeferred_ = false;  // deferIndexes
+    uint64_t deferredIn_ = 0;       // the thread's transaction that deferred them (transactionNumber)
     // Per key, whether its index is left to the first read by it (deferIndexesToUse; learned when
     // a run's own table opens), and that read's making it.
     std::vector<bool> unindexed_;

@@ -159,6 +159,14 @@ TEST_F(TableTest, AddsWithTheIndexesDeferredAreFoundByTheirKeysAndTheIndexesCome
     ASSERT_EQ(t.deferIndexes(true), 0);
     ASSERT_EQ(rollbackTransaction(), 0);
     EXPECT_EQ(indexes(), made);
+    // Deferred again on the table still open: the rollback ended the deferral, so they go and come
+    // back again.
+    ASSERT_EQ(beginTransaction({&t}), 0);
+    ASSERT_EQ(t.deferIndexes(true), 0);
+    EXPECT_LT(indexes(), made);
+    ASSERT_EQ(t.deferIndexes(false), 0);
+    ASSERT_EQ(commitTransaction(), 0);
+    EXPECT_EQ(indexes(), made);
     t.close();
     ASSERT_EQ(t.open(), 0);
     // A duplicate added while deferred: told when the unique key's index is made.
