@@ -106,10 +106,10 @@ void putChunk(std::string& out, const char* type, const unsigned char* data, siz
     putBig32(out, static_cast<uint32_t>(crc));
 }
 
-// An RGB32 picture as a PNG without row filters, packed as runs (grey, one byte a pixel, when every
-// pixel is a grey): a page of text on white is rows of one value after another, which deflate takes
-// at once, where choosing each row's filter as the PNG library does was most of the picture's cost.
-// The pixels read back are the same.
+// An RGB32 picture as a PNG of zlib's fastest level without row filters (grey, one byte a pixel,
+// when every pixel is a grey): a page of text on white is rows of one value after another, which
+// deflate takes at once, where choosing each row's filter as the PNG library does was most of the
+// picture's cost. The pixels read back are the same.
 bool writeFastPng(const QImage& img, const std::string& path) {
     const int w = img.width(), h = img.height();
     // The rows as grey bytes while every pixel is a grey, else (from the first that is not) as RGB.
@@ -141,18 +141,9 @@ bool writeFastPng(const QImage& img, const std::string& path) {
             }
         }
     }
-    // Runs alone (Z_RLE: a repeat of the byte before, as a row of white is), at the fastest level.
-    z_stream z{};
-    if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return false;
-    std::vector<unsigned char> packed(deflateBound(&z, static_cast<uLong>(raw.size())));
-    z.next_in = raw.data();
-    z.avail_in = static_cast<uInt>(raw.size());
-    z.next_out = packed.data();
-    z.avail_out = static_cast<uInt>(packed.size());
-    const int done = deflate(&z, Z_FINISH);
-    const size_t packedSize = z.total_out;
-    deflateEnd(&z);
-    if (done != Z_STREAM_END) return false;
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<unsigned char> packed(packedSize);
+    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 1) != Z_OK) return false;
 
     std::string png("\x89PNG\r\n\x1a\n", 8);
     unsigned char header[13];
