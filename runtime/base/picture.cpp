@@ -39,6 +39,17 @@ size_t countChars(std::string_view s) {
 }
 
 // Text cut or padded with blanks on the right to exactly `width` characters.
+std::string fitChars(std::string_view s, size_t width);
+
+// The same done to `s` itself: no second string for text of one byte a character.
+std::string fitInPlace(std::string&& s, size_t width) {
+    if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        s.resize(width, ' ');
+        return std::move(s);
+    }
+    return fitChars(s, width);
+}
+
 std::string fitChars(std::string_view s, size_t width) {
     if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
         std::string out(s.substr(0, width));  // one byte a character
@@ -387,7 +398,6 @@ constexpr const char* kMonthNames[12] = {"januar", "februar", "mars",      "apri
                                          "juli",   "august",  "september", "oktober", "november", "desember"};
 
 std::string twoDigits(int v) { return {static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)}; }
-std::string fourDigits(int v) { return twoDigits(v / 100) + twoDigits(v % 100); }
 
 // Month names are Norwegian and, as Norwegian writes them, lower case ("4. mars 2003").
 // The long styles (4, 18) are left-aligned and padded to their width; style 18 writes the day
@@ -400,13 +410,15 @@ std::string formatDate(const Picture& p, const Dec& value) {
     const char sep = p.separator ? p.separator : '/';
     // The parts, each added to the text as its style writes them.
     const std::string_view name = kMonthNames[d.month - 1], shortName = name.substr(0, 3);
-    std::string out;
-    out.reserve(20);
-    auto two = [&](int v) { out.append(twoDigits(v)); };
+    std::string out;  // the short styles within a string's own room
+    auto two = [&](int v) {
+        out += static_cast<char>('0' + v / 10 % 10);
+        out += static_cast<char>('0' + v % 10);
+    };
     auto dd = [&] { two(d.day); };
     auto mm = [&] { two(d.month); };
     auto yy = [&] { two(d.year % 100); };
-    auto yyyy = [&] { out.append(fourDigits(d.year)); };
+    auto yyyy = [&] { two(d.year / 100), two(d.year % 100); };
     auto put = [&](std::string_view t) { out.append(t); };
     auto by = [&] { out += sep; };
     switch (p.style) {
@@ -433,7 +445,7 @@ std::string formatDate(const Picture& p, const Dec& value) {
     }
     default: put(std::to_string(d.day)), put(". "), put(name), put(" "), yyyy(); break;
     }
-    return fitChars(out, p.width);
+    return fitInPlace(std::move(out), p.width);
 }
 
 // A month typed as a number or as a name: the full Norwegian name or any beginning of it of at

@@ -8,8 +8,12 @@
 #include <QPdfWriter>
 #include <QString>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
@@ -59,18 +63,24 @@ const QImage& measureDevice() {
     return device;
 }
 
-// The picture as Grayscale8 when every pixel of it is a grey (red, green and blue alike), else a
-// null image.
-QImage greyOf(const QImage& img) {
-    if (img.format() != QImage::Format_RGB32) return {};
+// Whether every pixel of an RGB32 picture is a grey (red, green and blue alike).
+bool allGrey(const QImage& img) {
+    if (img.format() != QImage::Format_RGB32) return false;
     const int w = img.width(), h = img.height();
     for (int y = 0; y < h; ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
         for (int x = 0; x < w; ++x) {
             const QRgb p = line[x];
-            if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p)) return {};
+            if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p)) return false;
         }
     }
+    return true;
+}
+
+// The picture as Grayscale8 when every pixel of it is a grey, else a null image.
+QImage greyOf(const QImage& img) {
+    if (!allGrey(img)) return {};
+    const int w = img.width(), h = img.height();
     QImage grey(w, h, QImage::Format_Grayscale8);
     grey.setDotsPerMeterX(img.dotsPerMeterX());
     grey.setDotsPerMeterY(img.dotsPerMeterY());
@@ -82,17 +92,104 @@ QImage greyOf(const QImage& img) {
     return grey;
 }
 
+void putBig32(std::string& out, uint32_t v) {
+    const char b[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+    out.append(b, 4);
+}
+
+void putChunk(std::string& out, const char* type, const unsigned char* data, size_t size) {
+    putBig32(out, static_cast<uint32_t>(size));
+    const size_t start = out.size();
+    out.append(type, 4);
+    if (size > 0) out.append(reinterpret_cast<const char*>(data), size);
+    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(out.data() + start), static_cast<uInt>(out.size() - start));
+    putBig32(out, static_cast<uint32_t>(crc));
+}
+
+// An RGB32 picture as a PNG of zlib's fastest level without row filters (grey, one byte a pixel,
+// when every pixel is a grey): a page of text on white is rows of one value after another, which
+// deflate takes at once, where choosing each row's filter as the PNG library does was most of the
+// picture's cost. The pixels read back are the same.
+bool writeFastPng(const QImage& img, const std::string& path) {
+    const int w = img.width(), h = img.height();
+    // The rows as grey bytes while every pixel is a grey, else (from the first that is not) as RGB.
+    bool grey = true;
+    size_t row = 1 + static_cast<size_t>(w);
+    std::vector<unsigned char> raw(row * static_cast<size_t>(h));
+    for (int y = 0; y < h && grey; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        unsigned char* out = raw.data() + row * static_cast<size_t>(y);
+        *out++ = 0;  // no filter
+        unsigned differs = 0;
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = line[x];
+            differs |= static_cast<unsigned>(qRed(p) ^ qBlue(p)) | static_cast<unsigned>(qGreen(p) ^ qBlue(p));
+            out[x] = static_cast<unsigned char>(qBlue(p));
+        }
+        grey = differs == 0;
+    }
+    if (!grey) {
+        row = 1 + static_cast<size_t>(w) * 3;
+        raw.assign(row * static_cast<size_t>(h), 0);
+        for (int y = 0; y < h; ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+            unsigned char* out = raw.data() + row * static_cast<size_t>(y) + 1;
+            for (int x = 0; x < w; ++x, out += 3) {
+                out[0] = static_cast<unsigned char>(qRed(line[x]));
+                out[1] = static_cast<unsigned char>(qGreen(line[x]));
+                out[2] = static_cast<unsigned char>(qBlue(line[x]));
+            }
+        }
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<unsigned char> packed(packedSize);
+    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 1) != Z_OK) return false;
+
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    unsigned char header[13];
+    auto big32 = [](unsigned char* at, uint32_t v) {
+        at[0] = static_cast<unsigned char>(v >> 24), at[1] = static_cast<unsigned char>(v >> 16);
+        at[2] = static_cast<unsigned char>(v >> 8), at[3] = static_cast<unsigned char>(v);
+    };
+    big32(header, static_cast<uint32_t>(w));
+    big32(header + 4, static_cast<uint32_t>(h));
+    header[8] = 8;                 // bits a sample
+    header[9] = grey ? 0 : 2;      // grey or RGB
+    header[10] = header[11] = header[12] = 0;  // deflate, adaptive filtering, no interlace
+    putChunk(png, "IHDR", header, sizeof header);
+    unsigned char physical[9];
+    big32(physical, static_cast<uint32_t>(img.dotsPerMeterX()));
+    big32(physical + 4, static_cast<uint32_t>(img.dotsPerMeterY()));
+    physical[8] = 1;  // dots per metre
+    putChunk(png, "pHYs", physical, sizeof physical);
+    putChunk(png, "IDAT", packed.data(), packedSize);
+    putChunk(png, "IEND", nullptr, 0);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(png.data(), static_cast<std::streamsize>(png.size()));
+    return file.good();
+}
+
 }  // namespace
 
 void paintPage(QPainter& p, const Page& page, double dpi) {
     const double s = dpi / 1000.0;
     auto r = [s](const Rect& a) { return QRectF(a.x * s, a.y * s, a.width * s, a.height * s); };
+    // The font and pen of the text drawn last: the texts after it in the same font and colour (most
+    // of a page) are drawn without building and setting them again.
+    const Font* font = nullptr;
+    int textPen = kNoColor - 1;  // no text pen set
     for (const Item& item : page.items) {
         switch (item.kind) {
             case Item::Kind::Text: {
                 if (item.text.empty()) break;
-                p.setFont(qtFont(item.font));
-                p.setPen(qtColor(item.font.color));
+                if (!font || !(*font == item.font)) {
+                    p.setFont(qtFont(item.font));
+                    font = &item.font;
+                }
+                if (textPen != item.font.color) {
+                    p.setPen(qtColor(item.font.color));
+                    textPen = item.font.color;
+                }
                 QRectF box = r(item.rect);
                 int flags = Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine;
                 flags |= item.align == Align::Right ? Qt::AlignRight : item.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
@@ -106,6 +203,7 @@ void paintPage(QPainter& p, const Page& page, double dpi) {
                 break;
             }
             case Item::Kind::Line: {
+                textPen = kNoColor - 1;
                 QPen pen(qtColor(item.color));
                 pen.setWidthF(std::max(1.0, item.lineWidth * s));
                 p.setPen(pen);
@@ -114,6 +212,7 @@ void paintPage(QPainter& p, const Page& page, double dpi) {
                 break;
             }
             case Item::Kind::Box: {
+                textPen = kNoColor - 1;
                 if (item.color == kNoColor) p.setPen(Qt::NoPen);
                 else {
                     QPen pen(qtColor(item.color));
@@ -179,8 +278,9 @@ bool writePng(const Document& doc, int pageIndex, const std::string& path, int d
         p.setRenderHint(QPainter::TextAntialiasing);
         paintPage(p, doc.pages[pageIndex], dpi);
     }
-    // Qt's PNG quality 80 is zlib's level 1; -1 its default (6).
-    const int quality = fast ? 80 : -1;
+    if (fast) return writeFastPng(img, path);
+    // Qt's PNG quality -1 is zlib's default level (6).
+    const int quality = -1;
     // A page of greys alone (most reports: black text, grey boxes) as a grey picture of one byte a
     // pixel: the same pixels, with a third of the bytes to filter and compress.
     if (const QImage grey = greyOf(img); !grey.isNull()) return grey.save(QString::fromStdString(path), "PNG", quality);

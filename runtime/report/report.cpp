@@ -38,28 +38,36 @@ Font FontChange::over(Font base) const {
 Control& Control::font(std::string name, int size) {
     font_.name = std::move(name);
     if (size > 0) font_.size = size;
+    fontChanged();
     return *this;
 }
 Control& Control::size(int points) {
     font_.size = points;
+    fontChanged();
     return *this;
 }
 Control& Control::bold(bool on) {
     font_.bold = on ? 1 : 0;
+    fontChanged();
     return *this;
 }
 Control& Control::italic(bool on) {
     font_.italic = on ? 1 : 0;
+    fontChanged();
     return *this;
 }
 Control& Control::underline(bool on) {
     font_.underline = on ? 1 : 0;
+    fontChanged();
     return *this;
 }
 Control& Control::strikeOut(bool on) {
     font_.strikeOut = on ? 1 : 0;
+    fontChanged();
     return *this;
 }
+void Control::fontChanged() { ++band_.report_.fontStamp_; }
+
 Control& Control::color(int rgb) {
     color_ = rgb;
     return *this;
@@ -220,22 +228,27 @@ Control& Band::total(const Total& total, std::string picture, Rect at) {
 Band& Band::font(std::string name, int size) {
     font_.name = std::move(name);
     if (size > 0) font_.size = size;
+    ++report_.fontStamp_;
     return *this;
 }
 Band& Band::size(int points) {
     font_.size = points;
+    ++report_.fontStamp_;
     return *this;
 }
 Band& Band::bold(bool on) {
     font_.bold = on ? 1 : 0;
+    ++report_.fontStamp_;
     return *this;
 }
 Band& Band::italic(bool on) {
     font_.italic = on ? 1 : 0;
+    ++report_.fontStamp_;
     return *this;
 }
 Band& Band::color(int rgb) {
     font_.color = rgb;
+    ++report_.fontStamp_;
     return *this;
 }
 
@@ -286,13 +299,23 @@ struct Report::Shot {
     int page = 0;
 };
 
+// What print() works in for every detail, kept with its room: the detail's and the headers' items
+// before they are placed, and the groups' values.
+struct Report::Work {
+    Laid detail;
+    std::vector<Laid> headers;
+    std::vector<std::string> keys;
+    std::vector<char> headed;
+};
+
 struct Report::GroupState {
     std::string key;
     Shot footer;  // the footer as the group's last detail saw it
     bool open = false;
 };
 
-Report::Report(Paper paper, Orientation orientation) : measure_(std::make_unique<detail::TextMeasure>()) {
+Report::Report(Paper paper, Orientation orientation)
+    : measure_(std::make_unique<detail::TextMeasure>()), work_(std::make_unique<Work>()) {
     doc_.paper = paper;
     doc_.orientation = orientation;
     area_ = Rect{0, 0, doc_.pageWidth(), doc_.pageHeight()};
@@ -306,6 +329,7 @@ Report& Report::title(std::string title) {
 }
 Report& Report::font(Font font) {
     font_ = std::move(font);
+    ++fontStamp_;
     return *this;
 }
 Report& Report::area(Rect at) {
@@ -342,17 +366,38 @@ Total& Report::addTotal(Total::Kind kind, ui::Binding value, const Group* reset)
     return *totals_.back();
 }
 
+const Font& Report::laidFont(const Band& band) const {
+    if (band.fontStamp_ != fontStamp_) {
+        band.laidFont_ = band.font_.over(font_);
+        band.fontStamp_ = fontStamp_;
+    }
+    return band.laidFont_;
+}
+
+const Font& Report::laidFont(const Control& c) const {
+    if (c.fontStamp_ != fontStamp_) {
+        c.laidFont_ = c.font_.over(laidFont(c.band_));
+        c.fontStamp_ = fontStamp_;
+    }
+    return c.laidFont_;
+}
+
 Report::Laid Report::layOut(const Band& band, int page, const std::vector<Control::Held>* held) const {
     Laid laid;
+    layOut(laid, band, page, held);
+    return laid;
+}
+
+void Report::layOut(Laid& laid, const Band& band, int page, const std::vector<Control::Held>* held) const {
+    laid.items.clear();
     laid.height = band.at_.height;
     laid.items.reserve(band.controls_.size());
-    const Font bandFont = band.font_.over(font_);
     for (size_t k = 0; k < band.controls_.size(); ++k) {
         const Control& c = *band.controls_[k];
         const Control::Held* h = held && k < held->size() ? &(*held)[k] : nullptr;
         if (h ? h->hidden : c.hidden_) continue;
         const int color = h ? h->color : c.color_;
-        Item item;
+        Item& item = laid.items.emplace_back();
         item.rect = c.at_;
         item.lineWidth = c.lineWidth_;
         switch (c.kind_) {
@@ -374,20 +419,23 @@ Report::Laid Report::layOut(const Band& band, int page, const std::vector<Contro
                 if (h && h->strikeOut != c.font_.strikeOut) {
                     FontChange f = c.font_;
                     f.strikeOut = h->strikeOut;
-                    item.font = f.over(bandFont);
+                    item.font = f.over(laidFont(band));
                 } else {
-                    item.font = c.font_.over(bandFont);
+                    item.font = laidFont(c);
                 }
                 if (color != -2) item.font.color = color;
                 item.align = c.align_;
                 item.text = h ? c.shown(*h, page) : c.shown(page);
                 if (c.multiline_ && c.at_.width > 0) {
-                    const int lh = measure_->lineHeight(item.font);
+                    // The text's lines in its place, each an item of its own.
+                    const Item whole = std::move(item);
+                    laid.items.pop_back();
+                    const int lh = measure_->lineHeight(whole.font);
                     int y = c.at_.y;
                     const int bottom = c.at_.height > 0 ? c.at_.y + c.at_.height : 1 << 30;
-                    for (std::string& text : measure_->wrap(item.font, c.at_.width, item.text)) {
+                    for (std::string& text : measure_->wrap(whole.font, c.at_.width, whole.text)) {
                         if (y + lh > bottom) break;
-                        Item line = item;
+                        Item line = whole;
                         line.text = std::move(text);
                         line.rect = Rect{c.at_.x, y, c.at_.width, lh};
                         laid.items.push_back(std::move(line));
@@ -399,9 +447,7 @@ Report::Laid Report::layOut(const Band& band, int page, const std::vector<Contro
                 break;
             }
         }
-        laid.items.push_back(std::move(item));
     }
-    return laid;
 }
 
 void Report::place(const Laid& laid, int x, int y) { place(Laid(laid), x, y); }
@@ -418,6 +464,7 @@ void Report::place(Laid&& laid, int x, int y) {
 void Report::startPage() {
     Page p;
     p.number = static_cast<int>(doc_.pages.size()) + 1;
+    p.items.reserve(pageItems_);  // as many as the page before had: not moved again as they come
     doc_.pages.push_back(std::move(p));
     pageOpen_ = true;
     number_ = nextNumber();
@@ -433,6 +480,7 @@ void Report::startPage() {
 void Report::finishPage() {
     if (!pageOpen_) return;
     if (pageFooter_) place(layOut(*pageFooter_, number_), pageFooter_->at_.x, pageFooter_->at_.y);
+    pageItems_ = doc_.pages.back().items.size();
     pageOpen_ = false;
 }
 
@@ -511,7 +559,9 @@ void Report::snapshotFooters() {
 void Report::print(Band& detail) {
     // Breaks: the outermost group whose value changed; it and every group inside it break.
     size_t broken = groups_.size();
-    std::vector<std::string> keys(groups_.size());
+    Work& work = *work_;
+    std::vector<std::string>& keys = work.keys;
+    keys.resize(groups_.size());
     for (size_t i = 0; i < groups_.size(); ++i) {
         keys[i] = groups_[i]->key_();
         if (broken == groups_.size() && (!state_[i].open || keys[i] != state_[i].key)) broken = i;
@@ -534,31 +584,35 @@ void Report::print(Band& detail) {
 
     // The detail is laid out with the totals that include it; the headers go with it.
     for (size_t i = broken; i < groups_.size(); ++i) {
-        state_[i].key = keys[i];
+        state_[i].key.swap(keys[i]);  // keys[i] is the group's value again at the next detail
         state_[i].open = true;
     }
     for (auto& t : totals_)
         if (t->counts(detail)) t->add(+1);
-    Laid laid;
-    std::vector<Laid> headers;
-    std::vector<bool> headed(groups_.size());
+    Laid& laid = work.detail;
+    std::vector<Laid>& headers = work.headers;
+    std::vector<char>& headed = work.headed;
+    headed.assign(groups_.size(), 0);
     for (size_t i = broken; i < groups_.size(); ++i)
         headed[i] = groups_[i]->header_ && (!groups_[i]->headerShown_ || groups_[i]->headerShown_());
     int headersHeight = 0;
+    size_t headerCount = 0;
     auto layOutAll = [&](int pageNumber) {
-        laid = layOut(detail, pageNumber);
-        headers.clear();
+        layOut(laid, detail, pageNumber);
+        headerCount = 0;
         headersHeight = 0;
         for (size_t i = broken; i < groups_.size(); ++i) {
             if (!headed[i]) continue;
-            headers.push_back(layOut(*groups_[i]->header_, pageNumber));
-            headersHeight += groups_[i]->header_->at_.y + headers.back().height;
+            if (headerCount == headers.size()) headers.emplace_back();
+            Laid& header = headers[headerCount++];
+            layOut(header, *groups_[i]->header_, pageNumber);
+            headersHeight += groups_[i]->header_->at_.y + header.height;
         }
     };
     layOutAll(pageOpen_ ? number_ : nextNumber());
     int detailHeight = detail.at_.y + laid.height;
     // A band across that goes beside the one before it needs no more room below.
-    const bool beside = detail.across_ && pageOpen_ && column_ > 0 && headers.empty() &&
+    const bool beside = detail.across_ && pageOpen_ && column_ > 0 && headerCount == 0 &&
                         column_ + detail.at_.x + detail.at_.width <= area_.width;
     const bool fits = pageOpen_ && (beside || atTop_ || cursor_ + headersHeight + detailHeight <= area_.y + area_.height);
     if (!fits) {

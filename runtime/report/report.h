@@ -117,6 +117,11 @@ private:
         std::string text, shown;
     };
     mutable Shown last_;
+    // The font a text of the control is laid out in, resolved from the band's and the report's
+    // once, again when a font of one of them has changed since (Report::fontStamp_).
+    mutable Font laidFont_;
+    mutable unsigned fontStamp_ = 0;
+    void fontChanged();
 };
 
 class Band {
@@ -169,6 +174,8 @@ private:
     Kind kind_;
     Rect at_;  // page bands: on the page; flowing bands: x and y offsets and the height
     FontChange font_;
+    mutable Font laidFont_;  // as Control::laidFont_
+    mutable unsigned fontStamp_ = 0;
     bool across_ = false;
     std::vector<std::unique_ptr<Control>> controls_;
 };
@@ -291,12 +298,19 @@ public:
     void clear();
 
 private:
+    friend class Control;
+    friend class Band;
     struct Laid;
     struct GroupState;
+    struct Work;
     Total& addTotal(Total::Kind kind, ui::Binding value, const Group* reset);
     struct Shot;
     // The band's items; with `held`, each control as a detail left it (Control::hold).
     Laid layOut(const Band& band, int page, const std::vector<Control::Held>* held = nullptr) const;
+    // The same into `laid`, whose room is kept from the band before.
+    void layOut(Laid& laid, const Band& band, int page, const std::vector<Control::Held>* held = nullptr) const;
+    const Font& laidFont(const Band& band) const;
+    const Font& laidFont(const Control& control) const;
     void hold(const Band& band, Shot& shot) const;
     void place(const Laid& laid, int x, int y);
     void place(Laid&& laid, int x, int y);
@@ -317,6 +331,9 @@ private:
     std::vector<GroupState> state_;
     std::unique_ptr<Shot> reportFooterSnap_;
     std::unique_ptr<detail::TextMeasure> measure_;  // the fonts and words measured, kept for the run
+    std::unique_ptr<Work> work_;  // what a detail's printing needs each time, its room kept for the next
+    unsigned fontStamp_ = 1;      // counts the changes of any band's or control's font (Control::laidFont_)
+    size_t pageItems_ = 0;        // the most items a page has had: the room a new page starts with
     bool pageOpen_ = false, printedAny_ = false;
     int cursor_ = 0;
     bool atTop_ = true;

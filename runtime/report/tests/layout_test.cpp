@@ -360,5 +360,51 @@ TEST_F(Layout, PageNumbersPaperAndFonts) {
     }
 }
 
+// A font changed while the report runs, on the report, a band or a control, shows from the next
+// band placed on, in the controls it reaches and no others.
+TEST_F(Layout, FontsChangedWhileTheReportRunsShowFromTheNextBand) {
+    Long n;
+    Report r;
+    r.font({"Arial", 10});
+    auto& d = r.detail(300);
+    auto& number = d.field(n, "@n3", {0, 0, 500, 200});
+    d.label("x", {1000, 0, 500, 200});
+    auto print = [&](int value) {
+        n = value;
+        r.print(d);
+    };
+    print(1);
+    d.bold();
+    print(2);
+    number.size(14).italic();
+    print(3);
+    r.font({"Courier New", 9});
+    print(4);
+    number.strikeOut();
+    print(5);
+    r.end();
+    const Page& page = r.document().pages.at(0);
+    auto fontOf = [&](const std::string& text, size_t nth) {
+        size_t seen = 0;
+        for (const Item& i : page.items)
+            if (i.text == text && seen++ == nth) return i.font;
+        ADD_FAILURE() << text << " " << nth;
+        return Font{};
+    };
+    Font plain{"Arial", 10}, bold{"Arial", 10, true}, big{"Arial", 14, true, true};
+    Font courier{"Courier New", 9, true}, courierBig{"Courier New", 14, true, true}, struck = courierBig;
+    struck.strikeOut = true;
+    EXPECT_EQ(fontOf("  1", 0), plain);
+    EXPECT_EQ(fontOf("x", 0), plain);
+    EXPECT_EQ(fontOf("  2", 0), bold);
+    EXPECT_EQ(fontOf("x", 1), bold);
+    EXPECT_EQ(fontOf("  3", 0), big);
+    EXPECT_EQ(fontOf("x", 2), bold);
+    EXPECT_EQ(fontOf("  4", 0), courierBig);
+    EXPECT_EQ(fontOf("x", 3), courier);
+    EXPECT_EQ(fontOf("  5", 0), struck);
+    EXPECT_EQ(fontOf("x", 4), courier);
+}
+
 }  // namespace
 }  // namespace rv::report
