@@ -166,7 +166,8 @@ bool writeFastPng(const QImage& img, const std::string& path) {
     putChunk(png, "IEND", nullptr, 0);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(png.data(), static_cast<std::streamsize>(png.size()));
-    return file.good();
+    file.close();  // a write the disk refuses shows at the flush
+    return !file.fail();
 }
 
 }  // namespace
