@@ -1,8 +1,5 @@
 // Table::addCarried (a table's rows added from another table of the same database in one
 // statement) and renameTables (several tables renamed with one edit of the schema).
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -164,19 +161,6 @@ struct CarriedKeys {
         else sqlite3_result_text(c, self.encoded.data(), static_cast<int>(self.encoded.size()), SQLITE_TRANSIENT);
     }
 };
-
-// Inside a longer transaction (the conversion's, a table after another): the rows and indexes just
-// written go into the WAL now, uncommitted (they stay in the page cache, clean), and the disk is
-// asked to start writing them out, so that the commit at the end waits for what the transaction
-// wrote since its last table rather than for all of it. A WAL frame without its commit is never
-// read: a process that dies before the commit leaves the database as before the transaction.
-void handOverWritten(Database& db) {
-    if (sqlite3_db_cacheflush(db.handle()) != SQLITE_OK) return;  // (busy: it stays in the cache)
-    const int fd = ::open((db.path() + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    ::close(fd);
-}
 
 // The function registered on a connection while this lives.
 class CarriedKeyFunction {
@@ -352,7 +336,6 @@ int Table::addCarried(Table& source, const std::vector<CarriedField>& fields, in
         }
     if (!pg) db->exec("PRAGMA threads=0");
     if (ownTransaction ? !db->commit() : !db->exec("RELEASE SAVEPOINT rv_carried", openName_)) return failed();
-    if (!ownTransaction && !pg) handOverWritten(*db);
     db->noteWrite(table_);
     current_ = {};
     dropWalk();
