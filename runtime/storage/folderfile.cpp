@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -222,9 +223,24 @@ int checkDatabaseFile(const std::string& path, std::string& problem, int connect
             if (!db.failure().empty()) {
                 problem = db.failure(), rc = db.code();
             } else {
-                Statement list(db.handle(), "SELECT name FROM sqlite_schema WHERE type='table' ORDER BY rootpage");
-                while (list.ok() && (rc = list.step()) == kRow) tables.emplace_back(list.text(0));
+                // The largest first (its rows times its btrees: a check reads each row once and
+                // finds it in each index), so that no large table is left to one connection at the
+                // end while the others have nothing left to take.
+                Statement list(db.handle(),
+                               "SELECT t.name, (SELECT count(*) FROM sqlite_schema i WHERE i.type='index' AND i.tbl_name=t.name) "
+                               "FROM sqlite_schema t WHERE t.type='table' ORDER BY t.rootpage");
+                std::vector<std::pair<int64_t, std::string>> sized;
+                while (list.ok() && (rc = list.step()) == kRow) {
+                    const std::string name(list.text(0));
+                    const int64_t btrees = list.int64(1) + 1;
+                    int64_t rows = 0;
+                    Statement last(db.handle(), "SELECT max(rowid) FROM " + quoteIdentifier(name));
+                    if (last.ok() && last.step() == kRow) rows = last.int64(0);  // none (WITHOUT ROWID): 0
+                    sized.emplace_back(-(rows + 1) * btrees, name);
+                }
                 if (!list.ok() || rc != kDone) problem = sqlite3_errmsg(db.handle());
+                std::stable_sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+                for (auto& [weight, name] : sized) tables.push_back(std::move(name));
             }
         }
         // The first finding of any pass, and its code.
