@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "runtime/base/collation.h"
@@ -51,7 +52,11 @@ struct Table::Row {
 };
 
 struct Table::Kept {
-    std::map<std::pair<int, std::string>, std::optional<Row>> rows;  // none: not found
+    // By the value asked for: the key's encoded value followed by the key's number
+    // (two bytes), so that a value found again is one hash, not a search of a tree of pairs. None:
+    // not found.
+    std::unordered_map<std::string, std::optional<Row>> rows;
+    std::string probe;  // the value being asked for, its room kept from one get to the next
     uint64_t writes = 0, dataVersion = 0;
     std::chrono::steady_clock::time_point checkedAt;
 };
@@ -1249,8 +1254,10 @@ int Table::getKept(int key) {
         }
         if (!stands) k.rows.clear();
     }
-    std::pair<int, std::string> at{key, {}};
-    encodeKey(def_, def_.keys[key], record_.get(), at.second);
+    std::string& at = k.probe;
+    encodeKey(def_, def_.keys[key], record_.get(), at);
+    at.push_back(static_cast<char>(key & 0xff));
+    at.push_back(static_cast<char>(key >> 8));
     if (auto found = k.rows.find(at); found != k.rows.end()) {
         if (!found->second) return failWith(err::RecordNotFound, openName_);
         loadRow(*found->second);
@@ -1258,7 +1265,7 @@ int Table::getKept(int key) {
     }
     Statement& s = prepared(FirstGetByKey + key);
     if (!s.ok()) return errorCode();
-    keyValue_ = at.second;
+    keyValue_.assign(at, 0, at.size() - 2);
     s.bindKey(1, keyValue_, isNumberKey(def_, def_.keys[key]));
     const int rc = readOne(s, err::RecordNotFound);
     if (rc != 0 && rc != err::RecordNotFound) return rc;
@@ -1269,8 +1276,8 @@ int Table::getKept(int key) {
         k.dataVersion = version;
         k.checkedAt = std::chrono::steady_clock::now();
     }
-    if (rc == 0) k.rows.emplace(std::move(at), *one_);
-    else k.rows.emplace(std::move(at), std::nullopt);
+    if (rc == 0) k.rows.emplace(at, *one_);
+    else k.rows.emplace(at, std::nullopt);
     return rc;
 }
 
@@ -1465,7 +1472,10 @@ int Table::addQueued() {
             failedWrite(s, rc);
             return failed();
         }
-        s.reset();
+        // Every parameter is bound again before the next step: on SQLite the INSERT's bindings (a
+        // hundred rows' fields and keys) are not cleared one by one in between.
+        if (s.get()) sqlite3_reset(s.get());
+        else s.reset();
         done += rows;
         ++*writes_;
     }
