@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string_view>
@@ -63,24 +62,18 @@ const QImage& measureDevice() {
     return device;
 }
 
-// Whether every pixel of an RGB32 picture is a grey (red, green and blue alike).
-bool allGrey(const QImage& img) {
-    if (img.format() != QImage::Format_RGB32) return false;
+// The picture as Grayscale8 when every pixel of it is a grey (red, green and blue alike), else a
+// null image.
+QImage greyOf(const QImage& img) {
+    if (img.format() != QImage::Format_RGB32) return {};
     const int w = img.width(), h = img.height();
     for (int y = 0; y < h; ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
         for (int x = 0; x < w; ++x) {
             const QRgb p = line[x];
-            if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p)) return false;
+            if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p)) return {};
         }
     }
-    return true;
-}
-
-// The picture as Grayscale8 when every pixel of it is a grey, else a null image.
-QImage greyOf(const QImage& img) {
-    if (!allGrey(img)) return {};
-    const int w = img.width(), h = img.height();
     QImage grey(w, h, QImage::Format_Grayscale8);
     grey.setDotsPerMeterX(img.dotsPerMeterX());
     grey.setDotsPerMeterY(img.dotsPerMeterY());
@@ -97,11 +90,11 @@ void putBig32(std::string& out, uint32_t v) {
     out.append(b, 4);
 }
 
-void putChunk(std::string& out, const char* type, const unsigned char* data, size_t size) {
-    putBig32(out, static_cast<uint32_t>(size));
+void putChunk(std::string& out, const char* type, std::string_view data) {
+    putBig32(out, static_cast<uint32_t>(data.size()));
     const size_t start = out.size();
     out.append(type, 4);
-    if (size > 0) out.append(reinterpret_cast<const char*>(data), size);
+    out.append(data);
     const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(out.data() + start), static_cast<uInt>(out.size() - start));
     putBig32(out, static_cast<uint32_t>(crc));
 }
@@ -146,24 +139,20 @@ bool writeFastPng(const QImage& img, const std::string& path) {
     if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 1) != Z_OK) return false;
 
     std::string png("\x89PNG\r\n\x1a\n", 8);
-    unsigned char header[13];
-    auto big32 = [](unsigned char* at, uint32_t v) {
-        at[0] = static_cast<unsigned char>(v >> 24), at[1] = static_cast<unsigned char>(v >> 16);
-        at[2] = static_cast<unsigned char>(v >> 8), at[3] = static_cast<unsigned char>(v);
-    };
-    big32(header, static_cast<uint32_t>(w));
-    big32(header + 4, static_cast<uint32_t>(h));
-    header[8] = 8;                 // bits a sample
-    header[9] = grey ? 0 : 2;      // grey or RGB
-    header[10] = header[11] = header[12] = 0;  // deflate, adaptive filtering, no interlace
-    putChunk(png, "IHDR", header, sizeof header);
-    unsigned char physical[9];
-    big32(physical, static_cast<uint32_t>(img.dotsPerMeterX()));
-    big32(physical + 4, static_cast<uint32_t>(img.dotsPerMeterY()));
-    physical[8] = 1;  // dots per metre
-    putChunk(png, "pHYs", physical, sizeof physical);
-    putChunk(png, "IDAT", packed.data(), packedSize);
-    putChunk(png, "IEND", nullptr, 0);
+    std::string header;
+    putBig32(header, static_cast<uint32_t>(w));
+    putBig32(header, static_cast<uint32_t>(h));
+    header += '\x08';                 // bits a sample
+    header += grey ? '\x00' : '\x02';  // grey or RGB
+    header.append(3, '\x00');         // deflate, adaptive filtering, no interlace
+    putChunk(png, "IHDR", header);
+    std::string physical;
+    putBig32(physical, static_cast<uint32_t>(img.dotsPerMeterX()));
+    putBig32(physical, static_cast<uint32_t>(img.dotsPerMeterY()));
+    physical += '\x01';  // dots per metre
+    putChunk(png, "pHYs", physical);
+    putChunk(png, "IDAT", {reinterpret_cast<const char*>(packed.data()), packedSize});
+    putChunk(png, "IEND", {});
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(png.data(), static_cast<std::streamsize>(png.size()));
     file.close();  // a write the disk refuses shows at the flush
