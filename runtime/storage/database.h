@@ -81,7 +81,9 @@ public:
     sqlite3_stmt* get() const { return s_; }  // the SQLite statement, nullptr on PostgreSQL
     PgStatement* pg() const { return pg_; }   // the PostgreSQL statement, nullptr on SQLite
     int step();  // kRow, kDone, or the engine's error (Database::fail maps it)
-    void reset();
+    // Ready to run again, its bindings cleared; `rebound`: every parameter is bound again before
+    // the next step, so SQLite's are left to be written over.
+    void reset(bool rebound = false);
 
     void bindInt64(int i, int64_t v);
     void bindDouble(int i, double v);
@@ -328,12 +330,12 @@ inline int Statement::step() {
         return pgStep(pg_);
     return sqlite3_step(s_);
 }
-inline void Statement::reset() {
+inline void Statement::reset(bool rebound) {
     if (pg_) [[unlikely]]
         return pgReset(pg_);
     if (s_) {
         sqlite3_reset(s_);
-        sqlite3_clear_bindings(s_);
+        if (!rebound) sqlite3_clear_bindings(s_);
     }
 }
 inline void Statement::bindInt64(int i, int64_t v) {

@@ -1472,10 +1472,7 @@ int Table::addQueued() {
             failedWrite(s, rc);
             return failed();
         }
-        // Every parameter is bound again before the next step: on SQLite the INSERT's bindings (a
-        // hundred rows' fields and keys) are not cleared one by one in between.
-        if (s.get()) sqlite3_reset(s.get());
-        else s.reset();
+        s.reset(/*rebound=*/true);  // every row's fields and keys are bound again before the next step
         done += rows;
         ++*writes_;
     }
