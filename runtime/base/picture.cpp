@@ -414,17 +414,18 @@ std::string formatDate(const Parts& p, const Dec& value) {
     const char sep = p.separator ? p.separator : '/';
     // The parts, each added to the text as its style writes them.
     const std::string_view name = kMonthNames[d.month - 1], shortName = name.substr(0, 3);
-    std::string out;  // the short styles within a string's own room
+    char room[40];  // the longest style: "september" and a day and year of every digit a date has
+    char* o = room;
     auto two = [&](int v) {
-        out += static_cast<char>('0' + v / 10 % 10);
-        out += static_cast<char>('0' + v % 10);
+        *o++ = static_cast<char>('0' + v / 10 % 10);
+        *o++ = static_cast<char>('0' + v % 10);
     };
     auto dd = [&] { two(d.day); };
     auto mm = [&] { two(d.month); };
     auto yy = [&] { two(d.year % 100); };
     auto yyyy = [&] { two(d.year / 100), two(d.year % 100); };
-    auto put = [&](std::string_view t) { out.append(t); };
-    auto by = [&] { out += sep; };
+    auto put = [&](std::string_view t) { o = std::copy(t.begin(), t.end(), o); };
+    auto by = [&] { *o++ = sep; };
     switch (p.style) {
     case 1: mm(), by(), dd(), by(), yy(); break;
     case 2: mm(), by(), dd(), by(), yyyy(); break;
@@ -444,12 +445,12 @@ std::string formatDate(const Parts& p, const Dec& value) {
     case 16: yyyy(), by(), mm(); break;
     case 17: {
         const char dot = p.separator ? p.separator : '.';
-        dd(), out += dot, mm(), out += dot, yyyy();
+        dd(), *o++ = dot, mm(), *o++ = dot, yyyy();
         break;
     }
     default: put(std::to_string(d.day)), put(". "), put(name), put(" "), yyyy(); break;
     }
-    return fitInPlace(std::move(out), p.width);
+    return fitInPlace(std::string(room, o), p.width);
 }
 
 // A month typed as a number or as a name: the full Norwegian name or any beginning of it of at
