@@ -667,6 +667,15 @@ void Report::end() {
 
 void Report::close() { finishPage(); }
 
+Document Report::takeDocument() {
+    Document taken = std::move(doc_);
+    doc_.title = taken.title;
+    doc_.paper = taken.paper;
+    doc_.orientation = taken.orientation;
+    clear();
+    return taken;
+}
+
 void Report::clear() {
     doc_.pages.clear();
     pageOpen_ = printedAny_ = false;

@@ -300,6 +300,8 @@ public:
     // The number the page being filled prints (page() unless a group starts the numbers again).
     int pageNumber() const { return number_; }
     const Document& document() const { return doc_; }
+    // The pages, taken out of the report: it has none after, as after clear().
+    Document takeDocument();
     // Starts over: no pages, totals and breaks as before the first detail.
     void clear();
 
