@@ -73,29 +73,12 @@ bool readCount(std::string_view s, size_t& i, int maxDigits, int& value) {
     return i > start;
 }
 
-enum class Kind { Invalid, Number, Date, Time, String, Pattern };
-enum class Sign { None, Leading, Trailing, Parens };
+using Parts = detail::PictureParts;
+using Kind = Parts::Kind;
+using Sign = Parts::Sign;
 
-// One picture, parsed. Every call parses its picture again; nothing is cached.
-struct Picture {
-    Kind kind = Kind::Invalid;
-    int width = 0;
-    bool blankZero = false;  // trailing B: zero shows as blanks
-
-    // numbers
-    Sign sign = Sign::None;
-    char fill = ' ';   // ' ', '0' or '*'
-    char group = 0;    // thousands separator, 0 when the digits are not grouped
-    char point = '.';  // decimal separator shown ('.' or ','), 0 for an implied point
-    int places = 0;
-
-    // dates and times
-    int style = 0;
-    char separator = 0;  // replaces the style's own separator; 0 keeps it
-
-    // patterns
-    std::string_view mask;
-
+// A picture's text read into its parts (Kind::Invalid when it is not well formed).
+struct Picture : Parts {
     explicit Picture(std::string_view text);
 
 private:
@@ -145,7 +128,7 @@ Picture::Picture(std::string_view text) {
     case 'p': ok = parsePattern(rest); kind = Kind::Pattern; break;
     default: break;
     }
-    if (!ok) *this = Picture("");
+    if (!ok) static_cast<Parts&>(*this) = Parts{};
 }
 
 // [-|(][0|_|*]width[grouping][. or ` or v places][-|)][B]
@@ -239,8 +222,8 @@ bool Picture::parsePattern(std::string_view s) {
     return true;
 }
 
-std::string hashes(const Picture& p) { return std::string(p.width, '#'); }
-std::string blanks(const Picture& p) { return std::string(p.width, ' '); }
+std::string hashes(const Parts& p) { return std::string(p.width, '#'); }
+std::string blanks(const Parts& p) { return std::string(p.width, ' '); }
 
 // ---------------------------------------------------------------------------------------------
 // Numbers
@@ -252,32 +235,53 @@ std::string blanks(const Picture& p) { return std::string(p.width, ' '); }
 // With zero fill the sign stands left of the zeros ("-007"); otherwise right before the digits.
 // A positive number in a picture with a trailing sign or parentheses gets a trailing blank so
 // that its digits line up with those of negative numbers.
-bool layoutNumber(const Picture& p, const Dec& value, std::string& out) {
+bool layoutNumber(const Parts& p, const Dec& value, std::string& out) {
     const Dec v = value.rounded(p.places);
     if (p.blankZero && v.isZero()) {
-        out = blanks(p);
+        out.assign(static_cast<size_t>(p.width), ' ');
         return true;
     }
     const bool negative = v.sign() < 0;
-    const std::string fixed = v.abs().toFixed(p.places);
-    const size_t dot = fixed.find('.');
-    const std::string_view intDigits = std::string_view(fixed).substr(0, dot);
-    std::string decimals = dot == std::string::npos ? std::string() : fixed.substr(dot + 1);
-    decimals.resize(p.places, '0');
+    // The digits of the magnitude at exactly p.places decimals, written from the right: the
+    // decimals, then the whole part (a digit at least). 18 decimals and 39 digits at most.
+    char digits[64];
+    char* const digitsEnd = digits + sizeof digits;
+    char* d = digitsEnd;
+    {
+        const uint64_t magnitude = v.units() < 0 ? 0 - static_cast<uint64_t>(v.units()) : static_cast<uint64_t>(v.units());
+        unsigned __int128 u = magnitude;
+        for (int k = v.scale(); k < p.places; ++k) u *= 10;  // rounded: never more decimals than the picture's
+        auto write = [&](auto n) {
+            for (int k = 0; k < p.places; ++k, n /= 10) *--d = static_cast<char>('0' + static_cast<int>(n % 10));
+            do {
+                *--d = static_cast<char>('0' + static_cast<int>(n % 10));
+                n /= 10;
+            } while (n > 0);
+        };
+        if (u <= UINT64_MAX) write(static_cast<uint64_t>(u));
+        else write(u);
+    }
+    const size_t places = static_cast<size_t>(p.places);
+    const std::string_view intDigits(d, static_cast<size_t>(digitsEnd - d) - places);
+    const std::string_view decimals(digitsEnd - places, places);
 
-    std::string body;
-    if (p.point == 0) {  // implied point: the digits alone
-        body.reserve(intDigits.size() + decimals.size());
-        body.append(intDigits).append(decimals);
-        const size_t first = body.find_first_not_of('0');
-        body.erase(0, first == std::string::npos ? body.size() - 1 : first);
+    char bodyRoom[96];  // the grouped digits, the point and the decimals
+    std::string_view body;
+    if (p.point == 0) {  // implied point: the digits alone, without leading zeros (one at least)
+        std::string_view all(d, static_cast<size_t>(digitsEnd - d));
+        const size_t first = all.find_first_not_of('0');
+        body = all.substr(first == std::string_view::npos ? all.size() - 1 : first);
     } else {
-        body.reserve(intDigits.size() * 4 / 3 + decimals.size() + 2);
+        char* b = bodyRoom;
         for (size_t k = 0; k < intDigits.size(); ++k) {
-            if (p.group && k > 0 && (intDigits.size() - k) % 3 == 0) body += p.group;
-            body += intDigits[k];
+            if (p.group && k > 0 && (intDigits.size() - k) % 3 == 0) *b++ = p.group;
+            *b++ = intDigits[k];
         }
-        if (p.places > 0) body.append(1, p.point).append(decimals);
+        if (places > 0) {
+            *b++ = p.point;
+            for (char c : decimals) *b++ = c;
+        }
+        body = std::string_view(bodyRoom, static_cast<size_t>(b - bodyRoom));
     }
 
     std::string_view prefix, suffix;
@@ -301,12 +305,12 @@ bool layoutNumber(const Picture& p, const Dec& value, std::string& out) {
     return true;
 }
 
-std::string formatNumber(const Picture& p, const Dec& value) {
+std::string formatNumber(const Parts& p, const Dec& value) {
     std::string out;
     return layoutNumber(p, value, out) ? out : hashes(p);
 }
 
-Deformatted deformatNumber(const Picture& p, std::string_view s) {
+Deformatted deformatNumber(const Parts& p, std::string_view s) {
     Deformatted r;
     auto stripFill = [&] {
         s = trimBlanks(s);
@@ -402,7 +406,7 @@ std::string twoDigits(int v) { return {static_cast<char>('0' + v / 10 % 10), sta
 // Month names are Norwegian and, as Norwegian writes them, lower case ("4. mars 2003").
 // The long styles (4, 18) are left-aligned and padded to their width; style 18 writes the day
 // without a leading zero, as the Norwegian long date does.
-std::string formatDate(const Picture& p, const Dec& value) {
+std::string formatDate(const Parts& p, const Dec& value) {
     const int64_t n = value.toInt();
     if (n == 0) return blanks(p);
     if (n < 4 || n > kLastDate) return hashes(p);
@@ -410,17 +414,18 @@ std::string formatDate(const Picture& p, const Dec& value) {
     const char sep = p.separator ? p.separator : '/';
     // The parts, each added to the text as its style writes them.
     const std::string_view name = kMonthNames[d.month - 1], shortName = name.substr(0, 3);
-    std::string out;  // the short styles within a string's own room
+    char room[40];  // the longest style: "september" and a day and year of every digit a date has
+    char* o = room;
     auto two = [&](int v) {
-        out += static_cast<char>('0' + v / 10 % 10);
-        out += static_cast<char>('0' + v % 10);
+        *o++ = static_cast<char>('0' + v / 10 % 10);
+        *o++ = static_cast<char>('0' + v % 10);
     };
     auto dd = [&] { two(d.day); };
     auto mm = [&] { two(d.month); };
     auto yy = [&] { two(d.year % 100); };
     auto yyyy = [&] { two(d.year / 100), two(d.year % 100); };
-    auto put = [&](std::string_view t) { out.append(t); };
-    auto by = [&] { out += sep; };
+    auto put = [&](std::string_view t) { o = std::copy(t.begin(), t.end(), o); };
+    auto by = [&] { *o++ = sep; };
     switch (p.style) {
     case 1: mm(), by(), dd(), by(), yy(); break;
     case 2: mm(), by(), dd(), by(), yyyy(); break;
@@ -440,12 +445,12 @@ std::string formatDate(const Picture& p, const Dec& value) {
     case 16: yyyy(), by(), mm(); break;
     case 17: {
         const char dot = p.separator ? p.separator : '.';
-        dd(), out += dot, mm(), out += dot, yyyy();
+        dd(), *o++ = dot, mm(), *o++ = dot, yyyy();
         break;
     }
     default: put(std::to_string(d.day)), put(". "), put(name), put(" "), yyyy(); break;
     }
-    return fitInPlace(std::move(out), p.width);
+    return fitInPlace(std::string(room, o), p.width);
 }
 
 // A month typed as a number or as a name: the full Norwegian name or any beginning of it of at
@@ -501,7 +506,7 @@ bool tokenize(std::string_view s, std::string_view separators, std::vector<std::
 
 // Fields may be separated by any of / . - , and blanks, and the day and month may have one digit.
 // Typed without separators, the digits are read as two per field with a two- or four-digit year.
-Deformatted deformatDate(const Picture& p, std::string_view s) {
+Deformatted deformatDate(const Parts& p, std::string_view s) {
     Deformatted r;
     s = trimBlanks(s);
     if (s.empty()) {
@@ -555,7 +560,7 @@ Deformatted deformatDate(const Picture& p, std::string_view s) {
 // ---------------------------------------------------------------------------------------------
 // Times
 
-std::string formatTime(const Picture& p, const Dec& value) {
+std::string formatTime(const Parts& p, const Dec& value) {
     const int64_t c = value.toInt();
     if (c == 0) return blanks(p);
     if (c < 1 || c > kLastClock) return hashes(p);
@@ -584,7 +589,7 @@ int digitsValue(std::string_view t) {
 
 // Hours, minutes and optional seconds separated by any of : . , - and blanks, or typed as digits
 // alone (9, 905, 0905, 090530). An AM/PM (or A/P) suffix reads a 12-hour time in every style.
-Deformatted deformatTime(const Picture&, std::string_view s) {
+Deformatted deformatTime(const Parts&, std::string_view s) {
     Deformatted r;
     s = trimBlanks(s);
     if (s.empty()) {
@@ -634,7 +639,7 @@ Deformatted deformatTime(const Picture&, std::string_view s) {
 // Patterns
 
 // A negative number cannot be shown by a pattern and gives '#' like one that is too long.
-std::string formatPattern(const Picture& p, const Dec& value) {
+std::string formatPattern(const Parts& p, const Dec& value) {
     const int64_t n = value.toInt();
     if (n < 0) return hashes(p);
     if (p.blankZero && n == 0) return blanks(p);
@@ -661,7 +666,7 @@ std::string formatPattern(const Picture& p, const Dec& value) {
 
 // Literals must match the mask character by character; '#' takes a digit and '<' a digit or, while
 // only zeros came before, a blank. Text shorter than the mask counts as padded with blanks.
-Deformatted deformatPattern(const Picture& p, std::string_view s) {
+Deformatted deformatPattern(const Parts& p, std::string_view s) {
     Deformatted r;
     if (trimBlanks(s).empty()) {
         r.ok = true;
@@ -695,12 +700,7 @@ Deformatted deformatPattern(const Picture& p, std::string_view s) {
     return r;
 }
 
-}  // namespace
-
-// ---------------------------------------------------------------------------------------------
-
-std::string format(const Dec& value, std::string_view picture) {
-    const Picture p(picture);
+std::string formatValue(const Parts& p, const Dec& value) {
     switch (p.kind) {
     case Kind::Number: return formatNumber(p, value);
     case Kind::Date: return formatDate(p, value);
@@ -712,13 +712,50 @@ std::string format(const Dec& value, std::string_view picture) {
     return value.toString();
 }
 
-std::string formatText(std::string_view text, std::string_view picture) {
-    const Picture p(picture);
+std::string formatTextValue(const Parts& p, std::string_view text) {
     if (p.kind == Kind::Invalid) return std::string(text);
     if (p.kind == Kind::String) return fitChars(text, p.width);
     const std::string_view trimmed = trimBlanks(text);
     const std::optional<Dec> value = trimmed.empty() ? Dec() : Dec::parse(trimmed);
-    return format(value.value_or(Dec()), picture);
+    return formatValue(p, value.value_or(Dec()));
+}
+
+void clipBlanks(std::string& s) { s.erase(s.find_last_not_of(' ') + 1); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+std::string format(const Dec& value, std::string_view picture) { return formatValue(Picture(picture), value); }
+
+std::string formatText(std::string_view text, std::string_view picture) { return formatTextValue(Picture(picture), text); }
+
+DisplayPicture::DisplayPicture(std::string_view picture) : p_(Picture(picture)) {}
+
+std::string DisplayPicture::format(const Dec& value) const { return formatValue(p_, value); }
+
+std::string DisplayPicture::formatText(std::string_view text) const { return formatTextValue(p_, text); }
+
+void DisplayPicture::show(const Dec& value, std::string& out) const {
+    if (p_.kind == Kind::Number) {
+        if (!layoutNumber(p_, value, out)) out.assign(static_cast<size_t>(p_.width), '#');
+    } else {
+        out = formatValue(p_, value);
+    }
+    clipBlanks(out);
+}
+
+void DisplayPicture::showText(std::string_view text, std::string& out) const {
+    if (p_.kind != Kind::String) {
+        out = formatTextValue(p_, text);
+    } else if (text.size() <= static_cast<size_t>(p_.width)) {
+        out.assign(text);  // no more characters than bytes: the whole text
+    } else if (std::all_of(text.begin(), text.begin() + p_.width, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        out.assign(text.substr(0, static_cast<size_t>(p_.width)));  // one byte a character as far as the width
+    } else {
+        out.assign(cutChars(text, static_cast<size_t>(p_.width)));
+    }
+    clipBlanks(out);
 }
 
 Deformatted deformat(std::string_view shown, std::string_view picture) {

@@ -18,6 +18,28 @@
 
 namespace rv {
 
+namespace detail {
+// A picture's parts as read from its text (DisplayPicture holds them; picture.cpp reads and uses them).
+struct PictureParts {
+    enum class Kind : unsigned char { Invalid, Number, Date, Time, String, Pattern };
+    enum class Sign : unsigned char { None, Leading, Trailing, Parens };
+    Kind kind = Kind::Invalid;
+    int width = 0;
+    bool blankZero = false;  // trailing B: zero shows as blanks
+    // numbers
+    Sign sign = Sign::None;
+    char fill = ' ';   // ' ', '0' or '*'
+    char group = 0;    // thousands separator, 0 when the digits are not grouped
+    char point = '.';  // decimal separator shown ('.' or ','), 0 for an implied point
+    int places = 0;
+    // dates and times
+    int style = 0;
+    char separator = 0;  // replaces the style's own separator; 0 keeps it
+    // patterns
+    std::string mask;
+};
+}  // namespace detail
+
 struct Deformatted {
     bool ok = false;     // false: the text does not fit the picture
     Dec number;          // numeric, date (day number), time (clock value) and pattern pictures
@@ -30,6 +52,27 @@ std::string format(const Dec& value, std::string_view picture);
 std::string formatText(std::string_view text, std::string_view picture);
 // Read what a user typed or a file holds back into a value.
 Deformatted deformat(std::string_view shown, std::string_view picture);
+
+// A picture read once, for the many values shown through it (a report's field, a column): the
+// same texts as the functions above, without reading the picture's text again for each.
+class DisplayPicture {
+public:
+    DisplayPicture() = default;  // no picture: as an invalid one, numbers and texts show plainly
+    explicit DisplayPicture(std::string_view picture);
+
+    std::string format(const Dec& value) const;
+    std::string formatText(std::string_view text) const;
+    // What a page shows of the value: format's or formatText's text without the blanks after it,
+    // into `out` (its room reused). A string picture's text is cut to the width, never padded.
+    void show(const Dec& value, std::string& out) const;
+    void showText(std::string_view text, std::string& out) const;
+
+    bool valid() const { return p_.kind != detail::PictureParts::Kind::Invalid; }
+    int width() const { return p_.width; }
+
+private:
+    detail::PictureParts p_;
+};
 
 // The number of characters a picture produces.
 int pictureWidth(std::string_view picture);

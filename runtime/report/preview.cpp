@@ -35,7 +35,7 @@ private:
 
 }  // namespace
 
-bool preview(const Document& doc, const std::string& title) {
+bool preview(Document&& doc, const std::string& title) {
     if (doc.pages.empty()) return false;
     PictureFolder folder;
     const int pages = static_cast<int>(doc.pages.size());
@@ -79,7 +79,7 @@ bool preview(const Document& doc, const std::string& title) {
         else if (e.accepted(print)) {
             PrintService& service = printService();
             if (!service.choosePrinter(doc)) continue;
-            if (service.print(doc)) {
+            if (service.printPages(std::move(doc))) {
                 printed = true;
                 w.close();
             } else {

@@ -16,7 +16,8 @@ namespace rv::report {
 
 inline constexpr int kZoomLevels[] = {25, 50, 75, 100, 150, 200};  // percent; 100 % is 96 dots per inch
 
-// Shows the pages until the user prints or closes; true when the pages were printed.
-bool preview(const Document& doc, const std::string& title = "Forhåndsvisning");
+// Shows the pages until the user prints or closes; true when the pages were printed. They go to
+// the print service as its printPages takes them, and may be gone from `doc` after a print.
+bool preview(Document&& doc, const std::string& title = "Forhåndsvisning");
 
 }  // namespace rv::report

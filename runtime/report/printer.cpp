@@ -138,17 +138,20 @@ bool RecordingPrintService::choosePrinter(const Document&, const std::string& ca
     return answer_;
 }
 
-bool RecordingPrintService::print(const Document& doc) {
+bool RecordingPrintService::print(const Document& doc) { return printPages(Document(doc)); }
+
+bool RecordingPrintService::printPages(Document&& doc) {
     std::lock_guard lock(m_);
-    Job job{chosen_, doc.title, {}, doc};
-    for (const Page& p : doc.pages) job.pages.push_back(p.texts());
-    jobs_.push_back(std::move(job));
+    jobs_.push_back(Job{chosen_, doc.title, {}, std::move(doc)});
     return true;
 }
 
 std::vector<RecordingPrintService::Job> RecordingPrintService::jobs() const {
     std::lock_guard lock(m_);
-    return jobs_;
+    std::vector<Job> jobs = jobs_;
+    for (Job& job : jobs)
+        for (const Page& p : job.document.pages) job.pages.push_back(p.texts());
+    return jobs;
 }
 
 std::string RecordingPrintService::currentPrinter() const {

@@ -26,6 +26,10 @@ public:
     // Prints every page on the chosen printer (the system's default until one is chosen); false
     // when printing failed.
     virtual bool print(const Document& doc) = 0;
+    // As print(), the pages handed over by a caller that needs them no more: a service that keeps
+    // what it prints (the recording one) takes them instead of a copy. When it returns false they
+    // are left as they were.
+    virtual bool printPages(Document&& doc) { return print(doc); }
     // The printer the next print() uses, and the way back to it after a print-out that let the
     // user choose another for itself alone.
     virtual std::string currentPrinter() const = 0;
@@ -68,6 +72,7 @@ public:
     void answerDialog(bool print, std::string printer = "Skriver 1");
     bool choosePrinter(const Document& doc, const std::string& caption = {}) override;
     bool print(const Document& doc) override;
+    bool printPages(Document&& doc) override;  // kept as they come, without a copy
     std::string currentPrinter() const override;
     void usePrinter(const std::string& printer) override;
 
@@ -81,7 +86,7 @@ private:
     std::string offered_ = "Skriver 1", chosen_ = "Standard";
     int dialogs_ = 0;
     std::string caption_;
-    std::vector<Job> jobs_;
+    std::vector<Job> jobs_;  // each with its document; the pages' texts are read from it by jobs()
 };
 
 }  // namespace rv::report

@@ -97,9 +97,14 @@ Control& Control::setText(std::string text) {
     return *this;
 }
 Control& Control::setPicture(std::string picture) {
+    setShownBy(std::move(picture));
+    return *this;
+}
+
+void Control::setShownBy(std::string picture) {
+    shownBy_ = DisplayPicture(picture);
     picture_ = std::move(picture);
     last_.set = false;
-    return *this;
 }
 
 namespace {
@@ -114,39 +119,42 @@ std::string Control::shown(int page) const {
         case Kind::Label: return text_;
         case Kind::Image: return text_;
         case Kind::PageNumber:
-            s = picture_.empty() ? "Side " + std::to_string(page) : format(Dec(page), picture_);
+            if (picture_.empty()) s = "Side " + std::to_string(page);
+            else shownBy_.show(Dec(page), s);
             break;
         case Kind::Total:
-            s = picture_.empty() ? total_->value().toString() : format(total_->value(), picture_);
+            if (picture_.empty()) s = total_->value().toString();
+            else shownBy_.show(total_->value(), s);
             break;
-        case Kind::Field: {
+        case Kind::Field:
             if (picture_.empty()) {
                 s = value_.asText();
                 break;
             }
-            // The same value as last time (the very units and scale of a number) shows the same.
-            if (value_.numeric) {
-                const Dec v = value_.number();
-                if (last_.set && last_.numeric && v.units() == last_.number.units() && v.scale() == last_.number.scale()) return last_.shown;
-                s = format(v, picture_);
-                last_.number = v;
-            } else {
-                std::string t = value_.text();
-                if (last_.set && !last_.numeric && t == last_.text) return last_.shown;
-                s = formatText(t, picture_);
-                last_.text = std::move(t);
-            }
-            clipRight(s);
-            last_.set = true;
-            last_.numeric = value_.numeric;
-            last_.shown = s;
-            return s;
-        }
+            return shownField();
         default: return {};
     }
     // The blanks after a text are nothing a page shows; numbers keep their leading blanks.
     clipRight(s);
     return s;
+}
+
+const std::string& Control::shownField() const {
+    // The same value as last time (the very units and scale of a number) shows the same.
+    if (value_.numeric) {
+        const Dec v = value_.number();
+        if (last_.set && last_.numeric && v.units() == last_.number.units() && v.scale() == last_.number.scale()) return last_.shown;
+        shownBy_.show(v, last_.shown);
+        last_.number = v;
+    } else {
+        const std::string_view t = value_.textView(last_.room);
+        if (last_.set && !last_.numeric && t == last_.text) return last_.shown;
+        shownBy_.showText(t, last_.shown);
+        last_.text.assign(t);
+    }
+    last_.set = true;
+    last_.numeric = value_.numeric;
+    return last_.shown;
 }
 
 void Control::hold(Held& held) const {
@@ -173,10 +181,14 @@ std::string Control::shown(const Held& held, int page) const {
         case Kind::Label:
         case Kind::Image: return held.text;
         case Kind::PageNumber: return shown(page);
-        case Kind::Total: s = picture_.empty() ? held.number.toString() : format(held.number, picture_); break;
+        case Kind::Total:
+            if (picture_.empty()) s = held.number.toString();
+            else shownBy_.show(held.number, s);
+            break;
         case Kind::Field:
             if (picture_.empty()) s = held.text;
-            else s = value_.numeric ? format(held.number, picture_) : formatText(held.text, picture_);
+            else if (value_.numeric) shownBy_.show(held.number, s);
+            else shownBy_.showText(held.text, s);
             break;
         default: return {};
     }
@@ -194,7 +206,7 @@ Control& Band::add(Control::Kind kind, Rect at) {
 Control& Band::addValue(ui::Binding value, std::string picture, Rect at) {
     Control& c = add(Control::Kind::Field, at);
     c.value_ = std::move(value);
-    c.picture_ = std::move(picture);
+    c.setShownBy(std::move(picture));
     return c;
 }
 
@@ -221,7 +233,7 @@ Control& Band::pageNumber(Rect at, std::string picture) { return add(Control::Ki
 Control& Band::total(const Total& total, std::string picture, Rect at) {
     Control& c = add(Control::Kind::Total, at);
     c.total_ = &total;
-    c.picture_ = std::move(picture);
+    c.setShownBy(std::move(picture));
     return c;
 }
 
@@ -654,6 +666,15 @@ void Report::end() {
 }
 
 void Report::close() { finishPage(); }
+
+Document Report::takeDocument() {
+    Document taken = std::move(doc_);
+    doc_.title = taken.title;
+    doc_.paper = taken.paper;
+    doc_.orientation = taken.orientation;
+    clear();
+    return taken;
+}
 
 void Report::clear() {
     doc_.pages.clear();

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "runtime/base/decimal.h"
+#include "runtime/base/picture.h"
 #include "runtime/report/page.h"
 #include "runtime/ui/binding.h"
 
@@ -107,6 +108,7 @@ private:
     Align align_ = Align::Left;
     bool multiline_ = false, hidden_ = false;
     std::string text_, picture_;
+    DisplayPicture shownBy_;  // picture_ read once, again whenever it is set (setShownBy)
     ui::Binding value_;
     const Total* total_ = nullptr;
     // A field's last value shown through its picture and what it showed: the next detail of the
@@ -115,6 +117,7 @@ private:
         bool set = false, numeric = false;
         Dec number;
         std::string text, shown;
+        std::string room;  // a text value converted from its field's bytes (Binding::textView)
     };
     mutable Shown last_;
     // The font a text of the control is laid out in, resolved from the band's and the report's
@@ -122,6 +125,9 @@ private:
     mutable Font laidFont_;
     mutable unsigned fontStamp_ = 0;
     void fontChanged();
+    void setShownBy(std::string picture);
+    // A field's text now, through its picture into `last_` unless it holds the same value.
+    const std::string& shownField() const;
 };
 
 class Band {
@@ -294,6 +300,8 @@ public:
     // The number the page being filled prints (page() unless a group starts the numbers again).
     int pageNumber() const { return number_; }
     const Document& document() const { return doc_; }
+    // The pages, taken out of the report: it has none after, as after clear().
+    Document takeDocument();
     // Starts over: no pages, totals and breaks as before the first detail.
     void clear();
 

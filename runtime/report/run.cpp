@@ -110,7 +110,7 @@ RunResult runPreviewed(Report& report, const RecordFeed& feed, const RunOptions&
     result.outcome = run(feed, options);
     if (result.outcome == RunOutcome::Complete) {
         report.end();
-        result.printed = preview(report.document());
+        result.printed = preview(report.takeDocument());
     }
     report.clear();
     return result;
@@ -121,7 +121,7 @@ RunResult runDirect(Report& report, const RecordFeed& feed, const RunOptions& op
     result.outcome = run(feed, options);
     if (result.outcome == RunOutcome::Complete) report.end();
     else report.close();
-    if (!report.document().pages.empty()) result.printed = printService().print(report.document());
+    if (!report.document().pages.empty()) result.printed = printService().printPages(report.takeDocument());
     report.clear();
     return result;
 }

@@ -21,10 +21,32 @@ struct DeformatCase {
     const char* value;  // decimal text, when ok
 };
 
+std::string clipped(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
+
+// The text of a value through a picture, by the picture's text and by the picture read once
+// (DisplayPicture): the same, and what a page shows of it the same without its trailing blanks.
+void expectFormat(const Dec& value, const char* picture, const std::string& expected) {
+    EXPECT_EQ(format(value, picture), expected);
+    const DisplayPicture read(picture);
+    EXPECT_EQ(read.format(value), expected);
+    std::string shown = "room of a value shown before";
+    read.show(value, shown);
+    EXPECT_EQ(shown, clipped(expected));
+}
+
+void expectFormatText(const char* text, const char* picture, const std::string& expected) {
+    EXPECT_EQ(formatText(text, picture), expected);
+    const DisplayPicture read(picture);
+    EXPECT_EQ(read.formatText(text), expected);
+    std::string shown = "room of a text shown before";
+    read.showText(text, shown);
+    EXPECT_EQ(shown, clipped(expected));
+}
+
 void checkFormats(const FormatCase* begin, const FormatCase* end) {
     for (const FormatCase* c = begin; c != end; ++c) {
         SCOPED_TRACE(testing::Message() << c->value << " with " << c->picture);
-        EXPECT_EQ(format(num(c->value), c->picture), c->expected);
+        expectFormat(num(c->value), c->picture, c->expected);
     }
 }
 
@@ -216,7 +238,7 @@ TEST(PictureDateTest, Formats) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.date << " with " << c.picture);
-        EXPECT_EQ(format(c.date, c.picture), c.expected);
+        expectFormat(c.date, c.picture, c.expected);
         EXPECT_EQ(static_cast<int>(std::string(c.expected).size()), pictureWidth(c.picture));
     }
 }
@@ -318,7 +340,7 @@ TEST(PictureTimeTest, Formats) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.clock << " with " << c.picture);
-        EXPECT_EQ(format(c.clock, c.picture), c.expected);
+        expectFormat(c.clock, c.picture, c.expected);
         EXPECT_EQ(static_cast<int>(std::string(c.expected).size()), pictureWidth(c.picture));
     }
 }
@@ -387,19 +409,22 @@ TEST(PictureStringTest, CutsAndPadsCharacters) {
         {"Hei", "@S5", "Hei  ", "Hei"},
         {"Hallo verden", "@s5", "Hallo", "Hallo"},
         {"blåbær", "@S4", "blåb", "blåb"},  // widths count characters, not bytes
+        {"blåbær", "@S6", "blåbær", "blåbær"},
+        {"Hallo verdén", "@s5", "Hallo", "Hallo"},
+        {"Hallo  verden", "@s7", "Hallo  ", "Hallo  "},
         {"å", "S3", "å  ", "å"},
         {"  blåbærsyltetøy", "@S8", "  blåbær", "  blåbær"},
         {"", "@S2", "  ", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(formatText(c.text, c.picture), c.formatted);
+        expectFormatText(c.text, c.picture, c.formatted);
         const Deformatted d = deformat(c.text, c.picture);
         EXPECT_TRUE(d.ok);
         EXPECT_EQ(d.text, c.deformatted);
     }
-    EXPECT_EQ(format(num("1234.50"), "@S8"), "1234.5  ");
-    EXPECT_EQ(format(num("-1234.5"), "@S4"), "-123");
+    expectFormat(num("1234.50"), "@S8", "1234.5  ");
+    expectFormat(num("-1234.5"), "@S4", "-123");
 }
 
 TEST(PicturePatternTest, Formats) {
@@ -464,7 +489,7 @@ TEST(PictureTest, FormatTextReadsNumbersFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.text << " with " << c.picture);
-        EXPECT_EQ(formatText(c.text, c.picture), c.expected);
+        expectFormatText(c.text, c.picture, c.expected);
     }
 }
 
@@ -488,7 +513,7 @@ TEST(PictureTest, ValidityAndWidth) {
         EXPECT_EQ(pictureWidth(c.picture), c.width);
     }
     // An invalid picture formats the plain value and deformats nothing.
-    EXPECT_EQ(format(num("12.5"), "@X3"), "12.5");
+    expectFormat(num("12.5"), "@X3", "12.5");
     EXPECT_FALSE(deformat("12", "@X3").ok);
     EXPECT_FALSE(deformat("", "@N").ok);
 }

@@ -138,9 +138,11 @@ struct Small {
 };
 
 // Each detail shows the values its record has: the same again, another, and through a picture
-// changed between two details.
+// changed between two details; a text beyond ASCII, and one cut to its picture's width.
 TEST_F(Layout, EachDetailShowsItsOwnValuesAlsoWhereTheyRepeat) {
     Small s;
+    s.report.area({500, 1000, 7000, 2000});  // ten lines a page
+    Control& text = *s.line.controls()[0];
     Control& amount = *s.line.controls()[1];
     s.print("A", "Samme", 5);
     s.print("A", "Samme", 5);
@@ -148,11 +150,18 @@ TEST_F(Layout, EachDetailShowsItsOwnValuesAlsoWhereTheyRepeat) {
     amount.setPicture("@n-8.2");
     s.print("A", "Annen", -7);
     s.print("A", "Samme", 5);
+    s.print("A", "Blåbær", 5);
+    s.print("A", "Blåbær", 5);
+    text.setPicture("@s4");
+    s.print("A", "Blåbær", 5);
+    s.print("A", "Ab  cd", 5);
+    s.print("A", "Blåbær", 5);
     s.report.end();
     const auto& pages = s.report.document().pages;
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].texts(), (std::vector<std::string>{"Samme", "     5", "Samme", "     5", "Annen", "    -7", "Annen", "   -7.00",
-                                                          "Samme", "    5.00"}));
+                                                          "Samme", "    5.00", "Blåbær", "    5.00", "Blåbær", "    5.00",
+                                                          "Blåb", "    5.00", "Ab", "    5.00", "Blåb", "    5.00"}));
 }
 
 TEST_F(Layout, AGroupMayStartEachBreakOnANewPage) {
