@@ -10,6 +10,25 @@
 
 namespace rvconvert {
 
+// The scratch folder of this process for the step `what` (".dataconv3-<what>-<pid>" in the data
+// folder): "backup", "check", "restore", or "convert" (where the converted database is built).
+std::string scratchPath(const std::string& folder, const std::string& what);
+
+// A scratch folder made empty for its step and removed with all in it when the step ends.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(std::string path);
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    bool made() const { return made_; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    bool made_ = false;
+};
+
 // What the archive's window shows while it is written: the file being packed and the percentage.
 using BackupProgress = std::function<void(const std::string& file, int percent)>;
 

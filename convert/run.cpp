@@ -157,7 +157,12 @@ bool rulesLetBulk(const Pair& p, st::Table& old) {
 
 class Run {
 public:
-    Run(const std::string& folder, const Steps& steps, Outcome& out) : folder_(folder), steps_(steps), out_(out) {}
+    Run(const std::string& folder, const Steps& steps, Outcome& out) : folder_(folder), work_(folder), steps_(steps), out_(out) {}
+    ~Run() {
+        if (!build_) return;
+        st::Database::closeFolder(build_->path());
+        st::setBuildFolder(build_->path(), false);
+    }
 
     void convert();
     // The log of a run that did not convert, whole by its rename (a converted run's is staged with
@@ -188,7 +193,14 @@ private:
     bool finish(Pair& p);
     std::string logBytes() const;
 
+    bool build();
+    bool putInPlace(st::FileSteps& files);
+
     std::string folder_;
+    // Where the tables are converted: the build's scratch folder (an SQLite folder), else the
+    // folder itself (on a server).
+    std::string work_;
+    std::unique_ptr<ScratchFolder> build_;
     const Steps& steps_;
     Outcome& out_;
     std::vector<Pair> pairs_ = catalog();
@@ -216,11 +228,11 @@ bool Run::check() {
 }
 
 bool Run::removeTables(const std::vector<Removal>& removals) {
-    st::Database* db = st::Database::forFolder(folder_, false);
+    st::Database* db = st::Database::forFolder(work_, false);
     for (const Removal& r : removals) {
         st::TableDef def;
         if (!db || !st::storedDefinition(*db, r.table, def)) return refuseWithError("Tabellen " + r.table + " kan ikke leses");
-        def.diskName = inFolder(folder_, r.table);
+        def.diskName = inFolder(work_, r.table);
         st::Table t(def);
         if (int rc = rv::faultAt("convert.remove")) return refuse(rc, "Tabellen " + r.table + " kan ikke slettes (feil " + std::to_string(rc) + ")");
         if (t.removeFile() != 0) return refuseWithError("Tabellen " + r.table + " kan ikke slettes");
@@ -238,8 +250,8 @@ bool Run::renameAll() {
         if (!p.present) continue;
         if (int rc = rv::faultAt("convert.rename"))
             return refuse(rc, "Tabellen " + p.current->diskName + " kan ikke gis navnet " + p.old->diskName + " (feil " + std::to_string(rc) + ")");
-        tables.push_back(std::make_unique<Named>(*p.old, folder_, p.current->diskName));
-        renames.push_back({&tables.back()->table(), inFolder(folder_, p.old->diskName)});
+        tables.push_back(std::make_unique<Named>(*p.old, work_, p.current->diskName));
+        renames.push_back({&tables.back()->table(), inFolder(work_, p.old->diskName)});
     }
     if (st::renameTables(renames) != 0)
         return refuseWithError("Tabellene kan ikke gis navnene fra versjon 2.5");
@@ -250,19 +262,19 @@ bool Run::copy(Pair& p, int index) {
     const std::string name = p.current->label == "Seaarkart" ? "SEAARKART" : rv::upperText(p.current->diskName);
     TableCount count{name};
     if (int rc = rv::faultAt("convert.copy")) return refuse(rc, "Konverteringen av " + name + " stoppet (feil " + std::to_string(rc) + ")");
-    Named current(*p.current, folder_, p.current->diskName);
+    Named current(*p.current, work_, p.current->diskName);
     if (current->create() != 0 || current->open() != 0) return refuseWithError("Tabellen " + name + " kan ikke lages");
     int64_t total = 0;
     std::unique_ptr<Named> old;
     if (p.present) {
-        old = std::make_unique<Named>(*p.old, folder_, p.old->diskName);
+        old = std::make_unique<Named>(*p.old, work_, p.old->diskName);
         if ((*old)->open() != 0) return refuseWithError("Tabellen " + p.old->diskName + " kan ikke åpnes");
         total = (*old)->records();
         if ((*old)->set() != 0) return refuseWithError("Tabellen " + p.old->diskName + " kan ikke leses");
         (*old)->readAhead(500);
     }
     progress("Konverterer " + name, 0, total);
-    CleanUp clean(p.current->label, folder_);
+    CleanUp clean(p.current->label, work_);
     // The 19 tables that gain an id in front of the old fields number their records from 1.
     const bool numbered = !p.current->fields.empty() && p.current->fields[0].name == "ID" &&
                           std::none_of(p.matches.begin(), p.matches.end(), [](const rvdb25::FieldMatch& m) { return m.currentField == 0; });
@@ -356,9 +368,9 @@ bool Run::copy(Pair& p, int index) {
 // X.25 is dropped when X exists, else it gets its name back.
 bool Run::finish(Pair& p) {
     if (!p.present) return true;
-    Named old(*p.old, folder_, p.old->diskName);
-    const bool converted = st::tableExists(inFolder(folder_, p.current->diskName));
-    if ((converted ? old->removeFile() : old->renameTo(inFolder(folder_, p.current->diskName))) != 0)
+    Named old(*p.old, work_, p.old->diskName);
+    const bool converted = st::tableExists(inFolder(work_, p.current->diskName));
+    if ((converted ? old->removeFile() : old->renameTo(inFolder(work_, p.current->diskName))) != 0)
         return refuseWithError("Tabellen " + p.old->diskName + " kan ikke avsluttes");
     return true;
 }
@@ -399,7 +411,8 @@ void Run::convert() {
         refuse(rv::err::AccessDenied, "Konverteringen er avbrutt, og ingenting er endret");
         return;
     }
-    if (st::beginFolderTransaction(folder_, kTransactionWaitMs, true) != 0) {
+    if (!build()) return;
+    if (st::beginFolderTransaction(work_, kTransactionWaitMs, true) != 0) {
         refuseWithError("Databasen kan ikke tas i bruk alene");
         return;
     }
@@ -408,13 +421,15 @@ void Run::convert() {
     // Each old table goes as soon as its rows are copied, so that the tables copied after it take
     // its pages rather than the file growing by them.
     for (size_t i = 0; done && i < pairs_.size(); ++i) done = copy(pairs_[i], static_cast<int>(i)) && finish(pairs_[i]);
-    if (done && st::setFolderVersion(folder_, st::kCurrentFolderVersion) != 0) done = refuseWithError("Versjonen kan ikke settes");
+    if (done && st::setFolderVersion(work_, st::kCurrentFolderVersion) != 0) done = refuseWithError("Versjonen kan ikke settes");
     // The log of what was converted, dropped and lost is written with the conversion: staged with a
     // row in its transaction (the pending files' table made inside it when missing), put in place
-    // after the commit, or by the next start when the process dies first.
+    // when the converted database is the folder's, or by the next start when the process dies first.
     st::FileSteps files;
-    if (done && files.joinFolder(folder_) != 0) done = refuseWithError("Loggen " + out_.log + " kan ikke skrives");
+    if (done && files.joinFolder(work_) != 0) done = refuseWithError("Loggen " + out_.log + " kan ikke skrives");
     if (done && files.write(out_.log, st::WriteMode::Replace, logBytes()) != 0) done = refuse(rv::err::FileSystemError, files.failure());
+    // The build's scratch folder goes with the steps that the built database brings along.
+    if (done && build_ && files.remove(build_->path()) != 0) done = refuse(rv::err::FileSystemError, files.failure());
     if (done) {
         if (int rc = rv::faultAt("convert.commit")) done = refuse(rc, "Konverteringen kan ikke lagres (feil " + std::to_string(rc) + ")");
         else if (st::commitTransaction() != 0) done = refuseWithError("Konverteringen kan ikke lagres");
@@ -427,7 +442,51 @@ void Run::convert() {
         out_.counts.clear();
         return;
     }
+    if (build_) {
+        if (!putInPlace(files)) out_.counts.clear();
+        return;
+    }
     (void)files.finish();  // a step that fails stays pending for the next start
+}
+
+// An SQLite folder's tables are converted in a database of their own: a copy of the folder's file in
+// the run's scratch folder, opened as a build (setBuildFolder: no WAL, nothing synced), which
+// replaces the folder's database in one rename when the run has committed in it. Until that rename
+// the folder's database and files are as they were; a process that dies first leaves a scratch
+// folder, which the next run removes. A folder on a server is converted in place, in one
+// transaction of the server.
+bool Run::build() {
+    st::Database* db = st::Database::forFolder(folder_, false);
+    if (!db) return refuseWithError("Datamappen " + home(folder_) + " har ingen database");
+    if (db->engine() != st::Engine::Sqlite) return true;
+    build_ = std::make_unique<ScratchFolder>(scratchPath(folder_, "convert"));
+    if (!build_->made()) return refuse(rv::err::AccessDenied, "Mappen " + build_->path() + " kan ikke lages");
+    st::setBuildFolder(build_->path(), true);
+    if (st::copyDatabaseFile(folder_, rv::joinPath(build_->path(), st::kDatabaseFile)) != 0)
+        return refuseWithError("Databasen kan ikke kopieres");
+    work_ = build_->path();
+    return true;
+}
+
+// The built database in place of the folder's (replaceDatabase: synced, then one rename), and the
+// pending writes it brings with it (the log) carried out: after the rename the folder is converted,
+// and a step that fails stays pending for the next start.
+bool Run::putInPlace(st::FileSteps& files) {
+    if (files.table()) files.table()->close();
+    st::Database::closeFolder(work_);
+    st::setBuildFolder(work_, false);
+    progress("Lagrer den konverterte databasen", 0, 0);
+    if (st::replaceDatabase(folder_, rv::joinPath(work_, st::kDatabaseFile)) != 0) {
+        // Not renamed: the folder as it was, and the log's temporary file goes with its row.
+        const rv::ErrorState e = rv::errorState();
+        files.abandon();
+        rv::restoreErrorState(e);
+        return refuseWithError("Konverteringen kan ikke lagres");
+    }
+    files.handOver();
+    (void)rv::faultAt("convert.replaced");
+    (void)st::finishPendingWrites(folder_);
+    return true;
 }
 
 }  // namespace

@@ -317,6 +317,16 @@ int readDatabaseFile(const std::string& folder, const std::function<int(const st
     return result;
 }
 
+int copyDatabaseFile(const std::string& folder, const std::string& path) {
+    return readDatabaseFile(folder, [&](const std::string& database, uint64_t size) {
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) return failWith(err::AccessDenied, path);
+        if (!std::filesystem::copy_file(database, path, ec)) return failWithErrno(ec ? ec.value() : EIO, path);
+        if (std::filesystem::file_size(path, ec) != size) return failWith(err::FileSystemError, path);
+        return succeeded();
+    });
+}
+
 int replaceDatabase(const std::string& folder, const std::string& path) {
     Database::closeFolder(folder);
     const std::string target = joinPath(folder.empty() ? workingFolder() : folder, kDatabaseFile);
