@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <set>
+#include <thread>
 
 #include "convert/backup.h"
 #include "convert/values.h"
@@ -155,6 +156,39 @@ bool rulesLetBulk(const Pair& p, st::Table& old) {
     return true;
 }
 
+// The backup (makeBackup) made on a thread of its own, or on the caller's.
+class Backup {
+public:
+    ~Backup() { (void)wait(); }
+    void start(const std::string& folder, const BackupProgress& progress, bool beside) {
+        auto make = [this, folder, progress] {
+            const int rc = makeBackup(folder, archive_, why_, progress);
+            code_ = rc == 0 ? 0 : rv::errorCode() ? rv::errorCode() : rc;
+        };
+        if (!beside) {
+            make();
+            return;
+        }
+        thread_ = std::thread([make] {
+            make();
+            st::closeThreadStorage();  // its connections to the folder go with it
+        });
+    }
+    // 0 when the archive is made and verified, else the error.
+    int wait() {
+        if (thread_.joinable()) thread_.join();
+        return code_;
+    }
+    int code() const { return code_; }
+    const std::string& archive() const { return archive_; }
+    const std::string& why() const { return why_; }
+
+private:
+    std::thread thread_;
+    int code_ = -1;
+    std::string archive_, why_;
+};
+
 class Run {
 public:
     Run(const std::string& folder, const Steps& steps, Outcome& out) : folder_(folder), work_(folder), steps_(steps), out_(out) {}
@@ -194,6 +228,7 @@ private:
     std::string logBytes() const;
 
     bool build();
+    bool backedUpAndConfirmed(std::vector<Removal>& removals);
     bool putInPlace(st::FileSteps& files);
 
     std::string folder_;
@@ -201,6 +236,7 @@ private:
     // folder itself (on a server).
     std::string work_;
     std::unique_ptr<ScratchFolder> build_;
+    Backup backup_;  // after build_: a run that ends waits for its backup before the build goes
     const Steps& steps_;
     Outcome& out_;
     std::vector<Pair> pairs_ = catalog();
@@ -391,36 +427,25 @@ void Run::convert() {
     if (!check()) return;
     out_.log = inFolder(folder_, "dataconv3-" + std::to_string(rv::today()) + std::to_string(rv::clockNow()) + ".log");
     progress("Tar sikkerhetskopi av database før konvertering påbegynnes", 0, 0);
-    std::string why;
-    if (makeBackup(folder_, out_.archive, why, steps_.backup) != 0) {
-        refuse(rv::errorCode(), "Sikkerhetskopien er ikke i orden, og ingenting er endret: " + why);
-        return;
-    }
-    log("Sikkerhetskopi: " + out_.archive);
-    std::vector<Removal> removals;
-    if (planRemovals(folder_, removals) != 0) {
-        refuseWithError("Tabellene kan ikke telles");
-        return;
-    }
-    std::vector<Removal> unfinished;
-    for (const Removal& r : removals)
-        if (r.unfinished) unfinished.push_back(r);
-    if ((!removals.empty() && steps_.confirmRemovals && !steps_.confirmRemovals(removals)) ||
-        (!unfinished.empty() && steps_.confirmUnfinished && !steps_.confirmUnfinished(unfinished))) {
-        out_.cancelled = true;
-        refuse(rv::err::AccessDenied, "Konverteringen er avbrutt, og ingenting er endret");
-        return;
-    }
     if (!build()) return;
+    // Beside a build the backup runs on its own thread (the folder's database is not written until
+    // the built one replaces it); in place (a folder on a server) it is made first, and the removals
+    // are confirmed before the transaction begins.
+    backup_.start(folder_, steps_.backup, build_ != nullptr);
+    std::vector<Removal> removals;
+    if (!build_ && !backedUpAndConfirmed(removals)) return;
     if (st::beginFolderTransaction(work_, kTransactionWaitMs, true) != 0) {
         refuseWithError("Databasen kan ikke tas i bruk alene");
         return;
     }
-    bool done = removeTables(removals);
-    done = done && renameAll();
+    bool done = renameAll();
     // Each old table goes as soon as its rows are copied, so that the tables copied after it take
     // its pages rather than the file growing by them.
     for (size_t i = 0; done && i < pairs_.size(); ++i) done = copy(pairs_[i], static_cast<int>(i)) && finish(pairs_[i]);
+    // A build waits for its verified backup here, and the removals are confirmed: a backup that
+    // failed or a removal refused stops the run with the folder as it was.
+    if (done && build_) done = backedUpAndConfirmed(removals);
+    done = done && removeTables(removals);
     if (done && st::setFolderVersion(work_, st::kCurrentFolderVersion) != 0) done = refuseWithError("Versjonen kan ikke settes");
     // The log of what was converted, dropped and lost is written with the conversion: staged with a
     // row in its transaction (the pending files' table made inside it when missing), put in place
@@ -447,6 +472,26 @@ void Run::convert() {
         return;
     }
     (void)files.finish();  // a step that fails stays pending for the next start
+}
+
+// The backup's outcome (its archive the log's first line), the removals counted and confirmed.
+bool Run::backedUpAndConfirmed(std::vector<Removal>& removals) {
+    if (backup_.wait() != 0) {
+        refuse(backup_.code(), "Sikkerhetskopien er ikke i orden, og ingenting er endret: " + backup_.why());
+        return false;
+    }
+    out_.archive = backup_.archive();
+    out_.lines.insert(out_.lines.begin(), "Sikkerhetskopi: " + out_.archive);
+    if (planRemovals(work_, removals) != 0) return refuseWithError("Tabellene kan ikke telles");
+    std::vector<Removal> unfinished;
+    for (const Removal& r : removals)
+        if (r.unfinished) unfinished.push_back(r);
+    if ((!removals.empty() && steps_.confirmRemovals && !steps_.confirmRemovals(removals)) ||
+        (!unfinished.empty() && steps_.confirmUnfinished && !steps_.confirmUnfinished(unfinished))) {
+        out_.cancelled = true;
+        return refuse(rv::err::AccessDenied, "Konverteringen er avbrutt, og ingenting er endret");
+    }
+    return true;
 }
 
 // An SQLite folder's tables are converted in a database of their own: a copy of the folder's file in

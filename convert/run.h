@@ -32,7 +32,8 @@ struct Steps {
     std::function<bool(const std::vector<Removal>&)> confirmUnfinished;
     // The step's text and a counter of its total (the windows' progress).
     std::function<void(const std::string& text, int64_t done, int64_t total)> progress;
-    // The archive's progress (file, percentage).
+    // The archive's progress (file, percentage). For an SQLite folder it is told on the backup's own
+    // thread, which runs beside the copy.
     std::function<void(const std::string& file, int percent)> backup;
 };
 

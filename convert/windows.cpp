@@ -1,5 +1,8 @@
 #include "convert/windows.h"
 
+#include <mutex>
+#include <thread>
+
 #include "convert/run.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/procedures.h"
@@ -36,7 +39,14 @@ public:
     }
     ~StepWindow() { w_.close(); }
 
+    // The backup's file and percentage: shown at once when told on the window's thread, else (the
+    // backup on its own thread beside the copy) kept and shown with the copy's next step.
     void backup(const std::string& file, int percent) {
+        if (std::this_thread::get_id() != owner_) {
+            std::lock_guard lock(backupGuard_);
+            backupPercent_ = percent;
+            return;
+        }
         text_->setText("Tar sikkerhetskopi av database før konvertering påbegynnes");
         line1_->setText(file);
         char shown[8];
@@ -47,7 +57,12 @@ public:
     }
 
     void step(const std::string& text, int64_t done, int64_t total) {
-        text_->setText(text);
+        int percent = 100;
+        {
+            std::lock_guard lock(backupGuard_);
+            percent = backupPercent_;
+        }
+        text_->setText(percent >= 0 && percent < 100 ? text + " (sikkerhetskopi " + std::to_string(percent) + "%)" : text);
         const bool counting = total > 0;
         line1_->setText(counting ? "Antall konvertert: " + std::to_string(done) : "");
         line2_->setText(counting ? "Totalt antall: " + std::to_string(total) : "");
@@ -59,6 +74,9 @@ private:
     rv::ui::Window w_;
     rv::ui::Control *text_ = nullptr, *line1_ = nullptr, *line2_ = nullptr;
     rv::ui::Progress* bar_ = nullptr;
+    const std::thread::id owner_ = std::this_thread::get_id();
+    std::mutex backupGuard_;
+    int backupPercent_ = -1;  // told from the backup's thread; -1 none yet
 };
 
 void finished(const Outcome& out) {
