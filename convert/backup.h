@@ -45,7 +45,8 @@ std::string backupName();
 // entry's CRC, the unpacked snapshot's integrity, and each table's rows and checksum against the
 // server's. 0, or the error with the reason in `why` (Norwegian); nothing is left behind on
 // failure but an archive that did not pass its check, and a process killed on the way leaves no
-// archive under that name.
+// archive under that name. It works on the calling thread's connections only: the conversion runs
+// it on a thread of its own beside the build of the converted database, `progress` told there.
 int makeBackup(const std::string& folder, std::string& archive, std::string& why, const BackupProgress& progress = {});
 
 // Puts a verified archive back: the database in place of the folder's and the archive's INI files

@@ -228,6 +228,7 @@ private:
     std::string logBytes() const;
 
     bool build();
+    bool noteBackup();
     bool backedUpAndConfirmed(std::vector<Removal>& removals);
     bool putInPlace(st::FileSteps& files);
 
@@ -463,6 +464,7 @@ void Run::convert() {
         const rv::ErrorState e = rv::errorState();
         st::rollbackTransaction();
         files.abandon();
+        (void)noteBackup();  // a run stopped beside its backup still names a verified archive
         rv::restoreErrorState(e);
         out_.counts.clear();
         return;
@@ -474,14 +476,23 @@ void Run::convert() {
     (void)files.finish();  // a step that fails stays pending for the next start
 }
 
-// The backup's outcome (its archive the log's first line), the removals counted and confirmed.
+// Whether the backup is made and verified (waited for): its archive then the outcome's and the
+// log's first line.
+bool Run::noteBackup() {
+    if (backup_.wait() != 0) return false;
+    if (out_.archive.empty()) {
+        out_.archive = backup_.archive();
+        out_.lines.insert(out_.lines.begin(), "Sikkerhetskopi: " + out_.archive);
+    }
+    return true;
+}
+
+// The backup's outcome, the removals counted and confirmed.
 bool Run::backedUpAndConfirmed(std::vector<Removal>& removals) {
-    if (backup_.wait() != 0) {
+    if (!noteBackup()) {
         refuse(backup_.code(), "Sikkerhetskopien er ikke i orden, og ingenting er endret: " + backup_.why());
         return false;
     }
-    out_.archive = backup_.archive();
-    out_.lines.insert(out_.lines.begin(), "Sikkerhetskopi: " + out_.archive);
     if (planRemovals(work_, removals) != 0) return refuseWithError("Tabellene kan ikke telles");
     std::vector<Removal> unfinished;
     for (const Removal& r : removals)
