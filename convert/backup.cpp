@@ -42,7 +42,6 @@ std::string homeOf(const std::string& folder) { return folder.empty() ? rv::work
 constexpr const char* kScratchPrefix = ".dataconv3-";
 constexpr const char* kScratchKinds[] = {"backup", "check", "restore", "convert"};
 
-
 bool isIni(const std::string& name) {
     std::string ext = fs::path(name).extension().string();
     for (char& c : ext) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
