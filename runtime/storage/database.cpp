@@ -249,9 +249,12 @@ std::unique_ptr<Database> Database::openFile(const std::string& folder, bool cre
     sqlite3_create_collation(d->db_, "NORWEGIAN_NOCASE", SQLITE_UTF8, nullptr, collateNorwegianNoCase);
     // Several processes may make or first open the same database at once; switching it to WAL and
     // creating the signature table can then meet a lock that SQLite does not wait for.
+    // A build's file leaves WAL mode with nothing synced: its sync is set first, so that the switch
+    // does not wait for the file's bytes to reach the disk.
     const bool build = isBuild(key);
     const char* sync = build ? "PRAGMA synchronous=OFF" : syncOf(key) == CommitSync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
-    if (!d->execPatiently(build ? "PRAGMA journal_mode=MEMORY" : "PRAGMA journal_mode=WAL", path) || !d->exec(sync, path) ||
+    if ((build && !d->exec(sync, path)) || !d->execPatiently(build ? "PRAGMA journal_mode=MEMORY" : "PRAGMA journal_mode=WAL", path) ||
+        !d->exec(sync, path) ||
         !d->exec("PRAGMA cache_size=-" + std::to_string(kPageCacheKib), path) ||
         (build && !d->exec("PRAGMA temp_store=MEMORY", path)) ||
         !d->execPatiently("CREATE TABLE IF NOT EXISTS \"$tables\"(name TEXT PRIMARY KEY, layout TEXT NOT NULL, keys TEXT NOT NULL, "
