@@ -40,35 +40,7 @@ std::string homeOf(const std::string& folder) { return folder.empty() ? rv::work
 // (".dataconv3-<what>-<pid>"): what a run that ended on the way left goes with the next run
 // (removeLeftovers).
 constexpr const char* kScratchPrefix = ".dataconv3-";
-constexpr const char* kScratchKinds[] = {"backup", "check", "restore"};
-
-std::string scratchPath(const std::string& folder, const std::string& what) {
-    return rv::joinPath(homeOf(folder), kScratchPrefix + what + "-" + std::to_string(::getpid()));
-}
-
-// Made empty for the step and removed with all in it when the step ends.
-class ScratchFolder {
-public:
-    explicit ScratchFolder(std::string path) : path_(std::move(path)) {
-        std::error_code ec;
-        // direct write: the run's own scratch folder, made empty for its step and removed with it
-        fs::remove_all(path_, ec);
-        made_ = rv::makeFolder(path_, rv::kOfficeFolderMode);
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        // direct write: the run's own scratch folder, made empty for its step and removed with it
-        fs::remove_all(path_, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    bool made() const { return made_; }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-    bool made_ = false;
-};
+constexpr const char* kScratchKinds[] = {"backup", "check", "restore", "convert"};
 
 bool isIni(const std::string& name) {
     std::string ext = fs::path(name).extension().string();
@@ -331,6 +303,23 @@ void RestoreSteps::abandon() {
 }
 
 }  // namespace
+
+std::string scratchPath(const std::string& folder, const std::string& what) {
+    return rv::joinPath(homeOf(folder), kScratchPrefix + what + "-" + std::to_string(::getpid()));
+}
+
+ScratchFolder::ScratchFolder(std::string path) : path_(std::move(path)) {
+    std::error_code ec;
+    // direct write: the run's own scratch folder, made empty for its step and removed with it
+    fs::remove_all(path_, ec);
+    made_ = rv::makeFolder(path_, rv::kOfficeFolderMode);
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ec;
+    // direct write: the run's own scratch folder, made empty for its step and removed with it
+    fs::remove_all(path_, ec);
+}
 
 std::string backupName() { return "backup25_" + std::to_string(rv::today()) + std::to_string(rv::clockNow()) + ".zip"; }
 

@@ -10,6 +10,25 @@
 
 namespace rvconvert {
 
+// The scratch folder of this process for the step `what` (".dataconv3-<what>-<pid>" in the data
+// folder): "backup", "check", "restore", or "convert" (where the converted database is built).
+std::string scratchPath(const std::string& folder, const std::string& what);
+
+// A scratch folder made empty for its step and removed with all in it when the step ends.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(std::string path);
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    bool made() const { return made_; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    bool made_ = false;
+};
+
 // What the archive's window shows while it is written: the file being packed and the percentage.
 using BackupProgress = std::function<void(const std::string& file, int percent)>;
 
@@ -26,7 +45,8 @@ std::string backupName();
 // entry's CRC, the unpacked snapshot's integrity, and each table's rows and checksum against the
 // server's. 0, or the error with the reason in `why` (Norwegian); nothing is left behind on
 // failure but an archive that did not pass its check, and a process killed on the way leaves no
-// archive under that name.
+// archive under that name. It works on the calling thread's connections only: the conversion runs
+// it on a thread of its own beside the build of the converted database, `progress` told there.
 int makeBackup(const std::string& folder, std::string& archive, std::string& why, const BackupProgress& progress = {});
 
 // Puts a verified archive back: the database in place of the folder's and the archive's INI files

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <set>
+#include <thread>
 
 #include "convert/backup.h"
 #include "convert/values.h"
@@ -155,9 +156,47 @@ bool rulesLetBulk(const Pair& p, st::Table& old) {
     return true;
 }
 
+// The backup (makeBackup) made on a thread of its own, or on the caller's.
+class Backup {
+public:
+    ~Backup() { (void)wait(); }
+    void start(const std::string& folder, const BackupProgress& progress, bool beside) {
+        auto make = [this, folder, progress] {
+            const int rc = makeBackup(folder, archive_, why_, progress);
+            code_ = rc == 0 ? 0 : rv::errorCode() ? rv::errorCode() : rc;
+        };
+        if (!beside) {
+            make();
+            return;
+        }
+        thread_ = std::thread([make] {
+            make();
+            st::closeThreadStorage();  // its connections to the folder go with it
+        });
+    }
+    // 0 when the archive is made and verified, else the error.
+    int wait() {
+        if (thread_.joinable()) thread_.join();
+        return code_;
+    }
+    int code() const { return code_; }
+    const std::string& archive() const { return archive_; }
+    const std::string& why() const { return why_; }
+
+private:
+    std::thread thread_;
+    int code_ = -1;
+    std::string archive_, why_;
+};
+
 class Run {
 public:
-    Run(const std::string& folder, const Steps& steps, Outcome& out) : folder_(folder), steps_(steps), out_(out) {}
+    Run(const std::string& folder, const Steps& steps, Outcome& out) : folder_(folder), work_(folder), steps_(steps), out_(out) {}
+    ~Run() {
+        if (!build_) return;
+        st::Database::closeFolder(build_->path());
+        st::setBuildFolder(build_->path(), false);
+    }
 
     void convert();
     // The log of a run that did not convert, whole by its rename (a converted run's is staged with
@@ -188,7 +227,17 @@ private:
     bool finish(Pair& p);
     std::string logBytes() const;
 
+    bool build();
+    bool noteBackup();
+    bool backedUpAndConfirmed(std::vector<Removal>& removals);
+    bool putInPlace(st::FileSteps& files);
+
     std::string folder_;
+    // Where the tables are converted: the build's scratch folder (an SQLite folder), else the
+    // folder itself (on a server).
+    std::string work_;
+    std::unique_ptr<ScratchFolder> build_;
+    Backup backup_;  // after build_: a run that ends waits for its backup before the build goes
     const Steps& steps_;
     Outcome& out_;
     std::vector<Pair> pairs_ = catalog();
@@ -216,11 +265,11 @@ bool Run::check() {
 }
 
 bool Run::removeTables(const std::vector<Removal>& removals) {
-    st::Database* db = st::Database::forFolder(folder_, false);
+    st::Database* db = st::Database::forFolder(work_, false);
     for (const Removal& r : removals) {
         st::TableDef def;
         if (!db || !st::storedDefinition(*db, r.table, def)) return refuseWithError("Tabellen " + r.table + " kan ikke leses");
-        def.diskName = inFolder(folder_, r.table);
+        def.diskName = inFolder(work_, r.table);
         st::Table t(def);
         if (int rc = rv::faultAt("convert.remove")) return refuse(rc, "Tabellen " + r.table + " kan ikke slettes (feil " + std::to_string(rc) + ")");
         if (t.removeFile() != 0) return refuseWithError("Tabellen " + r.table + " kan ikke slettes");
@@ -238,8 +287,8 @@ bool Run::renameAll() {
         if (!p.present) continue;
         if (int rc = rv::faultAt("convert.rename"))
             return refuse(rc, "Tabellen " + p.current->diskName + " kan ikke gis navnet " + p.old->diskName + " (feil " + std::to_string(rc) + ")");
-        tables.push_back(std::make_unique<Named>(*p.old, folder_, p.current->diskName));
-        renames.push_back({&tables.back()->table(), inFolder(folder_, p.old->diskName)});
+        tables.push_back(std::make_unique<Named>(*p.old, work_, p.current->diskName));
+        renames.push_back({&tables.back()->table(), inFolder(work_, p.old->diskName)});
     }
     if (st::renameTables(renames) != 0)
         return refuseWithError("Tabellene kan ikke gis navnene fra versjon 2.5");
@@ -250,19 +299,19 @@ bool Run::copy(Pair& p, int index) {
     const std::string name = p.current->label == "Seaarkart" ? "SEAARKART" : rv::upperText(p.current->diskName);
     TableCount count{name};
     if (int rc = rv::faultAt("convert.copy")) return refuse(rc, "Konverteringen av " + name + " stoppet (feil " + std::to_string(rc) + ")");
-    Named current(*p.current, folder_, p.current->diskName);
+    Named current(*p.current, work_, p.current->diskName);
     if (current->create() != 0 || current->open() != 0) return refuseWithError("Tabellen " + name + " kan ikke lages");
     int64_t total = 0;
     std::unique_ptr<Named> old;
     if (p.present) {
-        old = std::make_unique<Named>(*p.old, folder_, p.old->diskName);
+        old = std::make_unique<Named>(*p.old, work_, p.old->diskName);
         if ((*old)->open() != 0) return refuseWithError("Tabellen " + p.old->diskName + " kan ikke åpnes");
         total = (*old)->records();
         if ((*old)->set() != 0) return refuseWithError("Tabellen " + p.old->diskName + " kan ikke leses");
         (*old)->readAhead(500);
     }
     progress("Konverterer " + name, 0, total);
-    CleanUp clean(p.current->label, folder_);
+    CleanUp clean(p.current->label, work_);
     // The 19 tables that gain an id in front of the old fields number their records from 1.
     const bool numbered = !p.current->fields.empty() && p.current->fields[0].name == "ID" &&
                           std::none_of(p.matches.begin(), p.matches.end(), [](const rvdb25::FieldMatch& m) { return m.currentField == 0; });
@@ -356,9 +405,9 @@ bool Run::copy(Pair& p, int index) {
 // X.25 is dropped when X exists, else it gets its name back.
 bool Run::finish(Pair& p) {
     if (!p.present) return true;
-    Named old(*p.old, folder_, p.old->diskName);
-    const bool converted = st::tableExists(inFolder(folder_, p.current->diskName));
-    if ((converted ? old->removeFile() : old->renameTo(inFolder(folder_, p.current->diskName))) != 0)
+    Named old(*p.old, work_, p.old->diskName);
+    const bool converted = st::tableExists(inFolder(work_, p.current->diskName));
+    if ((converted ? old->removeFile() : old->renameTo(inFolder(work_, p.current->diskName))) != 0)
         return refuseWithError("Tabellen " + p.old->diskName + " kan ikke avsluttes");
     return true;
 }
@@ -379,42 +428,34 @@ void Run::convert() {
     if (!check()) return;
     out_.log = inFolder(folder_, "dataconv3-" + std::to_string(rv::today()) + std::to_string(rv::clockNow()) + ".log");
     progress("Tar sikkerhetskopi av database før konvertering påbegynnes", 0, 0);
-    std::string why;
-    if (makeBackup(folder_, out_.archive, why, steps_.backup) != 0) {
-        refuse(rv::errorCode(), "Sikkerhetskopien er ikke i orden, og ingenting er endret: " + why);
-        return;
-    }
-    log("Sikkerhetskopi: " + out_.archive);
+    if (!build()) return;
+    // Beside a build the backup runs on its own thread (the folder's database is not written until
+    // the built one replaces it); in place (a folder on a server) it is made first, and the removals
+    // are confirmed before the transaction begins.
+    backup_.start(folder_, steps_.backup, build_ != nullptr);
     std::vector<Removal> removals;
-    if (planRemovals(folder_, removals) != 0) {
-        refuseWithError("Tabellene kan ikke telles");
-        return;
-    }
-    std::vector<Removal> unfinished;
-    for (const Removal& r : removals)
-        if (r.unfinished) unfinished.push_back(r);
-    if ((!removals.empty() && steps_.confirmRemovals && !steps_.confirmRemovals(removals)) ||
-        (!unfinished.empty() && steps_.confirmUnfinished && !steps_.confirmUnfinished(unfinished))) {
-        out_.cancelled = true;
-        refuse(rv::err::AccessDenied, "Konverteringen er avbrutt, og ingenting er endret");
-        return;
-    }
-    if (st::beginFolderTransaction(folder_, kTransactionWaitMs, true) != 0) {
+    if (!build_ && !backedUpAndConfirmed(removals)) return;
+    if (st::beginFolderTransaction(work_, kTransactionWaitMs, true) != 0) {
         refuseWithError("Databasen kan ikke tas i bruk alene");
         return;
     }
-    bool done = removeTables(removals);
-    done = done && renameAll();
+    bool done = renameAll();
     // Each old table goes as soon as its rows are copied, so that the tables copied after it take
     // its pages rather than the file growing by them.
     for (size_t i = 0; done && i < pairs_.size(); ++i) done = copy(pairs_[i], static_cast<int>(i)) && finish(pairs_[i]);
-    if (done && st::setFolderVersion(folder_, st::kCurrentFolderVersion) != 0) done = refuseWithError("Versjonen kan ikke settes");
+    // A build waits for its verified backup here, and the removals are confirmed: a backup that
+    // failed or a removal refused stops the run with the folder as it was.
+    if (done && build_) done = backedUpAndConfirmed(removals);
+    done = done && removeTables(removals);
+    if (done && st::setFolderVersion(work_, st::kCurrentFolderVersion) != 0) done = refuseWithError("Versjonen kan ikke settes");
     // The log of what was converted, dropped and lost is written with the conversion: staged with a
     // row in its transaction (the pending files' table made inside it when missing), put in place
-    // after the commit, or by the next start when the process dies first.
+    // when the converted database is the folder's, or by the next start when the process dies first.
     st::FileSteps files;
-    if (done && files.joinFolder(folder_) != 0) done = refuseWithError("Loggen " + out_.log + " kan ikke skrives");
+    if (done && files.joinFolder(work_) != 0) done = refuseWithError("Loggen " + out_.log + " kan ikke skrives");
     if (done && files.write(out_.log, st::WriteMode::Replace, logBytes()) != 0) done = refuse(rv::err::FileSystemError, files.failure());
+    // The build's scratch folder goes with the steps that the built database brings along.
+    if (done && build_ && files.remove(build_->path()) != 0) done = refuse(rv::err::FileSystemError, files.failure());
     if (done) {
         if (int rc = rv::faultAt("convert.commit")) done = refuse(rc, "Konverteringen kan ikke lagres (feil " + std::to_string(rc) + ")");
         else if (st::commitTransaction() != 0) done = refuseWithError("Konverteringen kan ikke lagres");
@@ -423,11 +464,85 @@ void Run::convert() {
         const rv::ErrorState e = rv::errorState();
         st::rollbackTransaction();
         files.abandon();
+        (void)noteBackup();  // a run stopped beside its backup still names a verified archive
         rv::restoreErrorState(e);
         out_.counts.clear();
         return;
     }
+    if (build_) {
+        if (!putInPlace(files)) out_.counts.clear();
+        return;
+    }
     (void)files.finish();  // a step that fails stays pending for the next start
+}
+
+// Whether the backup is made and verified (waited for): its archive then the outcome's and the
+// log's first line.
+bool Run::noteBackup() {
+    if (backup_.wait() != 0) return false;
+    if (out_.archive.empty()) {
+        out_.archive = backup_.archive();
+        out_.lines.insert(out_.lines.begin(), "Sikkerhetskopi: " + out_.archive);
+    }
+    return true;
+}
+
+// The backup's outcome, the removals counted and confirmed.
+bool Run::backedUpAndConfirmed(std::vector<Removal>& removals) {
+    if (!noteBackup()) {
+        refuse(backup_.code(), "Sikkerhetskopien er ikke i orden, og ingenting er endret: " + backup_.why());
+        return false;
+    }
+    if (planRemovals(work_, removals) != 0) return refuseWithError("Tabellene kan ikke telles");
+    std::vector<Removal> unfinished;
+    for (const Removal& r : removals)
+        if (r.unfinished) unfinished.push_back(r);
+    if ((!removals.empty() && steps_.confirmRemovals && !steps_.confirmRemovals(removals)) ||
+        (!unfinished.empty() && steps_.confirmUnfinished && !steps_.confirmUnfinished(unfinished))) {
+        out_.cancelled = true;
+        return refuse(rv::err::AccessDenied, "Konverteringen er avbrutt, og ingenting er endret");
+    }
+    return true;
+}
+
+// An SQLite folder's tables are converted in a database of their own: a copy of the folder's file in
+// the run's scratch folder, opened as a build (setBuildFolder: no WAL, nothing synced), which
+// replaces the folder's database in one rename when the run has committed in it. Until that rename
+// the folder's database and files are as they were; a process that dies first leaves a scratch
+// folder, which the next run removes. A folder on a server is converted in place, in one
+// transaction of the server.
+bool Run::build() {
+    st::Database* db = st::Database::forFolder(folder_, false);
+    if (!db) return refuseWithError("Datamappen " + home(folder_) + " har ingen database");
+    if (db->engine() != st::Engine::Sqlite) return true;
+    build_ = std::make_unique<ScratchFolder>(scratchPath(folder_, "convert"));
+    if (!build_->made()) return refuse(rv::err::AccessDenied, "Mappen " + build_->path() + " kan ikke lages");
+    st::setBuildFolder(build_->path(), true);
+    if (st::copyDatabaseFile(folder_, rv::joinPath(build_->path(), st::kDatabaseFile)) != 0)
+        return refuseWithError("Databasen kan ikke kopieres");
+    work_ = build_->path();
+    return true;
+}
+
+// The built database in place of the folder's (replaceDatabase: synced, then one rename), and the
+// pending writes it brings with it (the log) carried out: after the rename the folder is converted,
+// and a step that fails stays pending for the next start.
+bool Run::putInPlace(st::FileSteps& files) {
+    if (files.table()) files.table()->close();
+    st::Database::closeFolder(work_);
+    st::setBuildFolder(work_, false);
+    progress("Lagrer den konverterte databasen", 0, 0);
+    if (st::replaceDatabase(folder_, rv::joinPath(work_, st::kDatabaseFile)) != 0) {
+        // Not renamed: the folder as it was, and the log's temporary file goes with its row.
+        const rv::ErrorState e = rv::errorState();
+        files.abandon();
+        rv::restoreErrorState(e);
+        return refuseWithError("Konverteringen kan ikke lagres");
+    }
+    files.handOver();
+    (void)rv::faultAt("convert.replaced");
+    (void)st::finishPendingWrites(folder_);
+    return true;
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #pragma once
 // The conversion of a data folder from the layouts of versions 2.4 and 2.5 to version 3: checked
 // (the folder's version, every old table's layout, nobody else at work in it), backed up and the
-// backup verified, the removals confirmed, and then everything in one transaction of the folder's
-// database: the removals, every old table X renamed X.25 at once, copied into a new X (in one
-// statement where no row needs a rule, else row by row: the clean-up rules, the keep rules), numbered
-// ids from 1, the old tables dropped and the folder's version set, committed; any failure rolls it
-// all back and leaves the folder as it was.
+// backup verified, the removals confirmed, and everything in one transaction: every old table X
+// renamed X.25 at once, copied into a new X (in one statement where no row needs a rule, else row
+// by row: the clean-up rules, the keep rules), numbered ids from 1, the old tables dropped, the
+// removals, the folder's version set and the log staged, committed. An SQLite folder is converted
+// in a copy of its database built in a scratch folder of the run, while the backup is made and
+// verified on a thread of its own; the verified backup is waited for and the removals confirmed
+// before they are made, and the built database, committed and synced, replaces the folder's in one
+// rename that brings the log's pending write with it. A folder on a server is backed up first and
+// converted in place, in one transaction of the server. Any failure, and a process killed before
+// the rename, leaves the folder as it was.
 
 #include <cstdint>
 #include <functional>
@@ -32,7 +37,8 @@ struct Steps {
     std::function<bool(const std::vector<Removal>&)> confirmUnfinished;
     // The step's text and a counter of its total (the windows' progress).
     std::function<void(const std::string& text, int64_t done, int64_t total)> progress;
-    // The archive's progress (file, percentage).
+    // The archive's progress (file, percentage). For an SQLite folder it is told on the backup's own
+    // thread, which runs beside the copy.
     std::function<void(const std::string& file, int percent)> backup;
 };
 

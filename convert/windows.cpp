@@ -1,5 +1,8 @@
 #include "convert/windows.h"
 
+#include <mutex>
+#include <thread>
+
 #include "convert/run.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/procedures.h"
@@ -36,17 +39,27 @@ public:
     }
     ~StepWindow() { w_.close(); }
 
+    // The backup's file and percentage. Beside the copy (told on the backup's own thread) they are
+    // kept and shown in place of the copy's steps until the archive is packed (100), so that the
+    // window shows the backup first and the conversion after it, as when the backup runs alone.
     void backup(const std::string& file, int percent) {
-        text_->setText("Tar sikkerhetskopi av database før konvertering påbegynnes");
-        line1_->setText(file);
-        char shown[8];
-        std::snprintf(shown, sizeof shown, "%3d%%", percent);
-        line2_->setText(shown);
-        bar_->setRange(0, 100).setValue(percent);
-        w_.display();
+        {
+            std::lock_guard lock(backupGuard_);
+            backupFile_ = file;
+            backupPercent_ = percent;
+        }
+        if (std::this_thread::get_id() == owner_) showBackup(file, percent);
     }
 
     void step(const std::string& text, int64_t done, int64_t total) {
+        std::string file;
+        int percent = -1;
+        {
+            std::lock_guard lock(backupGuard_);
+            file = backupFile_;
+            percent = backupPercent_;
+        }
+        if (percent >= 0 && percent < 100) return showBackup(file, percent);
         text_->setText(text);
         const bool counting = total > 0;
         line1_->setText(counting ? "Antall konvertert: " + std::to_string(done) : "");
@@ -59,6 +72,20 @@ private:
     rv::ui::Window w_;
     rv::ui::Control *text_ = nullptr, *line1_ = nullptr, *line2_ = nullptr;
     rv::ui::Progress* bar_ = nullptr;
+    const std::thread::id owner_ = std::this_thread::get_id();
+    std::mutex backupGuard_;
+    std::string backupFile_;
+    int backupPercent_ = -1;  // the backup's last percentage; -1 none told yet
+
+    void showBackup(const std::string& file, int percent) {
+        text_->setText("Tar sikkerhetskopi av database før konvertering påbegynnes");
+        line1_->setText(file);
+        char shown[8];
+        std::snprintf(shown, sizeof shown, "%3d%%", percent);
+        line2_->setText(shown);
+        bar_->setRange(0, 100).setValue(percent);
+        w_.display();
+    }
 };
 
 void finished(const Outcome& out) {

@@ -413,9 +413,11 @@ TEST_F(Convert, AFailureAtAnyStepLeavesEveryTableAsBefore) {
         const char* point;
         int hit;
     };
+    // "storage.replace": the built database synced, before its rename (an SQLite folder's).
     for (const Case c : {Case{"convert.copy", 40}, Case{"convert.rename", 3}, Case{"convert.keys", 5}, Case{"convert.commit", 1},
-                         Case{"convert.remove", 2}}) {
+                         Case{"convert.remove", 2}, Case{"storage.replace", 1}}) {
         SCOPED_TRACE(c.point);
+        if (stt::onPostgres() && std::string(c.point) == "storage.replace") continue;
         const auto before = sums(folder);
         rv::setFault(c.point, rv::FaultAction::Fail, c.hit);
         const rvconvert::Outcome out = rvconvert::convertFolder(folder);
@@ -575,13 +577,18 @@ TEST_F(Convert, AConversionKilledAnywhereLeavesTheOldFolderOrTheConvertedOneWith
     struct Point {
         const char* name;
         int hit;
+        bool built = false;  // a step of an SQLite folder's built database and its rename
     };
-    // "zip": inside libzip's writing of the archive, as its progress is told.
+    // "zip": inside libzip's writing of the archive, as its progress is told (on the backup's
+    // thread, beside the build of an SQLite folder's database). "convert.copy": inside the build;
+    // "storage.committed": its commit done; "storage.replace": the built file synced, before its
+    // rename; "convert.replaced": right after the rename, the log not yet in place.
     const Point points[] = {{"zip", 1},         {"convert.archive", 1}, {"convert.copy", 40},     {"export.write", 1},
                             {"export.sync", 1}, {"export.row", 1},      {"convert.commit", 1},    {"storage.committed", 1},
-                            {"export.install", 1}, {"export.carried", 1}};
+                            {"storage.replace", 1, true}, {"convert.replaced", 1, true}, {"export.install", 1}, {"export.carried", 1}};
     for (const Point& p : points) {
         SCOPED_TRACE(p.name);
+        if (p.built && stt::onPostgres()) continue;
         // Each kill on an old folder of its own (on the server a schema of its own, which no copy
         // of the folder's files would bring back).
         makeOldFolder(data.path() + "/" + p.name);

@@ -62,9 +62,15 @@ std::atomic<CommitSync> officeSync{kOfficeSync};
 std::mutex scratchGuard;
 std::set<std::string> scratchFolders;  // canonical
 
+std::set<std::string> buildFolders;  // canonical
+
 bool isScratch(const std::string& folder) {
     std::lock_guard lock(scratchGuard);
     return scratchFolders.count(folder) > 0;
+}
+bool isBuild(const std::string& folder) {
+    std::lock_guard lock(scratchGuard);
+    return buildFolders.count(folder) > 0;
 }
 
 // The one place where a database's commit sync is decided: the office's, but Normal for a scratch
@@ -243,9 +249,14 @@ std::unique_ptr<Database> Database::openFile(const std::string& folder, bool cre
     sqlite3_create_collation(d->db_, "NORWEGIAN_NOCASE", SQLITE_UTF8, nullptr, collateNorwegianNoCase);
     // Several processes may make or first open the same database at once; switching it to WAL and
     // creating the signature table can then meet a lock that SQLite does not wait for.
-    const char* sync = syncOf(key) == CommitSync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
-    if (!d->execPatiently("PRAGMA journal_mode=WAL", path) || !d->exec(sync, path) ||
+    // A build's file leaves WAL mode with nothing synced: its sync is set first, so that the switch
+    // does not wait for the file's bytes to reach the disk.
+    const bool build = isBuild(key);
+    const char* sync = build ? "PRAGMA synchronous=OFF" : syncOf(key) == CommitSync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
+    if ((build && !d->exec(sync, path)) || !d->execPatiently(build ? "PRAGMA journal_mode=MEMORY" : "PRAGMA journal_mode=WAL", path) ||
+        !d->exec(sync, path) ||
         !d->exec("PRAGMA cache_size=-" + std::to_string(kPageCacheKib), path) ||
+        (build && !d->exec("PRAGMA temp_store=MEMORY", path)) ||
         !d->execPatiently("CREATE TABLE IF NOT EXISTS \"$tables\"(name TEXT PRIMARY KEY, layout TEXT NOT NULL, keys TEXT NOT NULL, "
                           "collation INTEGER NOT NULL)",
                           path))
@@ -265,6 +276,13 @@ void setScratchFolder(const std::string& folder, bool scratch) {
     std::lock_guard lock(scratchGuard);
     if (scratch) scratchFolders.insert(key);
     else scratchFolders.erase(key);
+}
+
+void setBuildFolder(const std::string& folder, bool build) {
+    const std::string key = canonicalFolder(folder);
+    std::lock_guard lock(scratchGuard);
+    if (build) buildFolders.insert(key);
+    else buildFolders.erase(key);
 }
 
 void Database::closeFolder(const std::string& folder) { threadConnections().byFolder.erase(canonicalFolder(folder)); }

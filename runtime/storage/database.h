@@ -49,6 +49,11 @@ CommitSync commitSync();
 // run; the shots' demo office): opened with Normal whatever the office's, so that its commits are
 // not synced for nothing.
 void setScratchFolder(const std::string& folder, bool scratch);
+// A folder whose database is built to be put in place of another's (replaceDatabase) and is thrown
+// away when the process ends first: opened without a WAL, its rollback journal kept in memory (a
+// rollback and a savepoint's still undo), nothing synced on commit (the caller syncs the file once
+// before its rename), and temporary tables and sorts in memory.
+void setBuildFolder(const std::string& folder, bool build);
 
 // What step() gives besides an error: a row, or the statement has run to its end.
 inline constexpr int kRow = SQLITE_ROW;

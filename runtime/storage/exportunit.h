@@ -156,6 +156,11 @@ public:
     int editIni(const std::string& file, const std::vector<IniEdit>& edits);  // file as ini.h names it
     // After the commit: every step carried out; 0 or the first failure (its step stays pending).
     int finish();
+    // After the commit, when the database that holds the rows is to replace another folder's
+    // (replaceDatabase) and its steps are carried out there (finishPendingWrites): the staged files
+    // are left to their rows and the pending files' table is closed, so that the database can be
+    // closed and moved.
+    void handOver();
     // After a rollback.
     void abandon();
     const std::string& failure() const { return failure_; }

@@ -33,6 +33,13 @@ int snapshotDatabase(const std::string& folder, const std::string& path);
 // returns 0 or an error, which this returns. A folder on a server has no such file: 36.
 int readDatabaseFile(const std::string& folder, const std::function<int(const std::string& path, uint64_t size)>& use);
 
+// The folder's SQLite database file copied whole into the new file `path` (which must not exist:
+// 5), as of one moment (readDatabaseFile: its commits checkpointed into it first), byte for byte.
+// The copy is not synced (its writing to the disk is only started): it is the start of a database
+// built to replace the folder's (setBuildFolder, replaceDatabase), which syncs it before its
+// rename. A folder on a server: 36.
+int copyDatabaseFile(const std::string& folder, const std::string& path);
+
 // SQLite's integrity check of the database file `path`: 0 with `problem` empty when it is sound,
 // else 90 with the check's first finding (or why the file cannot be read) in `problem`. With more
 // than one connection the check is spread over as many threads, each on a connection of its own:

@@ -910,6 +910,14 @@ int FileSteps::finish() {
     return first;
 }
 
+void FileSteps::handOver() {
+    committed_ = true;
+    for (auto& w : writes_) w->staged_ = false, w->temp_.clear();  // their rows carry them out
+    writes_.clear();
+    tokens_.clear();
+    if (pending_) pending_->close();
+}
+
 void FileSteps::abandon() {
     for (auto& w : writes_) w->abandon();
     writes_.clear();
