@@ -419,6 +419,9 @@ private:
     int joinedColumns_ = 0;
     const Row* joinedRow_ = nullptr;
     std::string withJoins(const std::string& sql, int key, bool forward) const;
+    bool joinsInline(const std::string& filter) const;
+    std::string joinedSelect() const;
+    std::string joinedFrom(const std::string& own) const;
     uint64_t walkVersion(bool now);
     uint64_t joinedWrites() const;
     void readJoined(Statement& s, Row& out);
