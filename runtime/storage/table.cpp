@@ -448,6 +448,7 @@ int Table::close() {
     filterParams_.clear();
     filterBlobs_.clear();
     projection_.reset();
+    keysProjected_ = false;
     walkJoins_.clear();
     joinReaders_.clear();
     joinSchemas_.clear();
@@ -656,15 +657,26 @@ int Table::setFilter(std::string condition, std::vector<SqlValue> params, std::v
     return succeeded();
 }
 
-int Table::project(const std::vector<int>& fields) {
+int Table::project(const std::vector<int>& fields) { return projectWith(fields, nullptr); }
+
+int Table::project(const std::vector<int>& fields, const std::vector<int>& keys) { return projectWith(fields, &keys); }
+
+int Table::projectWith(std::vector<int> fields, const std::vector<int>* keys) {
     if (odbc_ || file_) return fields.empty() ? succeeded() : failWith(err::UnsupportedDriverFunction, def_.label);
     for (int f : fields)
         if (f < 0 || f >= static_cast<int>(def_.fields.size())) return failWith(err::InvalidFilespec, def_.label);
+    if (keys)
+        for (int k : *keys) {
+            if (k < 0 || k >= static_cast<int>(def_.keys.size())) return failWith(err::InvalidFilespec, def_.label);
+            for (const KeyPart& part : def_.keys[k].parts) fields.push_back(part.field);
+        }
     std::unique_ptr<RecordReader> projection;
     if (!fields.empty()) {
-        RecordReader r = projectedReader(def_, fields);
+        RecordReader r = projectedReader(def_, fields, keys == nullptr);
         if (r.partial) projection = std::make_unique<RecordReader>(std::move(r));
     }
+    keysProjected_ = projection && keys;
+    projectedKeys_ = keysProjected_ ? *keys : std::vector<int>{};
     if (!projection && !projection_) return succeeded();
     if (projection && projection_ && projection->fields == projection_->fields) return succeeded();
     projection_ = std::move(projection);
@@ -966,6 +978,9 @@ int Table::set(int key) {
     if (file_) return key == kRecordOrder ? file_->set() : file_->unsupported();
     if (int rc = requireOpen()) return rc;
     if (key < kRecordOrder || key >= static_cast<int>(def_.keys.size())) return failWith(err::InvalidFilespec, def_.label);
+    // A projection of some keys' fields: a walk in another key's order would not know its place.
+    if (keysProjected_ && key != kRecordOrder && std::find(projectedKeys_.begin(), projectedKeys_.end(), key) == projectedKeys_.end())
+        return failWith(err::InvalidFilespec, def_.label);
     if (!walk_) walk_ = spare_ ? std::move(spare_) : std::make_unique<Walk>();
     walk_->restart(key);
     return succeeded();
