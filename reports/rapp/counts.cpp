@@ -41,6 +41,9 @@ struct Count {
     std::vector<Lookup> lookups;
     Layout layout;  // headings, line, group bands and totals line
     Step step;      // the row's own work
+    // What the report looks at of a basis row beside its key's fields: the assignment (its line and
+    // look-up) and what its groups, look-ups, lines and sums read.
+    std::vector<std::string> reads;
 };
 
 constexpr int kNr = 0, kText = 950;
@@ -244,17 +247,20 @@ void stepF(Vars& v) {
 
 const std::vector<Count>& counts() {
     static const std::vector<Count> rows{
-        {'A', " - etter nummer", false, HJPO1.OppdragKey, {SubGroup, MainGroup, Assignment}, layoutA, stepA},
+        {'A', " - etter nummer", false, HJPO1.OppdragKey, {SubGroup, MainGroup, Assignment}, layoutA, stepA,
+         {"OPPDRAG", "HGRP", "UGRP", "STATUS"}},
         {'B', " - antall pr. år pr. gruppe", false, HJPO1.AarGruppeKey,
-         {Employee, SubGroup, MainGroup, Assignment, StatusOfAssignment}, layoutB, stepB},
+         {Employee, SubGroup, MainGroup, Assignment, StatusOfAssignment}, layoutB, stepB,
+         {"OPPDRAG", "REGAAR", "HGRP", "UGRP", "ANSV1"}},
         {'C', " - antall pr. år pr. distrikt", false, HJPO1.AarDistriktKey, {District, Assignment, StatusOfAssignment},
-         layoutC, stepC},
+         layoutC, stepC, {"OPPDRAG", "REGAAR", "DIS_NR"}},
         {'D', " - antall pr. år pr. ", true, HJPO1.AarKundeKey, {Customer, Assignment, StatusOfAssignment}, layoutD,
-         statusTotals},
+         statusTotals, {"OPPDRAG", "REGAAR", "KUNDE", "AKTIV_TALL", "PASSIV_TALL", "ARKIVERT_TALL"}},
         {'E', " - antall pr. status fremdrift", false, HJPO1.OST_SortKey, {StatusOfBasis, Assignment}, layoutE,
-         [](Vars&) {}},
+         [](Vars&) {}, {"OPPDRAG", "OST_SORT", "OST_ID", "OST_DATO"}},
         {'F', " - antall pr. ", true, HJPO1.KundeKey,
-         {SubGroup, MainGroup, Customer, Assignment, StatusOfAssignment}, layoutF, stepF},
+         {SubGroup, MainGroup, Customer, Assignment, StatusOfAssignment}, layoutF, stepF,
+         {"OPPDRAG", "KUNDE", "HGRP", "UGRP", "AKTIV_TALL", "PASSIV_TALL", "ARKIVERT_TALL"}},
     };
     return rows;
 }
@@ -352,10 +358,6 @@ void runCountReport(char letter, const RunStart& start) {
     if (run.showsAssignments()) v.OPP_TITTEL = rv::firstCharacters(st.BEOPPDRAG, 10);
     c.layout(run, v);
     openLooked();
-    // What the six look at of a row beside the basis's keys' fields (the year, customer, groups,
-    // district, responsible, progress status and assignment): the status and its counts, and the
-    // date of the progress status.
-    static const std::vector<std::string> reads{"STATUS", "AKTIV_TALL", "PASSIV_TALL", "ARKIVERT_TALL", "OST_DATO"};
     run.run(
         c.key,
         [&] {
@@ -364,7 +366,7 @@ void runCountReport(char letter, const RunStart& start) {
             c.step(v);
             v.OPPNR_LINJE = std::to_string(HJPO1.OPPDRAG.value().toInt());
         },
-        reads);
+        c.reads);
     closeLooked();
 }
 

@@ -138,7 +138,8 @@ void LetteredRun::run(int key, std::function<void()> row, const std::vector<std:
     basis.open();
     std::vector<int> read;
     for (const std::string& name : reads) read.push_back(HJPOpp1.def().fieldIndex(name));
-    if (!read.empty() && basis.openOnDisk() == 0) (void)basis.table().project(read);  // refused: whole rows
+    // The fields named and those of the key walked alone, not the basis's eighteen other keys'.
+    if (!read.empty() && basis.openOnDisk() == 0) (void)basis.table().project(read, {key});  // refused: whole rows
     // Every family looks up each row's assignment: the basis's walk brings it in its own query
     // (family::look), not a get a row; where it cannot (the office on a server), look gets it. The
     // walk brings the assignment's fields the families show or look up from, those alone (not its

@@ -55,8 +55,8 @@ public:
     rv::report::Band& totals() { return *totals_; }
 
     // Reads the basis in `key` order; `row` does the row's lookups and sums before its line prints.
-    // `reads`: the basis's fields the family's rows, groups and lines look at beside its keys'
-    // fields (which every read brings), so that the walk decodes those alone (none: every field).
+    // `reads`: the basis's fields the family's rows, groups and lines look at beside the fields of
+    // `key` (which every read brings), so that the walk decodes those alone (none: every field).
     void run(int key, std::function<void()> row, const std::vector<std::string>& reads = {});
 
 private:

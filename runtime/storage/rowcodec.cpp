@@ -258,6 +258,20 @@ std::string selectColumns(const TableDef& def) {
     return s;
 }
 
+std::string selectColumns(const TableDef& def, const RecordReader& reader, const std::string& alias) {
+    std::string s = alias + "\"$id\"," + alias + "\"$ver\"";
+    const auto add = [&](const std::string& name) { s += ',' + alias + quoteIdentifier(name); };
+    if (!reader.partial) {
+        for (const auto& f : def.fields) add(f.name);
+        for (const auto& m : def.memos) add(m.name);
+        return s;
+    }
+    for (int f : reader.fields) add(def.fields[f].name);
+    if (reader.memos)
+        for (const auto& m : def.memos) add(m.name);
+    return s;
+}
+
 std::string selectColumns(const TableDef& def, const RecordReader& reader) {
     if (!reader.partial) return selectColumns(def);
     std::string s = "\"$id\",\"$ver\"";

@@ -63,6 +63,8 @@ RecordReader keyPartsReader(const TableDef& def, const KeyDef& key);
 // "$id","$ver",fields...,memos...; or what a reader reads after "$id","$ver".
 std::string selectColumns(const TableDef& def);
 std::string selectColumns(const TableDef& def, const RecordReader& reader);
+// The same, each column qualified by `alias` ("w.").
+std::string selectColumns(const TableDef& def, const RecordReader& reader, const std::string& alias);
 std::string createTableSql(const TableDef& def, const std::string& schema, const std::string& table, Engine engine = Engine::Sqlite);
 std::string createIndexSql(const TableDef& def, const KeyDef& key, const std::string& schema, const std::string& table, Engine engine = Engine::Sqlite);
 

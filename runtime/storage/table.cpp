@@ -448,6 +448,7 @@ int Table::close() {
     filterParams_.clear();
     filterBlobs_.clear();
     projection_.reset();
+    keysProjected_ = false;
     walkJoins_.clear();
     joinReaders_.clear();
     joinSchemas_.clear();
@@ -548,13 +549,20 @@ std::string numberedParameters(const std::string& condition) {
 // (key value, row); "after" meaning before when walking backwards. Seek parameters are numbered
 // from firstParam on, after the filter's own.
 std::string Table::seekSql(int key, bool forward, int condition, const std::string& filter, int firstParam) const {
-    const std::string t = quoteIdentifier(table_);
-    std::string kb = key == kRecordOrder ? "" : keyColumn(def_.keys[key]);
     const RecordReader& reader = walkReader();
+    // On SQLite a walk without a filter has its joins inside its own query (joinsInline), every
+    // column of its table named by the alias `w`; else they are put around it (withJoins).
+    const bool inline_ = joinsInline(filter);
+    const std::string w = inline_ ? "w." : "";
+    const std::string t = quoteIdentifier(table_) + (inline_ ? " AS w" + joinedFrom("w.") : "");
+    const std::string id = w + "\"$id\"";
+    std::string kb = key == kRecordOrder ? "" : w + keyColumn(def_.keys[key]);
+    const std::string columns = inline_ ? selectColumns(def_, reader, "w.") : selectColumns(def_, reader);
+    const std::string joined = inline_ ? joinedSelect() : "";
     // On a server the joins' LEFT JOINs keep no order of their own: the walk's rows bring their key
     // column, which the query around them orders by (withJoins).
     const std::string orderColumn = !kb.empty() && db_ && db_->pg() && !walkJoins_.empty() ? "," + kb : "";
-    std::string select = "SELECT " + selectColumns(def_, reader) + orderColumn + " FROM " + t;
+    std::string select = "SELECT " + columns + orderColumn + joined + " FROM " + t;
     const char* gt = forward ? ">" : "<";
     const char* ge = forward ? ">=" : "<=";
     const std::string dir = forward ? "" : " DESC";
@@ -566,8 +574,8 @@ std::string Table::seekSql(int key, bool forward, int condition, const std::stri
     std::string where;
     int p = firstParam;
     if (kb.empty()) {
-        if (condition == 1) where = std::string("\"$id\"") + gt + "?" + std::to_string(p++);
-        if (condition == 3) where = std::string("\"$id\"") + ge + "?" + std::to_string(p++);
+        if (condition == 1) where = id + gt + "?" + std::to_string(p++);
+        if (condition == 3) where = id + ge + "?" + std::to_string(p++);
     } else if ((condition == 1 || condition == 3) && def_.keys[key].unique()) {
         // No two records share a unique key's value: the key value alone says where to go on.
         where = kb + (condition == 1 ? gt : ge) + "?" + std::to_string(p++);
@@ -578,16 +586,16 @@ std::string Table::seekSql(int key, bool forward, int condition, const std::stri
         // the rest of that value by row, then the values after it. The result brings the key column
         // for the merge.
         const std::string value = "?" + std::to_string(p), row = "?" + std::to_string(p + 1);
-        const std::string keyed = "SELECT " + selectColumns(def_, reader) + "," + kb + " FROM " + t + " WHERE ";
+        const std::string keyed = "SELECT " + columns + "," + kb + joined + " FROM " + t + " WHERE ";
         const size_t keyPlace = 3 + reader.fields.size() + (reader.memos ? def_.memos.size() : 0);
-        return keyed + kb + "=" + value + " AND \"$id\"" + (condition == 1 ? gt : ge) + row + filtered + " UNION ALL " + keyed + kb +
+        return keyed + kb + "=" + value + " AND " + id + (condition == 1 ? gt : ge) + row + filtered + " UNION ALL " + keyed + kb +
                gt + value + filtered + " ORDER BY " + std::to_string(keyPlace) + dir + ",1" + dir + " LIMIT ?" + std::to_string(p + 2);
     } else if (condition == 2) {
         where = kb + ge + "?" + std::to_string(p++);
     }
     if (!filter.empty()) where = where.empty() ? bounded : where + filtered;
     // A unique key orders by itself; the row after it would have a server sort what its index gives.
-    std::string order = kb.empty() ? "\"$id\"" + dir : def_.keys[key].unique() ? kb + dir : kb + dir + ",\"$id\"" + dir;
+    std::string order = kb.empty() ? id + dir : def_.keys[key].unique() ? kb + dir : kb + dir + "," + id + dir;
     return select + (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + order + " LIMIT ?" + std::to_string(p);
 }
 
@@ -649,15 +657,26 @@ int Table::setFilter(std::string condition, std::vector<SqlValue> params, std::v
     return succeeded();
 }
 
-int Table::project(const std::vector<int>& fields) {
+int Table::project(const std::vector<int>& fields) { return projectWith(fields, nullptr); }
+
+int Table::project(const std::vector<int>& fields, const std::vector<int>& keys) { return projectWith(fields, &keys); }
+
+int Table::projectWith(std::vector<int> fields, const std::vector<int>* keys) {
     if (odbc_ || file_) return fields.empty() ? succeeded() : failWith(err::UnsupportedDriverFunction, def_.label);
     for (int f : fields)
         if (f < 0 || f >= static_cast<int>(def_.fields.size())) return failWith(err::InvalidFilespec, def_.label);
+    if (keys)
+        for (int k : *keys) {
+            if (k < 0 || k >= static_cast<int>(def_.keys.size())) return failWith(err::InvalidFilespec, def_.label);
+            for (const KeyPart& part : def_.keys[k].parts) fields.push_back(part.field);
+        }
     std::unique_ptr<RecordReader> projection;
     if (!fields.empty()) {
-        RecordReader r = projectedReader(def_, fields);
+        RecordReader r = projectedReader(def_, fields, keys == nullptr);
         if (r.partial) projection = std::make_unique<RecordReader>(std::move(r));
     }
+    keysProjected_ = projection && keys;
+    projectedKeys_ = keysProjected_ ? *keys : std::vector<int>{};
     if (!projection && !projection_) return succeeded();
     if (projection && projection_ && projection->fields == projection_->fields) return succeeded();
     projection_ = std::move(projection);
@@ -784,18 +803,17 @@ int Table::loadJoined(size_t i) {
 // index, a key whose values repeat the first by row, as get finds it. The walk's rows are the
 // outer side of LEFT JOINs, read in the walk's order (`key`, `forward`): SQLite keeps the order of
 // the outer side, a server is told it again by the columns the walk's rows bring (seekSql).
-std::string Table::withJoins(const std::string& sql, int key, bool forward) const {
-    if (walkJoins_.empty()) return sql;
-    std::string select = "SELECT w.*", from = " FROM (" + sql + ") AS w";
+// Whether the walk's joins stand inside its own query: on SQLite, without a filter (whose column
+// names are its table's, unqualified). The rows the walk reads are then not copied once more
+// through a query around them.
+bool Table::joinsInline(const std::string& filter) const { return !walkJoins_.empty() && db_ && !db_->pg() && filter.empty(); }
+
+// The joins' columns after the walk's own, each join's record under the alias j<i>.
+std::string Table::joinedSelect() const {
+    std::string select;
     for (size_t i = 0; i < walkJoins_.size(); ++i) {
-        const WalkJoin& j = walkJoins_[i];
-        const TableDef& d = j.table->def_;
-        const KeyDef& k = d.keys[j.key];
-        const std::string a = "j" + std::to_string(i),
-                          t = (joinSchemas_[i].empty() ? "" : quoteIdentifier(joinSchemas_[i]) + ".") + quoteIdentifier(j.table->table_);
-        // "+": the field's value without its column's affinity, which would convert the key column's
-        // values before the comparison and so keep its index out.
-        const std::string own = "+w." + quoteIdentifier(def_.fields[j.field].name);
+        const TableDef& d = walkJoins_[i].table->def_;
+        const std::string a = "j" + std::to_string(i);
         select += "," + a + ".\"$id\"," + a + ".\"$ver\"";
         if (const RecordReader* reader = joinReaders_[i].get())
             for (int f : reader->fields) select += "," + a + "." + quoteIdentifier(d.fields[f].name);
@@ -803,10 +821,31 @@ std::string Table::withJoins(const std::string& sql, int key, bool forward) cons
             for (const auto& f : d.fields) select += "," + a + "." + quoteIdentifier(f.name);
             for (const auto& m : d.memos) select += "," + a + "." + quoteIdentifier(m.name);
         }
-        from += " LEFT JOIN " + t + " AS " + a + " ON " +
-                (k.unique() ? a + "." + keyColumn(k) + "=" + own
-                            : a + ".\"$id\"=(SELECT \"$id\" FROM " + t + " WHERE " + keyColumn(k) + "=" + own + " ORDER BY \"$id\" LIMIT 1)");
     }
+    return select;
+}
+
+// The joins' LEFT JOINs to the walk's rows, whose columns `own` qualifies ("w.").
+std::string Table::joinedFrom(const std::string& own) const {
+    std::string from;
+    for (size_t i = 0; i < walkJoins_.size(); ++i) {
+        const WalkJoin& j = walkJoins_[i];
+        const KeyDef& k = j.table->def_.keys[j.key];
+        const std::string a = "j" + std::to_string(i),
+                          t = (joinSchemas_[i].empty() ? "" : quoteIdentifier(joinSchemas_[i]) + ".") + quoteIdentifier(j.table->table_);
+        // "+": the field's value without its column's affinity, which would convert the key column's
+        // values before the comparison and so keep its index out.
+        const std::string field = "+" + own + quoteIdentifier(def_.fields[j.field].name);
+        from += " LEFT JOIN " + t + " AS " + a + " ON " +
+                (k.unique() ? a + "." + keyColumn(k) + "=" + field
+                            : a + ".\"$id\"=(SELECT \"$id\" FROM " + t + " WHERE " + keyColumn(k) + "=" + field + " ORDER BY \"$id\" LIMIT 1)");
+    }
+    return from;
+}
+
+std::string Table::withJoins(const std::string& sql, int key, bool forward) const {
+    if (walkJoins_.empty() || joinsInline(filter_)) return sql;
+    const std::string select = "SELECT w.*" + joinedSelect(), from = " FROM (" + sql + ") AS w" + joinedFrom("w.");
     if (!db_->pg()) return select + from;
     const RecordReader& reader = walkReader();
     const std::string dir = forward ? "" : " DESC";
@@ -939,6 +978,9 @@ int Table::set(int key) {
     if (file_) return key == kRecordOrder ? file_->set() : file_->unsupported();
     if (int rc = requireOpen()) return rc;
     if (key < kRecordOrder || key >= static_cast<int>(def_.keys.size())) return failWith(err::InvalidFilespec, def_.label);
+    // A projection of some keys' fields: a walk in another key's order would not know its place.
+    if (keysProjected_ && key != kRecordOrder && std::find(projectedKeys_.begin(), projectedKeys_.end(), key) == projectedKeys_.end())
+        return failWith(err::InvalidFilespec, def_.label);
     if (!walk_) walk_ = spare_ ? std::move(spare_) : std::make_unique<Walk>();
     walk_->restart(key);
     return succeeded();

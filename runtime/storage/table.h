@@ -171,6 +171,10 @@ public:
     // names every field (of a table without memos), or none, reads whole records again. Resets the
     // walk; 36 for a field that does not exist.
     int project(const std::vector<int>& fields);
+    // The same with the fields of `keys` alone beside `fields`, not every key's: a walk by one of
+    // those keys that looks at a few fields of a record with many keys. A set or setFrom by another
+    // key is refused (36) while it stands, and the record's place in another key is not read.
+    int project(const std::vector<int>& fields, const std::vector<int>& keys);
     bool projected() const { return projection_ != nullptr; }
     // Whether the current record was read through a projection (and so cannot be written back).
     bool partialRecord() const { return current_.partial; }
@@ -394,6 +398,9 @@ private:
     std::unique_ptr<Walk> spare_;  // a walk dropped, kept for its buffers
     std::unique_ptr<RecordReader> reader_;      // every field and memo
     std::unique_ptr<RecordReader> projection_;  // what the walks read, when project() limits it
+    bool keysProjected_ = false;                // project(fields, keys): the keys whose fields it reads
+    std::vector<int> projectedKeys_;
+    int projectWith(std::vector<int> fields, const std::vector<int>* keys);
     std::vector<std::unique_ptr<Statement>> statements_;
     // putFields' statements, by the fields they write (a bit per field, in the definition's order).
     std::vector<std::pair<std::vector<bool>, std::unique_ptr<Statement>>> partialPuts_;
@@ -419,6 +426,9 @@ private:
     int joinedColumns_ = 0;
     const Row* joinedRow_ = nullptr;
     std::string withJoins(const std::string& sql, int key, bool forward) const;
+    bool joinsInline(const std::string& filter) const;
+    std::string joinedSelect() const;
+    std::string joinedFrom(const std::string& own) const;
     uint64_t walkVersion(bool now);
     uint64_t joinedWrites() const;
     void readJoined(Statement& s, Row& out);

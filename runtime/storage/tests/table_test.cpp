@@ -555,6 +555,17 @@ TEST_F(TableTest, AProjectedWalkReadsItsFieldsAndItsRecordsAreNotWrittenBack) {
     EXPECT_EQ(t.memo(0), "notat 1");
     EXPECT_EQ(t.project({amount, 99}), err::InvalidFilespec);
     EXPECT_FALSE(t.projected());
+    // The fields of the keys named alone beside the amount: a walk by the name reads the name and
+    // the amount, not the number or the date, and a walk by another key is refused.
+    ASSERT_EQ(t.project({amount}, {NavnKey}), 0);
+    const auto named = [](Table& x) {
+        return numberOf(x) + " " + nameOf(x) + " " + rec<Customer>(x).amount.value().toString() + " " + std::to_string(rec<Customer>(x).date);
+    };
+    EXPECT_EQ(walk(t, NavnKey, true, named), (std::vector<std::string>{"0 Berg 12.5 0", "0 Dahl 7.25 0"}));
+    EXPECT_EQ(t.set(DatoKey), err::InvalidFilespec);
+    EXPECT_EQ(t.project({amount}, {7}), err::InvalidFilespec);
+    ASSERT_EQ(t.project({}), 0);
+    EXPECT_EQ(t.set(DatoKey), 0);
 }
 
 // Text another program stored in the database: longer than the field, letters of two bytes and of
