@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <type_traits>
+
 #include "runtime/base/dates.h"
 #include "runtime/base/picture.h"
 
@@ -23,25 +26,26 @@ struct DeformatCase {
 
 std::string clipped(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
 
-// The text of a value through a picture, by the picture's text and by the picture read once
-// (DisplayPicture): the same, and what a page shows of it the same without its trailing blanks.
-void expectFormat(const Dec& value, const char* picture, const std::string& expected) {
-    EXPECT_EQ(format(value, picture), expected);
+// The text of a value (a number, or a text) through a picture, by the picture's text and by the
+// picture read once (DisplayPicture): the same, and what a page shows of it the same without its
+// trailing blanks.
+template <class Value>
+void expectShown(const Value& value, const char* picture, const std::string& expected) {
     const DisplayPicture read(picture);
-    EXPECT_EQ(read.format(value), expected);
     std::string shown = "room of a value shown before";
-    read.show(value, shown);
+    if constexpr (std::is_same_v<Value, Dec>) {
+        EXPECT_EQ(format(value, picture), expected);
+        EXPECT_EQ(read.format(value), expected);
+        read.show(value, shown);
+    } else {
+        EXPECT_EQ(formatText(value, picture), expected);
+        EXPECT_EQ(read.formatText(value), expected);
+        read.showText(value, shown);
+    }
     EXPECT_EQ(shown, clipped(expected));
 }
-
-void expectFormatText(const char* text, const char* picture, const std::string& expected) {
-    EXPECT_EQ(formatText(text, picture), expected);
-    const DisplayPicture read(picture);
-    EXPECT_EQ(read.formatText(text), expected);
-    std::string shown = "room of a text shown before";
-    read.showText(text, shown);
-    EXPECT_EQ(shown, clipped(expected));
-}
+void expectFormat(const Dec& value, const char* picture, const std::string& expected) { expectShown(value, picture, expected); }
+void expectFormatText(std::string_view text, const char* picture, const std::string& expected) { expectShown(text, picture, expected); }
 
 void checkFormats(const FormatCase* begin, const FormatCase* end) {
     for (const FormatCase* c = begin; c != end; ++c) {
