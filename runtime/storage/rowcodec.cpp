@@ -272,14 +272,7 @@ std::string selectColumns(const TableDef& def, const RecordReader& reader, const
     return s;
 }
 
-std::string selectColumns(const TableDef& def, const RecordReader& reader) {
-    if (!reader.partial) return selectColumns(def);
-    std::string s = "\"$id\",\"$ver\"";
-    for (int f : reader.fields) s += ',' + quoteIdentifier(def.fields[f].name);
-    if (reader.memos)
-        for (const auto& m : def.memos) s += ',' + quoteIdentifier(m.name);
-    return s;
-}
+std::string selectColumns(const TableDef& def, const RecordReader& reader) { return selectColumns(def, reader, {}); }
 
 namespace {
 
