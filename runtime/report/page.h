@@ -3,6 +3,7 @@
 // position is in thousandths of an inch from the top left corner of the page. The preview, the PDF
 // writer and the printers draw exactly these items; tests read them.
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +23,32 @@ struct Rect {
 
 enum class Align { Left, Center, Right };
 
+// A font's family name, its text kept once for the process: a font is copied and compared as a
+// pointer, not a string (every text item of a page carries its font). Arial is the name without a
+// text of its own.
+class FontName {
+public:
+    FontName() = default;
+    FontName(std::string_view name);  // NOLINT: a name is given as its text
+    FontName(const char* name) : FontName(std::string_view(name)) {}
+    FontName(const std::string& name) : FontName(std::string_view(name)) {}
+
+    const std::string& str() const;
+    operator const std::string&() const { return str(); }  // NOLINT
+    bool empty() const { return str().empty(); }
+    // One text, one name: the same text is the same pointer.
+    bool operator==(const FontName& other) const = default;
+    bool operator==(const char* text) const { return str() == text; }
+    bool operator==(const std::string& text) const { return str() == text; }
+    bool operator==(std::string_view text) const { return str() == text; }
+
+private:
+    const std::string* text_ = nullptr;  // nullptr: Arial
+};
+std::ostream& operator<<(std::ostream& out, const FontName& name);
+
 struct Font {
-    std::string name = "Arial";  // Arial, MS Sans Serif, Times New Roman, Courier New and OCR-B are drawn in installed fonts
+    FontName name;  // Arial; Arial, MS Sans Serif, Times New Roman, Courier New and OCR-B are drawn in installed fonts
     int size = 10;               // points
     bool bold = false, italic = false, underline = false;
     int color = 0x000000;

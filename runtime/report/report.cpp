@@ -1,6 +1,9 @@
 #include "runtime/report/report.h"
 
 #include <algorithm>
+#include <mutex>
+#include <ostream>
+#include <unordered_set>
 
 #include "runtime/base/picture.h"
 #include "runtime/report/metrics.h"
@@ -8,6 +11,39 @@
 namespace rv::report {
 
 // ---- page model helpers ----
+
+namespace {
+
+constexpr std::string_view kArial = "Arial";
+
+const std::string& arial() {
+    static const std::string text(kArial);
+    return text;
+}
+
+// Every font name's text given in the process, once; never freed, so that a name stays valid in
+// any page kept after its report.
+struct FontNames {
+    std::mutex m;
+    std::unordered_set<std::string> texts;
+};
+FontNames& fontNames() {
+    static FontNames* names = new FontNames;  // outlives every page, static ones too
+    return *names;
+}
+
+}  // namespace
+
+FontName::FontName(std::string_view name) {
+    if (name == kArial) return;
+    FontNames& n = fontNames();
+    std::lock_guard lock(n.m);
+    text_ = &*n.texts.emplace(name).first;
+}
+
+const std::string& FontName::str() const { return text_ ? *text_ : arial(); }
+
+std::ostream& operator<<(std::ostream& out, const FontName& name) { return out << name.str(); }
 
 std::vector<std::string> Page::texts() const {
     std::vector<std::string> out;
@@ -115,9 +151,14 @@ void clipRight(std::string& s) { s.erase(s.find_last_not_of(' ') + 1); }
 
 std::string Control::shown(int page) const {
     std::string s;
+    show(s, page);
+    return s;
+}
+
+void Control::show(std::string& s, int page) const {
     switch (kind_) {
-        case Kind::Label: return text_;
-        case Kind::Image: return text_;
+        case Kind::Label:
+        case Kind::Image: s = text_; return;
         case Kind::PageNumber:
             if (picture_.empty()) s = "Side " + std::to_string(page);
             else shownBy_.show(Dec(page), s);
@@ -131,12 +172,12 @@ std::string Control::shown(int page) const {
                 s = value_.asText();
                 break;
             }
-            return shownField();
-        default: return {};
+            s = shownField();
+            return;
+        default: s.clear(); return;
     }
     // The blanks after a text are nothing a page shows; numbers keep their leading blanks.
     clipRight(s);
-    return s;
 }
 
 const std::string& Control::shownField() const {
@@ -174,13 +215,12 @@ void Control::hold(Held& held) const {
     }
 }
 
-// shown() of the values hold() took.
-std::string Control::shown(const Held& held, int page) const {
-    std::string s;
+// show() of the values hold() took.
+void Control::show(const Held& held, std::string& s, int page) const {
     switch (kind_) {
         case Kind::Label:
-        case Kind::Image: return held.text;
-        case Kind::PageNumber: return shown(page);
+        case Kind::Image: s = held.text; return;
+        case Kind::PageNumber: show(s, page); return;
         case Kind::Total:
             if (picture_.empty()) s = held.number.toString();
             else shownBy_.show(held.number, s);
@@ -190,10 +230,9 @@ std::string Control::shown(const Held& held, int page) const {
             else if (value_.numeric) shownBy_.show(held.number, s);
             else shownBy_.showText(held.text, s);
             break;
-        default: return {};
+        default: s.clear(); return;
     }
     clipRight(s);
-    return s;
 }
 
 // ---- bands ----
@@ -437,7 +476,8 @@ void Report::layOut(Laid& laid, const Band& band, int page, const std::vector<Co
                 }
                 if (color != -2) item.font.color = color;
                 item.align = c.align_;
-                item.text = h ? c.shown(*h, page) : c.shown(page);
+                if (h) c.show(*h, item.text, page);
+                else c.show(item.text, page);
                 if (c.multiline_ && c.at_.width > 0) {
                     // The text's lines in its place, each an item of its own.
                     const Item whole = std::move(item);
@@ -465,12 +505,12 @@ void Report::layOut(Laid& laid, const Band& band, int page, const std::vector<Co
 void Report::place(const Laid& laid, int x, int y) { place(Laid(laid), x, y); }
 
 void Report::place(Laid&& laid, int x, int y) {
-    auto& items = doc_.pages.back().items;
     for (Item& item : laid.items) {
         item.rect.x += x;
         item.rect.y += y;
-        items.push_back(std::move(item));
     }
+    auto& items = doc_.pages.back().items;
+    items.insert(items.end(), std::make_move_iterator(laid.items.begin()), std::make_move_iterator(laid.items.end()));
 }
 
 void Report::startPage() {

@@ -86,6 +86,8 @@ public:
 
     // What the control shows now (fields, labels, totals; page numbers on page `page`).
     std::string shown(int page = 0) const;
+    // The same into `text`, its room reused.
+    void show(std::string& text, int page = 0) const;
 
 private:
     friend class Band;
@@ -99,7 +101,7 @@ private:
         int strikeOut = -1, color = -2;
     };
     void hold(Held& held) const;
-    std::string shown(const Held& held, int page) const;
+    void show(const Held& held, std::string& text, int page) const;
     Band& band_;
     Kind kind_;
     Rect at_;
