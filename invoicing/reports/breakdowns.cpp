@@ -253,11 +253,14 @@ void breakdown(BreakdownOrder kind) {
     run.view = &view;
     run.writingLine = true;
     run.test = [type] { return breakdownRowKept(type) ? rvforms::RowTest::Accepted : rvforms::RowTest::Filtered; };
-    run.related = {{OPPDRAG, OPPDRAG_Fields::OPPDRAG_KEY,
-                    [] { OPP.OPPDRAGNR = Dec(std::strtoll(HJP1.OPPDRAG.clip().c_str(), nullptr, 10)); }},
-                   {KUNKART, KUNKART_Fields::KUNDENR_KEY, [] { KUN.KUNDENUMMER = HJP1.KUNDENR; }},
+    // The rows whose fields the report shows: the assignment's text only in the breakdown per
+    // assignment, the item's name only in the one per item.
+    run.related = {{KUNKART, KUNKART_Fields::KUNDENR_KEY, [] { KUN.KUNDENUMMER = HJP1.KUNDENR; }},
                    {ARTKART, ARTKART_Fields::ARTNR_KEY, [] { ART.ARTSNR = static_cast<int32_t>(HJP1.AKTIVITET); }},
                    {ANSKART, ANSKART_Fields::ANSATT_KEY, [] { ANS.ANSATTNR = HJP1.ANSATT; }}};
+    if (kind == BreakdownOrder::ByAssignment)
+        run.related.insert(run.related.begin(), {OPPDRAG, OPPDRAG_Fields::OPPDRAG_KEY,
+                                                 [] { OPP.OPPDRAGNR = Dec(std::strtoll(HJP1.OPPDRAG.clip().c_str(), nullptr, 10)); }});
     if (kind == BreakdownOrder::ByItem) run.related.push_back({VAREKART, VAREKART_Fields::KEY_VARENR, [] { VAR.VARENR = HJP1.VARENR; }});
     int32_t named = -1;  // the invoice RAPPNAVN was read for: its rows are together in every order
     run.row = [&] {

@@ -482,16 +482,18 @@ void Report::layOut(Laid& laid, const Band& band, int page, const std::vector<Co
                     // The text's lines in its place, each an item of its own.
                     const Item whole = std::move(item);
                     laid.items.pop_back();
-                    const int lh = measure_->lineHeight(whole.font);
                     int y = c.at_.y;
-                    const int bottom = c.at_.height > 0 ? c.at_.y + c.at_.height : 1 << 30;
-                    for (std::string& text : measure_->wrap(whole.font, c.at_.width, whole.text)) {
-                        if (y + lh > bottom) break;
-                        Item line = whole;
-                        line.text = std::move(text);
-                        line.rect = Rect{c.at_.x, y, c.at_.width, lh};
-                        laid.items.push_back(std::move(line));
-                        y += lh;
+                    std::vector<std::string> lines = measure_->wrap(whole.font, c.at_.width, whole.text);
+                    if (!lines.empty()) {  // a blank text has no lines, and its font is not looked at
+                        const int lh = measure_->lineHeight(whole.font);
+                        const int bottom = c.at_.height > 0 ? c.at_.y + c.at_.height : 1 << 30;
+                        for (std::string& text : lines) {
+                            if (y + lh > bottom) break;
+                            Item& line = laid.items.emplace_back(whole);
+                            line.text = std::move(text);
+                            line.rect = Rect{c.at_.x, y, c.at_.width, lh};
+                            y += lh;
+                        }
                     }
                     laid.height = std::max(laid.height, y);
                     continue;
