@@ -1,5 +1,7 @@
 #include "data/forms/report_run.h"
 
+#include <optional>
+
 #include "data/forms/shared.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
@@ -93,12 +95,22 @@ rv::report::RunResult runReport(rv::report::Report& report, const ReportRun& run
         return t == RowTest::Accepted;
     };
     feed.readError = [&](int) { rvint::STANDARDWARNING(35, readTable); };
+    // The key value each related row was last read for (RelatedRow::keyValue).
+    std::vector<std::optional<int64_t>> readFor(run.related.size());
     feed.print = [&] {
         if (first) {
             first = false;
             if (run.opened) run.opened();
         }
-        for (const RelatedRow& r : run.related) readRelated(r);
+        for (size_t i = 0; i < run.related.size(); ++i) {
+            const RelatedRow& r = run.related[i];
+            if (r.keyValue) {
+                const int64_t value = r.keyValue();
+                if (readFor[i] == value) continue;
+                readFor[i] = value;
+            }
+            readRelated(r);
+        }
         if (run.row) run.row();
     };
 

@@ -53,11 +53,15 @@ enum class RowTest {
 };
 
 // A row of another table read for each accepted row by a unique key: `setKey` puts the key's
-// fields from the current row into the table's buffer.
+// fields from the current row into the table's buffer. With `keyValue` (the key's value in the
+// current row) a report run reads it only when that value differs from the row's before: rows that
+// come in its order (an invoice's rows, of one customer) keep what the first of them read, since
+// nothing else of the run changes the table's buffer.
 struct RelatedRow {
     rv::storage::TableRef table;
     int key;
     std::function<void()> setKey;
+    std::function<int64_t()> keyValue = {};
 };
 
 // `r`'s row into its table's buffer as rvforms::readOrClear leaves it (a missing one clears the

@@ -160,6 +160,9 @@ struct Columns {
     }
 };
 
+// The row's assignment number (kept as text).
+int64_t assignmentOf() { return std::strtoll(HJP1.OPPDRAG.clip().c_str(), nullptr, 10); }
+
 constexpr int kDate = 0, kActivity = 700, kRemark = 2800, kPerson = 3900, kQuantity = 4800, kRate = 5500, kAmount = 6200;
 
 void breakdown(BreakdownOrder kind) {
@@ -254,14 +257,19 @@ void breakdown(BreakdownOrder kind) {
     run.writingLine = true;
     run.test = [type] { return breakdownRowKept(type) ? rvforms::RowTest::Accepted : rvforms::RowTest::Filtered; };
     // The rows whose fields the report shows: the assignment's text only in the breakdown per
-    // assignment, the item's name only in the one per item.
-    run.related = {{KUNKART, KUNKART_Fields::KUNDENR_KEY, [] { KUN.KUNDENUMMER = HJP1.KUNDENR; }},
-                   {ARTKART, ARTKART_Fields::ARTNR_KEY, [] { ART.ARTSNR = static_cast<int32_t>(HJP1.AKTIVITET); }},
-                   {ANSKART, ANSKART_Fields::ANSATT_KEY, [] { ANS.ANSATTNR = HJP1.ANSATT; }}};
+    // assignment, the item's name only in the one per item. The customer is an invoice's, the
+    // rows of an invoice together in every order: read again when it changes, as the person and
+    // the activity, which repeat from row to row.
+    run.related = {{KUNKART, KUNKART_Fields::KUNDENR_KEY, [] { KUN.KUNDENUMMER = HJP1.KUNDENR; }, [] { return static_cast<int64_t>(HJP1.KUNDENR); }},
+                   {ARTKART, ARTKART_Fields::ARTNR_KEY, [] { ART.ARTSNR = static_cast<int32_t>(HJP1.AKTIVITET); },
+                    [] { return static_cast<int64_t>(HJP1.AKTIVITET); }},
+                   {ANSKART, ANSKART_Fields::ANSATT_KEY, [] { ANS.ANSATTNR = HJP1.ANSATT; }, [] { return static_cast<int64_t>(HJP1.ANSATT); }}};
     if (kind == BreakdownOrder::ByAssignment)
-        run.related.insert(run.related.begin(), {OPPDRAG, OPPDRAG_Fields::OPPDRAG_KEY,
-                                                 [] { OPP.OPPDRAGNR = Dec(std::strtoll(HJP1.OPPDRAG.clip().c_str(), nullptr, 10)); }});
-    if (kind == BreakdownOrder::ByItem) run.related.push_back({VAREKART, VAREKART_Fields::KEY_VARENR, [] { VAR.VARENR = HJP1.VARENR; }});
+        run.related.insert(run.related.begin(), {OPPDRAG, OPPDRAG_Fields::OPPDRAG_KEY, [] { OPP.OPPDRAGNR = Dec(assignmentOf()); },
+                                                 assignmentOf});
+    if (kind == BreakdownOrder::ByItem)
+        run.related.push_back({VAREKART, VAREKART_Fields::KEY_VARENR, [] { VAR.VARENR = HJP1.VARENR; },
+                               [] { return HJP1.VARENR.value().toInt(); }});
     int32_t named = -1;  // the invoice RAPPNAVN was read for: its rows are together in every order
     run.row = [&] {
         if (HJP1.FAKTNR != named) {

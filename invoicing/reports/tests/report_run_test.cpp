@@ -44,6 +44,9 @@ struct AssignmentList {
     bool byTableSize = false;
     bool completedAnswers = false;
     int perTick = 25;
+    bool keyed = false;  // the customer read again only when the assignment's is another's (RelatedRow::keyValue)
+
+    int customerReads = 0;
 
     int openedCalls = 0, rows = 0;
     int response = -1;
@@ -76,7 +79,11 @@ struct AssignmentList {
             if (nr == endAt) return rvforms::RowTest::End;
             return filtered.count(nr) ? rvforms::RowTest::Filtered : rvforms::RowTest::Accepted;
         };
-        r.related = {{KUNKART, KUNKART_Fields::KUNDENR_KEY, [] { KUN.KUNDENUMMER = OPP.OPPDRKND; }}};
+        r.related = {{KUNKART, KUNKART_Fields::KUNDENR_KEY, [this] {
+                          ++customerReads;
+                          KUN.KUNDENUMMER = OPP.OPPDRKND;
+                      }}};
+        if (keyed) r.related[0].keyValue = [] { return static_cast<int64_t>(OPP.OPPDRKND); };
         r.opened = [this] { ++openedCalls; };
         r.row = [&] {
             if (static_cast<long>(OPP.OPPDRAGNR.value().toInt()) == failRelatedAt) {
@@ -126,6 +133,29 @@ TEST_F(ReportRun, RowsAreTestedTheirRelatedRowsReadOrClearedAndThePagesPrintedFr
     EXPECT_TRUE(list.result.printed);
     EXPECT_EQ(list.response, 1);
     EXPECT_EQ(o.printer.jobs().size(), 1u);
+}
+
+// A related row read by its key's value only when that changes prints what a read for every row
+// prints: the customer of 101, the missing one of 102 blank, then 101's again for 103 to 160.
+TEST_F(ReportRun, ARelatedRowByItsKeyValueIsReadOnlyWhenTheValueChanges) {
+    const struct {
+        bool keyed;
+        int reads;
+    } cases[] = {{false, 60}, {true, 3}};
+    std::vector<std::vector<std::string>> printed;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyed);
+        list = {};
+        list.keyed = c.keyed;
+        start();
+        ASSERT_TRUE(toPreview(r));
+        EXPECT_EQ(list.customerReads, c.reads);
+        printed.push_back(printedLines());
+        ASSERT_GE(printed.back().size(), 5u);
+        EXPECT_EQ(printed.back()[2], "102");
+        EXPECT_EQ(printed.back()[4], "104 | Fjellbakken AS | Betaler sent");
+    }
+    EXPECT_EQ(printed[0], printed[1]);
 }
 
 TEST_F(ReportRun, NothingAcceptedClosesTheProgressWindowAtOnceAndShowsNothing) {
