@@ -188,10 +188,14 @@ std::string Dec::toFixed(int places) const {
     if (places < 0) places = 0;
     Dec r = rounded(places);
     i128 u = abs128(r.units_) * pow10(places - r.scale_);
-    // Written from the right: the decimals, the point, the whole part (a digit at least), the sign.
+    // Written from the right: the decimals, the point, the whole part (a digit at least), the sign;
+    // into room on the stack unless the places are many, and then copied once into the text.
     // A value within 64 bits (all but the widest) is divided as such.
-    std::string out(static_cast<size_t>(places) + 42, '0');
-    char* const end = out.data() + out.size();
+    const size_t room = static_cast<size_t>(places) + 42;
+    char near[96];
+    std::string far;
+    if (room > sizeof near) far.assign(room, '0');
+    char* const end = (room > sizeof near ? far.data() : near) + room;
     char* at = end;
     auto digits = [&](auto v) {
         for (int k = 0; k < places; ++k, v /= 10) *--at = static_cast<char>('0' + static_cast<int>(v % 10));
@@ -204,8 +208,7 @@ std::string Dec::toFixed(int places) const {
     if (u <= static_cast<i128>(std::numeric_limits<uint64_t>::max())) digits(static_cast<uint64_t>(u));
     else digits(u);
     if (r.units_ < 0) *--at = '-';
-    out.erase(0, static_cast<size_t>(at - out.data()));
-    return out;
+    return std::string(at, end);
 }
 
 std::string Dec::toString() const {
