@@ -234,11 +234,15 @@ Dec Dec::operator-() const {
 namespace detail {
 
 Dec add(const Dec& a, const Dec& b) {
+    // Of one scale and within 64 bits (a running sum of amounts): the units added as they are.
+    if (int64_t sum; a.scale() == b.scale() && !__builtin_add_overflow(a.units(), b.units(), &sum)) return Dec::fromUnits(sum, a.scale());
     int s = a.scale() > b.scale() ? a.scale() : b.scale();
     return normalize(static_cast<i128>(a.units()) * pow10(s - a.scale()) + static_cast<i128>(b.units()) * pow10(s - b.scale()), s);
 }
 
 Dec subtract(const Dec& a, const Dec& b) {
+    if (int64_t difference; a.scale() == b.scale() && !__builtin_sub_overflow(a.units(), b.units(), &difference))
+        return Dec::fromUnits(difference, a.scale());
     int s = a.scale() > b.scale() ? a.scale() : b.scale();
     return normalize(static_cast<i128>(a.units()) * pow10(s - a.scale()) - static_cast<i128>(b.units()) * pow10(s - b.scale()), s);
 }
