@@ -113,6 +113,8 @@ TEST(Decimal, PacksSignAndDigitsIntoHalfTheDigitsPlusOneBytes) {
     EXPECT_EQ(bytesOf(Decimal<4, 2>(D("12.34"))), (std::vector<int>{0x00, 0x12, 0x34}));
     EXPECT_EQ(bytesOf(Decimal<9, 2>(D("-0.07"))), (std::vector<int>{0xF0, 0x00, 0x00, 0x00, 0x07}));
     EXPECT_EQ(bytesOf(Decimal<15, 0>(Dec(1))), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(bytesOf(Decimal<15, 0>(D("-123456789012345"))), (std::vector<int>{0xF1, 0x23, 0x45, 0x67, 0x89, 0x01, 0x23, 0x45}));
+    EXPECT_EQ(bytesOf(Decimal<9, 0>(D("100000"))), (std::vector<int>{0x00, 0x00, 0x10, 0x00, 0x00}));
     EXPECT_EQ(bytesOf(Decimal<5, 2>()), (std::vector<int>{0, 0, 0}));          // a cleared record is zero
     EXPECT_EQ(bytesOf(Decimal<5, 2>(D("-0.001"))), (std::vector<int>{0, 0, 0}));  // no negative zero
 
