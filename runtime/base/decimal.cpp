@@ -286,16 +286,13 @@ void packDecimal(unsigned char* out, int bytes, int digits, int places, const De
     if (u > largest) u = largest;  // saturate: the field shows all nines rather than a wrong amount
     if (u == 0) negative = false;
     for (int i = 0; i < bytes; ++i) out[i] = 0;
-    // Nibble 0 is the sign; nibbles 1 .. 2*bytes-1 the digits, the last nibble the units digit:
-    // each byte after the first two digits (tens high, units low), written two at a time from the
-    // last, the first byte's low nibble the digit before them. A value within 64 bits (all but the
-    // widest) is divided as such.
+    // Nibble 0 is the sign; nibbles 1 .. 2*bytes-1 the digits, the last nibble the units digit. A
+    // value within 64 bits (all but the widest) is divided as such.
     auto put = [&](auto v) {
-        for (int i = bytes - 1; i >= 1 && v > 0; --i, v /= 100) {
-            const unsigned pair = static_cast<unsigned>(v % 100);
-            out[i] = static_cast<unsigned char>((pair / 10) << 4 | pair % 10);
+        for (int nib = 2 * bytes - 1; nib >= 1 && v > 0; --nib, v /= 10) {
+            unsigned char d = static_cast<unsigned char>(v % 10);
+            out[nib / 2] |= (nib % 2 == 0) ? static_cast<unsigned char>(d << 4) : d;
         }
-        out[0] = static_cast<unsigned char>(v % 10);
     };
     if (u <= static_cast<i128>(std::numeric_limits<uint64_t>::max())) put(static_cast<uint64_t>(u));
     else put(u);
