@@ -395,7 +395,6 @@ TEST_F(Convert, ATableOutsideTheConversionKeepsItsColumnsIndexesRowsAndIds) {
         std::string layout, keys;
         int64_t lastId = 0;
         st::TableSum sum;
-        bool operator==(const Shape&) const = default;
     };
     auto shapeOf = [&](const std::string& table) {
         st::closeThreadStorage();
@@ -413,7 +412,13 @@ TEST_F(Convert, ATableOutsideTheConversionKeepsItsColumnsIndexesRowsAndIds) {
     EXPECT_FALSE(before.indexes.empty());
     const rvconvert::Outcome out = rvconvert::convertFolder(folder);
     ASSERT_EQ(out.code, 0) << out.cause;
-    EXPECT_EQ(shapeOf("LAND"), before);
+    const Shape after = shapeOf("LAND");
+    EXPECT_EQ(after.columns, before.columns);
+    EXPECT_EQ(after.indexes, before.indexes);
+    EXPECT_EQ(after.layout, before.layout);
+    EXPECT_EQ(after.keys, before.keys);
+    EXPECT_EQ(after.lastId, before.lastId);
+    EXPECT_EQ(after.sum, before.sum);
 }
 
 // A table's counter counts every record it reads, one that the clean-up drops too, and is shown at
