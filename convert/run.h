@@ -5,8 +5,9 @@
 // renamed X.25 at once, copied into a new X (in one statement where no row needs a rule, else row
 // by row: the clean-up rules, the keep rules), numbered ids from 1, the old tables dropped, the
 // removals, the folder's version set and the log staged, committed. An SQLite folder is converted
-// in a copy of its database built in a scratch folder of the run, while the backup is made and
-// verified on a thread of its own; the verified backup is waited for and the removals confirmed
+// into a database built fresh in a scratch folder of the run, with the folder's database attached
+// to it: each converted table written there straight from the old one (no renames), every other
+// table copied as it is, while the backup is made and verified on a thread of its own; the verified backup is waited for and the removals confirmed
 // before they are made, and the built database, committed and synced, replaces the folder's in one
 // rename that brings the log's pending write with it. A folder on a server is backed up first and
 // converted in place, in one transaction of the server. Any failure, and a process killed before

@@ -872,6 +872,53 @@ TEST_F(BulkCopy, TheRowsInOneStatementAreTheRowsOneByOne) {
     EXPECT_EQ(dates, (std::vector<int64_t>{-999999999, 0, 80123, 80123, 999999999}));
 }
 
+// A source in another database is read only inside the transaction of a build it was attached to
+// before (attachFolderToBuild), the rows then as in its own database; else refused, nothing written.
+TEST_F(BulkCopy, ASourceOfAnotherDatabaseIsCarriedOnlyInsideABuildItIsAttachedTo) {
+    writeOld();
+    const std::vector<std::string> one = copied("TRAKART.ROWS", false);
+    struct Case {
+        const char* folder;
+        bool build, inTransaction;
+        int code;
+    };
+    for (const Case c : {Case{"plain", false, true, rv::err::TransactionRefused}, Case{"attached", true, false, rv::err::TransactionRefused},
+                         Case{"built", true, true, 0}}) {
+        SCOPED_TRACE(c.folder);
+        const std::string folder = data.path() + "/" + c.folder;
+        fs::create_directories(folder);
+        st::setBuildFolder(folder, c.build);
+        ASSERT_NE(st::Database::forFolder(folder, true), nullptr);
+        if (c.build) {
+            ASSERT_EQ(st::attachFolderToBuild(folder, data.path()), 0);
+        }
+        st::Table& old = rvdb25::TRAKART25.table();
+        old.nameAs(data.path() + "/TRAKART.25");
+        ASSERT_EQ(old.open(), 0);
+        st::Table& to = rvdb::TRAKART.table();
+        to.nameAs(folder + "/TRAKART");
+        ASSERT_EQ(to.create(), 0);
+        ASSERT_EQ(to.open(), 0);
+        if (c.inTransaction) {
+            ASSERT_EQ(st::beginFolderTransaction(folder, 1000, true), 0);
+        }
+        std::vector<st::Table::CarriedField> fields;
+        for (const rvdb25::FieldMatch& m : matches) fields.push_back({m.currentField, m.oldField});
+        bool carried = false;
+        EXPECT_EQ(to.addCarried(old, fields, -1, carried), c.code);
+        EXPECT_EQ(carried, c.code == 0);
+        if (c.inTransaction) {
+            ASSERT_EQ(st::commitTransaction(), 0);
+        }
+        old.close();
+        to.close();
+        const std::vector<std::string> rows = stt::storedRows(*st::Database::forFolder(folder, false), "TRAKART");
+        EXPECT_EQ(rows, c.code == 0 ? one : std::vector<std::string>{});
+        st::Database::closeFolder(folder);
+        st::setBuildFolder(folder, false);
+    }
+}
+
 TEST_F(BulkCopy, ARowThatDoesNotCarryExactlyLeavesTheRowsToTheCaller) {
     using rvdb25::TRA25;
     struct Case {

@@ -318,22 +318,6 @@ int readDatabaseFile(const std::string& folder, const std::function<int(const st
     return result;
 }
 
-int copyDatabaseFile(const std::string& folder, const std::string& path) {
-    return readDatabaseFile(folder, [&](const std::string& database, uint64_t size) {
-        std::error_code ec;
-        if (std::filesystem::exists(path, ec)) return failWith(err::AccessDenied, path);
-        if (!std::filesystem::copy_file(database, path, ec)) return failWithErrno(ec ? ec.value() : EIO, path);
-        if (std::filesystem::file_size(path, ec) != size) return failWith(err::FileSystemError, path);
-        // The copy's bytes start on their way to the disk now, while the build works in the page
-        // cache: the sync before its rename then waits mostly for the pages the build wrote.
-        if (const int fd = disk::open(path, O_RDONLY, 0); fd >= 0) {
-            (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-            ::close(fd);
-        }
-        return succeeded();
-    });
-}
-
 int attachFolderToBuild(const std::string& build, const std::string& folder) {
     Database* own = folderDatabase(folder);
     if (!own) return errorCode();

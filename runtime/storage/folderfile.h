@@ -34,13 +34,6 @@ int snapshotDatabase(const std::string& folder, const std::string& path);
 // returns 0 or an error, which this returns. A folder on a server has no such file: 36.
 int readDatabaseFile(const std::string& folder, const std::function<int(const std::string& path, uint64_t size)>& use);
 
-// The folder's SQLite database file copied whole into the new file `path` (which must not exist:
-// 5), as of one moment (readDatabaseFile: its commits checkpointed into it first), byte for byte.
-// The copy is not synced (its writing to the disk is only started): it is the start of a database
-// built to replace the folder's (setBuildFolder, replaceDatabase), which syncs it before its
-// rename. A folder on a server: 36.
-int copyDatabaseFile(const std::string& folder, const std::string& path);
-
 // A database built fresh beside the folder's, to replace it (setBuildFolder, replaceDatabase):
 // the build folder's database (`build`, made empty when missing) with the folder's database
 // attached to the calling thread's connection to it, every commit of the folder's checkpointed

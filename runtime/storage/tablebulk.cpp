@@ -189,11 +189,12 @@ int Table::addCarried(Table& source, const std::vector<CarriedField>& fields, in
     if (int rc = requireWritable()) return rc;
     if (int rc = source.requireOpen()) return rc;
     Database* db = db_;
-    // A source of another SQLite database is read where this connection has it attached (a
-    // database built from another one, attached before its transaction); none: refused.
+    // A source of another SQLite database is read inside this connection's transaction, where it
+    // was attached before the transaction began (a database built from another one, whose
+    // transaction keeps it: attachFolderToBuild); nothing is attached here, and elsewhere: refused.
     std::string sourceSchema;
     if (source.db_ != db_) {
-        sourceSchema = db->attachedSchema(*source.db_);
+        if (db->inTransaction()) sourceSchema = db->attachedSchema(*source.db_);
         if (sourceSchema.empty()) return failWith(err::TransactionRefused, openName_);
     }
     const bool pg = db->engine() == Engine::Postgres;
