@@ -875,6 +875,7 @@ TEST_F(BulkCopy, TheRowsInOneStatementAreTheRowsOneByOne) {
 // A source in another database is read only inside the transaction of a build it was attached to
 // before (attachFolderToBuild), the rows then as in its own database; else refused, nothing written.
 TEST_F(BulkCopy, ASourceOfAnotherDatabaseIsCarriedOnlyInsideABuildItIsAttachedTo) {
+    if (stt::onPostgres()) GTEST_SKIP() << "a build is an SQLite database beside an SQLite folder's";
     writeOld();
     const std::vector<std::string> one = copied("TRAKART.ROWS", false);
     struct Case {
