@@ -63,6 +63,7 @@ std::mutex scratchGuard;
 std::set<std::string> scratchFolders;  // canonical
 
 std::set<std::string> buildFolders;  // canonical
+std::atomic<size_t> buildFolderCount{0};  // its size, read without the lock (Database::begin)
 
 bool isScratch(const std::string& folder) {
     std::lock_guard lock(scratchGuard);
@@ -283,6 +284,7 @@ void setBuildFolder(const std::string& folder, bool build) {
     std::lock_guard lock(scratchGuard);
     if (build) buildFolders.insert(key);
     else buildFolders.erase(key);
+    buildFolderCount = buildFolders.size();
 }
 
 void Database::closeFolder(const std::string& folder) { threadConnections().byFolder.erase(canonicalFolder(folder)); }
@@ -526,7 +528,7 @@ bool Database::begin(int waitMs, const std::vector<std::string>& tables) {
     // A build's database (setBuildFolder) is written by this connection alone: it begins deferred
     // and keeps what is attached to it (the database it is built from), whose tables its writes
     // read under read locks only; its first write takes the lock of its own file.
-    const bool build = isBuild(std::filesystem::path(path_).parent_path().string());
+    const bool build = buildFolderCount > 0 && isBuild(std::filesystem::path(path_).parent_path().string());
     if (!build) {
         for (const auto& a : attached_) {
             a->dataVersion = Statement();
