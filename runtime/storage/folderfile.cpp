@@ -423,7 +423,15 @@ int replaceDatabase(const std::string& folder, const std::string& path) {
         if (ec) return failWith(err::AccessDenied, target + side);
     }
     if (const int e = faultAt("storage.replace")) return failWithErrno(e, target);
-    if (const int e = disk::rename(path, target)) return failWithErrno(e, target);
+    // The old file held open over the rename: its blocks are given back to the file system when
+    // the last descriptor goes (for a large database a quarter of a second inside the rename), and
+    // that close is left to a thread of its own, so that the caller does not wait for it.
+    const int old = disk::open(target, O_RDONLY, 0);
+    if (const int e = disk::rename(path, target)) {
+        if (old >= 0) ::close(old);
+        return failWithErrno(e, target);
+    }
+    if (old >= 0) std::thread([old] { ::close(old); }).detach();
     (void)disk::syncFolderOf(target);  // the rename is done: what stands there is the snapshot
     return succeeded();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The data folder's database as a whole: the version of the layouts its tables are kept in, a
-// snapshot of it into a file, SQLite's check of such a file, and a snapshot put back in its place
-// (the conversion of an old folder: its backup, the check of the backup, its restore).
+// snapshot of it into a file, SQLite's check of such a file, a database built fresh from it, and a
+// snapshot or a built database put back in its place (the conversion of an old folder: its backup,
+// the check of the backup, the converted database, its restore).
 
 #include <cstdint>
 #include <functional>
