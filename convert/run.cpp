@@ -459,8 +459,8 @@ void Run::convert() {
     // A build begins with the folder's tables that the conversion leaves as they are; in place every
     // old table is renamed X.25 first.
     bool done = build_ ? carry() : renameAll();
-    // Each old table goes as soon as its rows are copied, so that the tables copied after it take
-    // its pages rather than the file growing by them.
+    // In place each old table goes as soon as its rows are copied, so that the tables copied after
+    // it take its pages rather than the file growing by them.
     for (size_t i = 0; done && i < pairs_.size(); ++i) done = copy(pairs_[i], static_cast<int>(i)) && finish(pairs_[i]);
     // A build waits for its verified backup here, and the removals are confirmed: a backup that
     // failed or a removal refused stops the run with the folder as it was.
@@ -528,10 +528,9 @@ bool Run::backedUpAndConfirmed(std::vector<Removal>& removals) {
 // scratch folder and opened as a build (setBuildFolder: no WAL, nothing synced) with the folder's
 // database attached to it (attachFolderToBuild): each converted table is written there from the old
 // one, the others copied as they are (carryTables), and the build replaces the folder's database in
-// one rename when the run has committed in it. Until that rename
-// the folder's database and files are as they were; a process that dies first leaves a scratch
-// folder, which the next run removes. A folder on a server is converted in place, in one
-// transaction of the server.
+// one rename when the run has committed in it. Until that rename the folder's database and files
+// are as they were; a process that dies first leaves a scratch folder, which the next run removes.
+// A folder on a server is converted in place, in one transaction of the server.
 bool Run::build() {
     st::Database* db = st::Database::forFolder(folder_, false);
     if (!db) return refuseWithError("Datamappen " + home(folder_) + " har ingen database");
