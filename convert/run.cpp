@@ -81,7 +81,8 @@ std::string trimmed(std::string s) {
 // dropped, or "" when it stays.
 class CleanUp {
 public:
-    CleanUp(const std::string& label, const std::string& folder) : label_(label), folder_(folder) {}
+    // `folder` and `old` where the old table is read (its alias opens it there).
+    CleanUp(const std::string& label, const std::string& folder, const std::string& old) : label_(label), folder_(folder), old_(old) {}
 
     std::string drops() {
         if (label_ == "BRUDDTXT") return rvdb25::BRU25.BRNR == 0 ? "aktivitetsområde 0" : "";
@@ -98,7 +99,7 @@ private:
 
     // The record that the unique key of the alias finds for the line's values is another line.
     std::string repeatedLine() {
-        if (!alias_) alias_ = std::make_unique<Named>(rvdb25::UTVLINJE25_C.def(), folder_, "UTVLINJE.25");
+        if (!alias_) alias_ = std::make_unique<Named>(rvdb25::UTVLINJE25_C.def(), folder_, old_);
         if (!(*alias_)->isOpen() && (*alias_)->open() != 0) return {};
         rvdb25::UTL_C.UTH_ID = rvdb25::UTL25.UTH_ID;
         rvdb25::UTL_C.KUNDENUMMER = rvdb25::UTL25.KUNDENUMMER;
@@ -107,7 +108,7 @@ private:
         return rvdb25::UTL_C.UTL_ID != rvdb25::UTL25.UTL_ID ? "linjen finnes fra før i utvalget" : "";
     }
 
-    std::string label_, folder_;
+    std::string label_, folder_, old_;
     std::set<std::string> values_;
     std::unique_ptr<Named> alias_;
 };
@@ -223,7 +224,12 @@ private:
     bool check();
     bool removeTables(const std::vector<Removal>& removals);
     bool renameAll();
+    bool carry();
     bool copy(Pair& p, int index);
+    // Where the old table of a pair is read: in the folder under its own name beside a build, else
+    // renamed X.25 in place.
+    const std::string& oldHome() const { return build_ ? folder_ : work_; }
+    const std::string& oldName(const Pair& p) const { return build_ ? p.current->diskName : p.old->diskName; }
     bool finish(Pair& p);
     std::string logBytes() const;
 
@@ -278,6 +284,16 @@ bool Run::removeTables(const std::vector<Removal>& removals) {
     return true;
 }
 
+// The build's copy of every table of the folder that is not converted (the work tables to be
+// removed, the tables outside the conversion, the folder's own rows), each as it is.
+bool Run::carry() {
+    std::vector<std::string> converted;
+    for (const Pair& p : pairs_)
+        if (p.present) converted.push_back(inFolder(folder_, p.current->diskName));
+    if (st::carryTables(work_, folder_, converted) != 0) return refuseWithError("Tabellene kan ikke kopieres");
+    return true;
+}
+
 // Every X becomes X.25, all in one rename; a rename that fails stops the run (a table left in
 // place would be taken for the new one).
 bool Run::renameAll() {
@@ -304,14 +320,14 @@ bool Run::copy(Pair& p, int index) {
     int64_t total = 0;
     std::unique_ptr<Named> old;
     if (p.present) {
-        old = std::make_unique<Named>(*p.old, work_, p.old->diskName);
+        old = std::make_unique<Named>(*p.old, oldHome(), oldName(p));
         if ((*old)->open() != 0) return refuseWithError("Tabellen " + p.old->diskName + " kan ikke åpnes");
         total = (*old)->records();
         if ((*old)->set() != 0) return refuseWithError("Tabellen " + p.old->diskName + " kan ikke leses");
         (*old)->readAhead(500);
     }
     progress("Konverterer " + name, 0, total);
-    CleanUp clean(p.current->label, work_);
+    CleanUp clean(p.current->label, oldHome(), oldName(p));
     // The 19 tables that gain an id in front of the old fields number their records from 1.
     const bool numbered = !p.current->fields.empty() && p.current->fields[0].name == "ID" &&
                           std::none_of(p.matches.begin(), p.matches.end(), [](const rvdb25::FieldMatch& m) { return m.currentField == 0; });
@@ -402,9 +418,10 @@ bool Run::copy(Pair& p, int index) {
     return true;
 }
 
-// X.25 is dropped when X exists, else it gets its name back.
+// X.25 is dropped when X exists, else it gets its name back. Beside a build the old table stays in
+// the folder's database, which the built one replaces.
 bool Run::finish(Pair& p) {
-    if (!p.present) return true;
+    if (!p.present || build_) return true;
     Named old(*p.old, work_, p.old->diskName);
     const bool converted = st::tableExists(inFolder(work_, p.current->diskName));
     if ((converted ? old->removeFile() : old->renameTo(inFolder(work_, p.current->diskName))) != 0)
@@ -439,9 +456,11 @@ void Run::convert() {
         refuseWithError("Databasen kan ikke tas i bruk alene");
         return;
     }
-    bool done = renameAll();
-    // Each old table goes as soon as its rows are copied, so that the tables copied after it take
-    // its pages rather than the file growing by them.
+    // A build begins with the folder's tables that the conversion leaves as they are; in place every
+    // old table is renamed X.25 first.
+    bool done = build_ ? carry() : renameAll();
+    // In place each old table goes as soon as its rows are copied, so that the tables copied after
+    // it take its pages rather than the file growing by them.
     for (size_t i = 0; done && i < pairs_.size(); ++i) done = copy(pairs_[i], static_cast<int>(i)) && finish(pairs_[i]);
     // A build waits for its verified backup here, and the removals are confirmed: a backup that
     // failed or a removal refused stops the run with the folder as it was.
@@ -505,12 +524,13 @@ bool Run::backedUpAndConfirmed(std::vector<Removal>& removals) {
     return true;
 }
 
-// An SQLite folder's tables are converted in a database of their own: a copy of the folder's file in
-// the run's scratch folder, opened as a build (setBuildFolder: no WAL, nothing synced), which
-// replaces the folder's database in one rename when the run has committed in it. Until that rename
-// the folder's database and files are as they were; a process that dies first leaves a scratch
-// folder, which the next run removes. A folder on a server is converted in place, in one
-// transaction of the server.
+// An SQLite folder's tables are converted in a database of their own, made empty in the run's
+// scratch folder and opened as a build (setBuildFolder: no WAL, nothing synced) with the folder's
+// database attached to it (attachFolderToBuild): each converted table is written there from the old
+// one, the others copied as they are (carryTables), and the build replaces the folder's database in
+// one rename when the run has committed in it. Until that rename the folder's database and files
+// are as they were; a process that dies first leaves a scratch folder, which the next run removes.
+// A folder on a server is converted in place, in one transaction of the server.
 bool Run::build() {
     st::Database* db = st::Database::forFolder(folder_, false);
     if (!db) return refuseWithError("Datamappen " + home(folder_) + " har ingen database");
@@ -518,8 +538,7 @@ bool Run::build() {
     build_ = std::make_unique<ScratchFolder>(scratchPath(folder_, "convert"));
     if (!build_->made()) return refuse(rv::err::AccessDenied, "Mappen " + build_->path() + " kan ikke lages");
     st::setBuildFolder(build_->path(), true);
-    if (st::copyDatabaseFile(folder_, rv::joinPath(build_->path(), st::kDatabaseFile)) != 0)
-        return refuseWithError("Databasen kan ikke kopieres");
+    if (st::attachFolderToBuild(build_->path(), folder_) != 0) return refuseWithError("Databasen kan ikke kopieres");
     work_ = build_->path();
     return true;
 }

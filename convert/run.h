@@ -2,15 +2,17 @@
 // The conversion of a data folder from the layouts of versions 2.4 and 2.5 to version 3: checked
 // (the folder's version, every old table's layout, nobody else at work in it), backed up and the
 // backup verified, the removals confirmed, and everything in one transaction: every old table X
-// renamed X.25 at once, copied into a new X (in one statement where no row needs a rule, else row
-// by row: the clean-up rules, the keep rules), numbered ids from 1, the old tables dropped, the
-// removals, the folder's version set and the log staged, committed. An SQLite folder is converted
-// in a copy of its database built in a scratch folder of the run, while the backup is made and
-// verified on a thread of its own; the verified backup is waited for and the removals confirmed
-// before they are made, and the built database, committed and synced, replaces the folder's in one
-// rename that brings the log's pending write with it. A folder on a server is backed up first and
-// converted in place, in one transaction of the server. Any failure, and a process killed before
-// the rename, leaves the folder as it was.
+// copied into a new X (in one statement where no row needs a rule, else row by row: the clean-up
+// rules, the keep rules), numbered ids from 1, the old tables dropped, the removals, the folder's
+// version set and the log staged, committed. An SQLite folder is converted into a database built
+// fresh in a scratch folder of the run, with the folder's database attached to it: each converted
+// table written there straight from the old one (no renames), every other table copied as it is,
+// while the backup is made and verified on a thread of its own; the verified backup is waited for
+// and the removals confirmed before they are made, and the built database, committed and synced,
+// replaces the folder's in one rename that brings the log's pending write with it. A folder on a
+// server is backed up first and converted in place, in one transaction of the server, its old
+// tables renamed X.25 at once first. Any failure, and a process killed before the rename, leaves
+// the folder as it was.
 
 #include <cstdint>
 #include <functional>

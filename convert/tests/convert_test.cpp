@@ -378,6 +378,49 @@ TEST_F(Convert, TheOldFolderBecomesTheGoldenTablesRowForRowAndKeyForKey) {
     EXPECT_EQ(std::filesystem::path(out.log).filename().string().rfind("dataconv3-", 0), 0u);
 }
 
+// A table the conversion does not touch comes into the converted database as it was: its columns,
+// indexes and signature, its rows with their ids and versions, and the highest id it has given
+// (a row deleted after it counts, so that no id is given again).
+TEST_F(Convert, ATableOutsideTheConversionKeepsItsColumnsIndexesRowsAndIds) {
+    {
+        Writing t(rvdb::LAND, folder, "LAND");
+        rvdb::LAN.LANDKODE = "SE", rvdb::LAN.LANDBESKR = "Sverige";
+        t.add();
+        rvdb::LAN.LANDKODE = "SE";
+        ASSERT_EQ(t.table().get(0), 0);
+        ASSERT_EQ(t.table().erase(), 0);
+    }
+    struct Shape {
+        std::vector<std::string> columns, indexes;
+        std::string layout, keys;
+        int64_t lastId = 0;
+        st::TableSum sum;
+    };
+    auto shapeOf = [&](const std::string& table) {
+        st::closeThreadStorage();
+        st::Database* db = st::Database::forFolder(folder, false);
+        Shape s{db->columnsOf(table), db->indexesOf(table), {}, {}, db->lastRowId(table), sumOf(folder, table)};
+        std::sort(s.indexes.begin(), s.indexes.end());
+        st::TableDef def;
+        EXPECT_TRUE(st::storedDefinition(*db, table, def));
+        s.layout = def.layoutSignature(), s.keys = def.keySignature();
+        return s;
+    };
+    const Shape before = shapeOf("LAND");
+    EXPECT_EQ(before.lastId, 2);
+    EXPECT_EQ(before.sum.rows, 1);
+    EXPECT_FALSE(before.indexes.empty());
+    const rvconvert::Outcome out = rvconvert::convertFolder(folder);
+    ASSERT_EQ(out.code, 0) << out.cause;
+    const Shape after = shapeOf("LAND");
+    EXPECT_EQ(after.columns, before.columns);
+    EXPECT_EQ(after.indexes, before.indexes);
+    EXPECT_EQ(after.layout, before.layout);
+    EXPECT_EQ(after.keys, before.keys);
+    EXPECT_EQ(after.lastId, before.lastId);
+    EXPECT_EQ(after.sum, before.sum);
+}
+
 // A table's counter counts every record it reads, one that the clean-up drops too, and is shown at
 // every 11th record and once more at the end, so that it reaches the table's total; each dropped
 // row is named in the log by its row number and its key.
@@ -413,11 +456,15 @@ TEST_F(Convert, AFailureAtAnyStepLeavesEveryTableAsBefore) {
         const char* point;
         int hit;
     };
-    // "storage.replace": the built database synced, before its rename (an SQLite folder's).
+    // An SQLite folder's database is built beside it ("storage.carry": its copy of a table outside
+    // the conversion; "storage.replace": the built database synced, before its rename), a folder on
+    // a server converted in place, its old tables renamed X.25 first ("convert.rename").
     for (const Case c : {Case{"convert.copy", 40}, Case{"convert.rename", 3}, Case{"convert.keys", 5}, Case{"convert.commit", 1},
-                         Case{"convert.remove", 2}, Case{"storage.replace", 1}}) {
+                         Case{"convert.remove", 2}, Case{"storage.carry", 2}, Case{"storage.replace", 1}}) {
         SCOPED_TRACE(c.point);
-        if (stt::onPostgres() && std::string(c.point) == "storage.replace") continue;
+        const std::string point = c.point;
+        const bool inPlace = point == "convert.rename", built = point == "storage.carry" || point == "storage.replace";
+        if (stt::onPostgres() ? built : inPlace) continue;
         const auto before = sums(folder);
         rv::setFault(c.point, rv::FaultAction::Fail, c.hit);
         const rvconvert::Outcome out = rvconvert::convertFolder(folder);
@@ -580,10 +627,11 @@ TEST_F(Convert, AConversionKilledAnywhereLeavesTheOldFolderOrTheConvertedOneWith
         bool built = false;  // a step of an SQLite folder's built database and its rename
     };
     // "zip": inside libzip's writing of the archive, as its progress is told (on the backup's
-    // thread, beside the build of an SQLite folder's database). "convert.copy": inside the build;
+    // thread, beside the build of an SQLite folder's database). "storage.carry": the build's copy of
+    // a table outside the conversion; "convert.copy": inside the build;
     // "storage.committed": its commit done; "storage.replace": the built file synced, before its
     // rename; "convert.replaced": right after the rename, the log not yet in place.
-    const Point points[] = {{"zip", 1},         {"convert.archive", 1}, {"convert.copy", 40},     {"export.write", 1},
+    const Point points[] = {{"zip", 1},         {"convert.archive", 1}, {"storage.carry", 2, true}, {"convert.copy", 40}, {"export.write", 1},
                             {"export.sync", 1}, {"export.row", 1},      {"convert.commit", 1},    {"storage.committed", 1},
                             {"storage.replace", 1, true}, {"convert.replaced", 1, true}, {"export.install", 1}, {"export.carried", 1}};
     for (const Point& p : points) {
@@ -822,6 +870,54 @@ TEST_F(BulkCopy, TheRowsInOneStatementAreTheRowsOneByOne) {
     std::vector<int64_t> dates;
     while (to.next() == 0) dates.push_back(rvdb::TRA.TRADATO);
     EXPECT_EQ(dates, (std::vector<int64_t>{-999999999, 0, 80123, 80123, 999999999}));
+}
+
+// A source in another database is read only inside the transaction of a build it was attached to
+// before (attachFolderToBuild), the rows then as in its own database; else refused, nothing written.
+TEST_F(BulkCopy, ASourceOfAnotherDatabaseIsCarriedOnlyInsideABuildItIsAttachedTo) {
+    if (stt::onPostgres()) GTEST_SKIP() << "a build is an SQLite database beside an SQLite folder's";
+    writeOld();
+    const std::vector<std::string> one = copied("TRAKART.ROWS", false);
+    struct Case {
+        const char* folder;
+        bool build, inTransaction;
+        int code;
+    };
+    for (const Case c : {Case{"plain", false, true, rv::err::TransactionRefused}, Case{"attached", true, false, rv::err::TransactionRefused},
+                         Case{"built", true, true, 0}}) {
+        SCOPED_TRACE(c.folder);
+        const std::string folder = data.path() + "/" + c.folder;
+        fs::create_directories(folder);
+        st::setBuildFolder(folder, c.build);
+        ASSERT_NE(st::Database::forFolder(folder, true), nullptr);
+        if (c.build) {
+            ASSERT_EQ(st::attachFolderToBuild(folder, data.path()), 0);
+        }
+        st::Table& old = rvdb25::TRAKART25.table();
+        old.nameAs(data.path() + "/TRAKART.25");
+        ASSERT_EQ(old.open(), 0);
+        st::Table& to = rvdb::TRAKART.table();
+        to.nameAs(folder + "/TRAKART");
+        ASSERT_EQ(to.create(), 0);
+        ASSERT_EQ(to.open(), 0);
+        if (c.inTransaction) {
+            ASSERT_EQ(st::beginFolderTransaction(folder, 1000, true), 0);
+        }
+        std::vector<st::Table::CarriedField> fields;
+        for (const rvdb25::FieldMatch& m : matches) fields.push_back({m.currentField, m.oldField});
+        bool carried = false;
+        EXPECT_EQ(to.addCarried(old, fields, -1, carried), c.code);
+        EXPECT_EQ(carried, c.code == 0);
+        if (c.inTransaction) {
+            ASSERT_EQ(st::commitTransaction(), 0);
+        }
+        old.close();
+        to.close();
+        const std::vector<std::string> rows = stt::storedRows(*st::Database::forFolder(folder, false), "TRAKART");
+        EXPECT_EQ(rows, c.code == 0 ? one : std::vector<std::string>{});
+        st::Database::closeFolder(folder);
+        st::setBuildFolder(folder, false);
+    }
 }
 
 TEST_F(BulkCopy, ARowThatDoesNotCarryExactlyLeavesTheRowsToTheCaller) {

@@ -63,6 +63,7 @@ std::mutex scratchGuard;
 std::set<std::string> scratchFolders;  // canonical
 
 std::set<std::string> buildFolders;  // canonical
+std::atomic<size_t> buildFolderCount{0};  // its size, read without the lock (Database::begin)
 
 bool isScratch(const std::string& folder) {
     std::lock_guard lock(scratchGuard);
@@ -283,6 +284,7 @@ void setBuildFolder(const std::string& folder, bool build) {
     std::lock_guard lock(scratchGuard);
     if (build) buildFolders.insert(key);
     else buildFolders.erase(key);
+    buildFolderCount = buildFolders.size();
 }
 
 void Database::closeFolder(const std::string& folder) { threadConnections().byFolder.erase(canonicalFolder(folder)); }
@@ -523,16 +525,22 @@ bool Database::begin(int waitMs, const std::vector<std::string>& tables) {
     // BEGIN IMMEDIATE would take the write lock of every attached database too (another folder's,
     // the office's, attached for a walk's join): a transaction goes without them, and a walk that
     // joined through one is told its tables are gone (90) rather than holding the office's writers.
-    for (const auto& a : attached_) {
-        a->dataVersion = Statement();
-        sqlite3_exec(db_, ("DETACH DATABASE " + quoteIdentifier(a->schema)).c_str(), nullptr, nullptr, nullptr);
+    // A build's database (setBuildFolder) is written by this connection alone: it begins deferred
+    // and keeps what is attached to it (the database it is built from), whose tables its writes
+    // read under read locks only; its first write takes the lock of its own file.
+    const bool build = buildFolderCount > 0 && isBuild(std::filesystem::path(path_).parent_path().string());
+    if (!build) {
+        for (const auto& a : attached_) {
+            a->dataVersion = Statement();
+            sqlite3_exec(db_, ("DETACH DATABASE " + quoteIdentifier(a->schema)).c_str(), nullptr, nullptr, nullptr);
+        }
+        attached_.clear();
     }
-    attached_.clear();
     busyWaitMs_ = waitMs;
     int rc;
     {
         RuntimeLock::Yield waiting;  // the wait for other writers lets this process's other threads run
-        rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(db_, build ? "BEGIN" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     }
     busyWaitMs_ = kBusyTimeoutMs;
     if (rc != SQLITE_OK) {

@@ -18,6 +18,7 @@
 #include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
 #include "runtime/storage/database.h"
+#include "runtime/storage/table.h"
 #include "runtime/storage/tablecopy.h"
 
 namespace rv::storage {
@@ -317,20 +318,93 @@ int readDatabaseFile(const std::string& folder, const std::function<int(const st
     return result;
 }
 
-int copyDatabaseFile(const std::string& folder, const std::string& path) {
-    return readDatabaseFile(folder, [&](const std::string& database, uint64_t size) {
-        std::error_code ec;
-        if (std::filesystem::exists(path, ec)) return failWith(err::AccessDenied, path);
-        if (!std::filesystem::copy_file(database, path, ec)) return failWithErrno(ec ? ec.value() : EIO, path);
-        if (std::filesystem::file_size(path, ec) != size) return failWith(err::FileSystemError, path);
-        // The copy's bytes start on their way to the disk now, while the build works in the page
-        // cache: the sync before its rename then waits mostly for the pages the build wrote.
-        if (const int fd = disk::open(path, O_RDONLY, 0); fd >= 0) {
-            (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-            ::close(fd);
+int attachFolderToBuild(const std::string& build, const std::string& folder) {
+    Database* own = folderDatabase(folder);
+    if (!own) return errorCode();
+    if (own->engine() != Engine::Sqlite) return failWith(err::UnsupportedDriverFunction, own->path());
+    if (own->inTransaction()) return failWith(err::TransactionActive, own->path());
+    // With the WAL empty the build's reads, like the backup's, read the file alone (SQLite's read
+    // lock 0), which the backup's own checkpoint does not wait for.
+    if (const int rc = checkpointWhole(own->path())) return rc;
+    Database* into = Database::forFolder(build, true);
+    if (!into) return errorCode();
+    if (into->engine() != Engine::Sqlite) return failWith(err::UnsupportedDriverFunction, build);
+    if (into->attachedSchema(*own).empty()) {
+        if (into->inTransaction()) return failWith(err::TransactionActive, build);
+        return failWith(err::FileSystemError, own->path());
+    }
+    return succeeded();
+}
+
+namespace {
+
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return (x >= 'a' && x <= 'z' ? x - 32 : x) == (y >= 'a' && y <= 'z' ? y - 32 : y);
+           });
+}
+
+struct SchemaEntry {
+    std::string type, name, table, sql;
+};
+
+}  // namespace
+
+int carryTables(const std::string& build, const std::string& folder, const std::vector<std::string>& leave) {
+    Database* from = folderDatabase(folder);
+    Database* into = from ? Database::forFolder(build, false) : nullptr;
+    if (!into) return errorCode();
+    if (from->engine() != Engine::Sqlite || into->engine() != Engine::Sqlite) return failWith(err::UnsupportedDriverFunction, into->path());
+    const std::string schema = into->attachedSchema(*from);  // attached before (attachFolderToBuild)
+    if (schema.empty()) return failWith(err::TransactionRefused, from->path());
+    const std::string s = quoteIdentifier(schema);
+    std::vector<std::string> left;
+    for (const std::string& name : leave) left.push_back(locateTable(name).table);
+    auto carried = [&](std::string_view table) {
+        if (table.substr(0, 7) == "sqlite_" || sameName(table, "$tables")) return false;
+        return std::none_of(left.begin(), left.end(), [&](const std::string& l) { return sameName(l, table); });
+    };
+    std::vector<SchemaEntry> entries;
+    bool sequence = false;  // the folder's file keeps the highest ids given
+    {
+        Statement list(*into, "SELECT type, name, tbl_name, sql FROM " + s + ".sqlite_schema ORDER BY rowid");
+        if (!list.ok()) return into->fail(list.prepareResult(), from->path());
+        int rc;
+        while ((rc = list.step()) == kRow) {
+            SchemaEntry e{std::string(list.text(0)), std::string(list.text(1)), std::string(list.text(2)), std::string(list.text(3))};
+            if (e.type == "table" && e.name == "sqlite_sequence") sequence = true;
+            if (!list.isNull(3) && (e.type == "view" || carried(e.table))) entries.push_back(std::move(e));
         }
-        return succeeded();
-    });
+        list.reset();
+        if (rc != kDone) return into->fail(rc, from->path());
+    }
+    auto run = [&](const std::string& sql, const std::string& name, const std::string& bound = {}) {
+        Statement st(*into, sql);
+        if (!st.ok()) return into->fail(st.prepareResult(), name) == 0;
+        if (!bound.empty()) st.bindText(1, bound);
+        const int rc = st.step();
+        st.reset();
+        return rc == kDone || into->fail(rc, name) == 0;
+    };
+    // The tables with their rows first, then what is made over them (an index built over the rows,
+    // not grown row by row), then the views.
+    for (const SchemaEntry& e : entries) {
+        if (e.type != "table") continue;
+        if (const int rc = faultAt("storage.carry")) return failWith(rc, e.name);
+        const std::string t = quoteIdentifier(e.name);
+        if (!run(e.sql, e.name) || !run("INSERT INTO main." + t + " SELECT * FROM " + s + "." + t, e.name) ||
+            !run("INSERT OR REPLACE INTO main.\"$tables\" SELECT * FROM " + s + ".\"$tables\" WHERE name=?1", e.name, e.name))
+            return errorCode();
+        if (sequence && into->tableExists("sqlite_sequence") &&
+            (!run("DELETE FROM main.sqlite_sequence WHERE name=?1", e.name, e.name) ||
+             !run("INSERT INTO main.sqlite_sequence(name, seq) SELECT name, seq FROM " + s + ".sqlite_sequence WHERE name=?1", e.name, e.name)))
+            return errorCode();
+        into->noteWrite(e.name);
+    }
+    for (const char* type : {"index", "trigger", "view"})
+        for (const SchemaEntry& e : entries)
+            if (e.type == type && !run(e.sql, e.name)) return errorCode();
+    return succeeded();
 }
 
 int replaceDatabase(const std::string& folder, const std::string& path) {
@@ -349,7 +423,15 @@ int replaceDatabase(const std::string& folder, const std::string& path) {
         if (ec) return failWith(err::AccessDenied, target + side);
     }
     if (const int e = faultAt("storage.replace")) return failWithErrno(e, target);
-    if (const int e = disk::rename(path, target)) return failWithErrno(e, target);
+    // The old file held open over the rename: its blocks are given back to the file system when
+    // the last descriptor goes (for a large database a quarter of a second inside the rename), and
+    // that close is left to a thread of its own, so that the caller does not wait for it.
+    const int old = disk::open(target, O_RDONLY, 0);
+    if (const int e = disk::rename(path, target)) {
+        if (old >= 0) ::close(old);
+        return failWithErrno(e, target);
+    }
+    if (old >= 0) std::thread([old] { ::close(old); }).detach();
     (void)disk::syncFolderOf(target);  // the rename is done: what stands there is the snapshot
     return succeeded();
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The data folder's database as a whole: the version of the layouts its tables are kept in, a
-// snapshot of it into a file, SQLite's check of such a file, and a snapshot put back in its place
-// (the conversion of an old folder: its backup, the check of the backup, its restore).
+// snapshot of it into a file, SQLite's check of such a file, a database built fresh from it, and a
+// snapshot or a built database put back in its place (the conversion of an old folder: its backup,
+// the check of the backup, the converted database, its restore).
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace rv::storage {
 
@@ -33,12 +35,22 @@ int snapshotDatabase(const std::string& folder, const std::string& path);
 // returns 0 or an error, which this returns. A folder on a server has no such file: 36.
 int readDatabaseFile(const std::string& folder, const std::function<int(const std::string& path, uint64_t size)>& use);
 
-// The folder's SQLite database file copied whole into the new file `path` (which must not exist:
-// 5), as of one moment (readDatabaseFile: its commits checkpointed into it first), byte for byte.
-// The copy is not synced (its writing to the disk is only started): it is the start of a database
-// built to replace the folder's (setBuildFolder, replaceDatabase), which syncs it before its
-// rename. A folder on a server: 36.
-int copyDatabaseFile(const std::string& folder, const std::string& path);
+// A database built fresh beside the folder's, to replace it (setBuildFolder, replaceDatabase):
+// the build folder's database (`build`, made empty when missing) with the folder's database
+// attached to the calling thread's connection to it, every commit of the folder's checkpointed
+// into its file first (so that a backup beside the build holds that file still, readDatabaseFile).
+// Outside a transaction; the attach lasts while the build's connection does, so that its
+// transaction writes the build's tables from the folder's (Table::addCarried across the two,
+// carryTables). A folder on a server: 36.
+int attachFolderToBuild(const std::string& build, const std::string& folder);
+
+// Inside the build's transaction (attachFolderToBuild first): every table of the folder's
+// database but those named in `leave` (disk names in the folder) and the signature table itself,
+// copied into the build as it is: made by its own CREATE text, its rows with their ids and
+// versions in one INSERT ... SELECT, then its indexes and triggers made over them, its signature
+// row and the highest row id it has given (deleted rows count). Views come as they are. The
+// folder's own rows ("$folder") are such a table. Fault point "storage.carry" before each table.
+int carryTables(const std::string& build, const std::string& folder, const std::vector<std::string>& leave);
 
 // SQLite's integrity check of the database file `path`: 0 with `problem` empty when it is sound,
 // else 90 with the check's first finding (or why the file cannot be read) in `problem`. With more

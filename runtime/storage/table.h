@@ -116,8 +116,9 @@ public:
     int renameTo(std::string_view diskName);  // inside the thread's transaction, undone with it
     int copyTo(std::string_view diskName);
 
-    // Bulk add: every record of `source` (open, another keyed table of this table's database, of
-    // another definition) added to this table (open, empty) in one statement, in the source's row
+    // Bulk add: every record of `source` (open, another keyed table of this table's database, or
+    // inside the transaction of a build of the SQLite database it was attached to before,
+    // attachFolderToBuild; of another definition) added to this table (open, empty) in one statement, in the source's row
     // order, row ids and versions as add() one at a time gives them. Each field of `fields` takes
     // the value of its source field, carried exactly: a number into a number field of another type
     // or other places (a REAL only when it is the decimal of the field's places), a text into a

@@ -1,5 +1,5 @@
-// Table::addCarried (a table's rows added from another table of the same database in one
-// statement) and renameTables (several tables renamed with one edit of the schema).
+// Table::addCarried (a table's rows added from another table of the same database, or of one
+// attached to it, in one statement) and renameTables (several tables renamed with one edit of the schema).
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -188,8 +188,15 @@ int Table::addCarried(Table& source, const std::vector<CarriedField>& fields, in
     if (odbc_ || file_ || source.odbc_ || source.file_) return failWith(err::UnsupportedDriverFunction, def_.label);
     if (int rc = requireWritable()) return rc;
     if (int rc = source.requireOpen()) return rc;
-    if (source.db_ != db_) return failWith(err::TransactionRefused, openName_);
     Database* db = db_;
+    // A source of another SQLite database is read inside this connection's transaction, where it
+    // was attached before the transaction began (a database built from another one, whose
+    // transaction keeps it: attachFolderToBuild); nothing is attached here, and elsewhere: refused.
+    std::string sourceSchema;
+    if (source.db_ != db_) {
+        if (db->inTransaction()) sourceSchema = db->attachedSchema(*source.db_);
+        if (sourceSchema.empty()) return failWith(err::TransactionRefused, openName_);
+    }
     const bool pg = db->engine() == Engine::Postgres;
     const TableDef& src = source.def_;
 
@@ -274,7 +281,8 @@ int Table::addCarried(Table& source, const std::vector<CarriedField>& fields, in
         }
         encoded.clear();
     }
-    const std::string t = quoteIdentifier(table_), s = quoteIdentifier(source.table_);
+    const std::string t = quoteIdentifier(table_),
+                      s = (sourceSchema.empty() ? "" : quoteIdentifier(sourceSchema) + '.') + quoteIdentifier(source.table_);
     {
         Statement any(*db, "SELECT 1 FROM " + t + " LIMIT 1");
         const int rc = any.step();
