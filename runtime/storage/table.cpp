@@ -2283,7 +2283,7 @@ constexpr int kBulkCacheKib = 1 << 20;
 // The page cache of a bulk transaction's database set back (after its commit or rollback).
 void endBulk(const std::vector<Database*>& databases) {
     const ErrorState e = errorState();
-    for (Database* d : databases) d->exec("PRAGMA cache_size=-" + std::to_string(kPageCacheKib));
+    for (Database* d : databases) d->exec("PRAGMA cache_size=-" + std::to_string(d->pageCacheKib()));
     restoreErrorState(e);
 }
 
