@@ -48,6 +48,10 @@ void build(Size& z) {
                        &add, nullptr);
     exec(raw, "BEGIN");
     for (const rv::storage::TableRef& t : {OPPDRAG, ANSKART, OPPSTAT}) check(t.table().create() == 0 && t.table().open() == 0, "table");
+    // The customer register the count looks its customers up in, empty as an office's is not: made
+    // here, so that the count's first look-up does not make it (a commit to the office's database
+    // in the middle of the timed run).
+    check(KUNKART.table().create() == 0, "customers");
     check(rv::storage::beginTransaction({&OPPDRAG.table(), &ANSKART.table(), &OPPSTAT.table()}) == 0, "transaction");
     for (int e = 1; e <= 20; ++e) {
         ANSKART.clearRecord();

@@ -153,8 +153,12 @@ void LetteredRun::run(int key, std::function<void()> row, const std::vector<std:
         for (const char* name : {"OPPDRAGNR", "OPPDRAGTXT", "OST_ID", "REGDATO"}) fields.push_back(OPPDRAG.def().fieldIndex(name));
         return fields;
     }();
-    family::WalkedAssignment walked(basis.openOnDisk() == 0 && jobs.openOnDisk() == 0 &&
-                                    basis.table().joinInWalk({{&jobs.table(), OPPDRAG_Fields::OPPDRAG_KEY, assignmentField, shown, false}}));
+    // A basis of a good share of the office's assignments (a quarter or more) reads them once in
+    // their file's order, not each by its own search in the basis's order (WalkJoin::whole).
+    const bool opened = basis.openOnDisk() == 0 && jobs.openOnDisk() == 0;
+    const bool whole = opened && start_.basis->records > 0 && start_.basis->records * 4 >= jobs.table().records();
+    family::WalkedAssignment walked(
+        opened && basis.table().joinInWalk({{&jobs.table(), OPPDRAG_Fields::OPPDRAG_KEY, assignmentField, shown, false, whole}}));
     // The basis comes with its unique key's index alone: the one of the key it is read in is made
     // by this walk's first read (Table::deferIndexesToUse).
     basis.set(key);

@@ -256,7 +256,7 @@ std::unique_ptr<Database> Database::openFile(const std::string& folder, bool cre
     const char* sync = build ? "PRAGMA synchronous=OFF" : syncOf(key) == CommitSync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
     if ((build && !d->exec(sync, path)) || !d->execPatiently(build ? "PRAGMA journal_mode=MEMORY" : "PRAGMA journal_mode=WAL", path) ||
         !d->exec(sync, path) ||
-        !d->exec("PRAGMA cache_size=-" + std::to_string(kPageCacheKib), path) ||
+        !d->exec("PRAGMA cache_size=-" + std::to_string(d->pageCacheKib()), path) ||
         (build && !d->exec("PRAGMA temp_store=MEMORY", path)) ||
         !d->execPatiently("CREATE TABLE IF NOT EXISTS \"$tables\"(name TEXT PRIMARY KEY, layout TEXT NOT NULL, keys TEXT NOT NULL, "
                           "collation INTEGER NOT NULL)",

@@ -28,6 +28,12 @@ inline constexpr int kBusyTimeoutMs = 5000;
 // pages that 10,000 adds into a table of a million records touch no longer stay in the cache, and
 // the adds cost twice what they do with the cache large enough. Memory is taken as pages are read.
 inline constexpr int kPageCacheKib = 16384;
+// The page cache of a connection to a run's own database (a scratch folder: PrivateFolder), in
+// KiB. Such a table is filled in one order and read in another (a report's basis in its key's
+// order): its rows' pages are read apart, and a table larger than kPageCacheKib would be read
+// from the system again and again. Its pages are taken as they are read and given back when the
+// run's connection closes.
+inline constexpr int kScratchPageCacheKib = 131072;
 
 class Database;
 class PgStatement;
@@ -157,6 +163,7 @@ public:
     const std::string& path() const { return path_; }
     // The database of a run's own folder (setScratchFolder when it opened): none but this process reads it.
     bool scratch() const { return scratch_; }
+    int pageCacheKib() const { return scratch_ ? kScratchPageCacheKib : kPageCacheKib; }  // its page cache's size
 
     // Runs SQL without results; on failure sets the error state and returns false.
     bool exec(std::string_view sql, std::string_view file = {});

@@ -430,11 +430,33 @@ int bindRecord(Statement& s, int first, const TableDef& def, const unsigned char
     return bindMemos(s, i, def, memos, scratch);
 }
 
+// A key of one integral field bound as the integer its column holds (numberKeyValue of its
+// encoding: the value, or its complement for a descending part), without encoding it; false for
+// any other key.
+static bool boundAsNumber(Statement& s, int i, const TableDef& def, const KeyDef& key, const unsigned char* record) {
+    if (key.parts.size() != 1) return false;
+    const FieldDef& f = def.fields[key.parts[0].field];
+    const unsigned char* p = record + f.offset;
+    int64_t v = 0;
+    switch (f.type) {
+        case FieldType::Byte: v = *p; break;
+        case FieldType::Short: v = load<int16_t>(p); break;
+        case FieldType::UShort: v = load<uint16_t>(p); break;
+        case FieldType::Long: v = load<int32_t>(p); break;
+        case FieldType::ULong: v = load<uint32_t>(p); break;
+        case FieldType::Decimal: v = detail::unpackDecimal(p, static_cast<int>(f.size), f.places).units(); break;
+        default: return false;
+    }
+    s.bindInt64(i, key.parts[0].descending ? ~v : v);
+    return true;
+}
+
 int bindKeys(Statement& s, int first, const TableDef& def, const unsigned char* record, std::vector<std::string>& scratch) {
     sizeScratch(scratch, def);
     int i = first;
     size_t base = def.fields.size() + def.memos.size();
     for (size_t k = 0; k < def.keys.size(); ++k, ++i) {
+        if (boundAsNumber(s, i, def, def.keys[k], record)) continue;
         std::string& blob = scratch[base + k];
         encodeKey(def, def.keys[k], record, blob);
         s.bindKey(i, blob, isNumberKey(def, def.keys[k]));
@@ -455,6 +477,10 @@ int bindFields(Statement& s, int first, const TableDef& def, const unsigned char
         bool written = false;
         for (const KeyPart& p : key.parts) written = written || fields[p.field];
         if (!written) continue;
+        if (boundAsNumber(s, i, def, key, record)) {
+            ++i;
+            continue;
+        }
         std::string& blob = scratch[base + k];
         encodeKey(def, key, record, blob);
         s.bindKey(i++, blob, isNumberKey(def, key));

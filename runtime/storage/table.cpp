@@ -26,6 +26,7 @@
 #include "runtime/base/replacement.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/base/text.h"
+#include "runtime/storage/bytes.h"
 #include "runtime/storage/database.h"
 #include "runtime/storage/keycodec.h"
 #include "runtime/storage/pgengine.h"
@@ -49,6 +50,18 @@ struct Table::Row {
         std::vector<std::string> memos;
     };
     std::vector<Joined> joined;
+};
+
+// A WalkJoin::whole join's records, read in its table's row order: per record its row, version
+// and the bytes of the fields its projection reads (`stride` bytes a record in `bytes`), found by
+// the key's value (the first record by row of a value that repeats); the data version and this
+// connection's writes of the table when they were read.
+struct Table::JoinedAhead {
+    std::unordered_map<int64_t, uint32_t> at;
+    std::string bytes;
+    size_t stride = 0;
+    bool read = false;
+    uint64_t version = 0, writes = 0;
 };
 
 struct Table::Kept {
@@ -452,6 +465,7 @@ int Table::close() {
     walkJoins_.clear();
     joinReaders_.clear();
     joinSchemas_.clear();
+    joinAhead_.clear();
     joinedColumns_ = 0;
     joinedRow_ = nullptr;
     walk_.reset();
@@ -686,6 +700,7 @@ int Table::projectWith(std::vector<int> fields, const std::vector<int>* keys) {
     walkJoins_.clear();
     joinReaders_.clear();
     joinSchemas_.clear();
+    joinAhead_.clear();
     joinedColumns_ = 0;
     dropWalk();
     return succeeded();
@@ -742,6 +757,7 @@ bool Table::joinInWalk(const std::vector<WalkJoin>& joins) {
         walkJoins_.clear();
         joinReaders_.clear();
         joinSchemas_.clear();
+        joinAhead_.clear();
         joinedColumns_ = 0;
         dropWalk();
         return true;
@@ -753,6 +769,7 @@ bool Table::joinInWalk(const std::vector<WalkJoin>& joins) {
     const auto integral = [](FieldType t) { return t != FieldType::Real && t != FieldType::String && t != FieldType::CString; };
     int columns = 0;
     std::vector<std::unique_ptr<RecordReader>> readers;
+    std::vector<std::unique_ptr<JoinedAhead>> aheads;
     for (const WalkJoin& j : joins) {
         const Table* t = j.table;
         if (!t || t->odbc_ || t->file_ || !t->db_ || j.key < 0 || j.key >= static_cast<int>(t->def_.keys.size()) || j.field < 0 ||
@@ -775,13 +792,22 @@ bool Table::joinInWalk(const std::vector<WalkJoin>& joins) {
             if (RecordReader r = projectedReader(t->def_, j.fields, j.keys); r.partial)
                 reader = std::make_unique<RecordReader>(std::move(r));
         }
-        columns += 2 + (reader ? static_cast<int>(reader->fields.size()) : static_cast<int>(t->def_.fields.size() + t->def_.memos.size()));
+        std::unique_ptr<JoinedAhead> ahead;
+        if (j.whole && reader && !db_->pg()) {
+            ahead = std::make_unique<JoinedAhead>();
+            ahead->stride = 2 * sizeof(int64_t);
+            for (const RecordReader::Step& step : reader->steps) ahead->stride += step.size;
+        } else {
+            columns += 2 + (reader ? static_cast<int>(reader->fields.size()) : static_cast<int>(t->def_.fields.size() + t->def_.memos.size()));
+        }
         readers.push_back(std::move(reader));
+        aheads.push_back(std::move(ahead));
     }
     keepStatements(db_, filtered_);
     walkJoins_ = joins;
     joinReaders_ = std::move(readers);
     joinSchemas_ = std::move(schemas);
+    joinAhead_ = std::move(aheads);
     joinedColumns_ = columns;
     dropWalk();
     return true;
@@ -812,6 +838,7 @@ bool Table::joinsInline(const std::string& filter) const { return !walkJoins_.em
 std::string Table::joinedSelect() const {
     std::string select;
     for (size_t i = 0; i < walkJoins_.size(); ++i) {
+        if (joinedAhead(i)) continue;
         const TableDef& d = walkJoins_[i].table->def_;
         const std::string a = "j" + std::to_string(i);
         select += "," + a + ".\"$id\"," + a + ".\"$ver\"";
@@ -829,6 +856,7 @@ std::string Table::joinedSelect() const {
 std::string Table::joinedFrom(const std::string& own) const {
     std::string from;
     for (size_t i = 0; i < walkJoins_.size(); ++i) {
+        if (joinedAhead(i)) continue;
         const WalkJoin& j = walkJoins_[i];
         const KeyDef& k = j.table->def_.keys[j.key];
         const std::string a = "j" + std::to_string(i),
@@ -860,11 +888,108 @@ uint64_t Table::joinedWrites() const {
     return n;
 }
 
+int Table::joinColumns(size_t i) const {
+    const TableDef& d = walkJoins_[i].table->def_;
+    return 2 + (joinReaders_[i] ? static_cast<int>(joinReaders_[i]->fields.size()) : static_cast<int>(d.fields.size() + d.memos.size()));
+}
+
+namespace {
+// A number field's value as its column holds it (a DECIMAL scaled by its places), what a join by a
+// key of one number compares (joinInWalk).
+int64_t columnInteger(const FieldDef& f, const unsigned char* p) {
+    switch (f.type) {
+        case FieldType::Byte: return *p;
+        case FieldType::Short: return load<int16_t>(p);
+        case FieldType::UShort: return load<uint16_t>(p);
+        case FieldType::Long: return load<int32_t>(p);
+        case FieldType::ULong: return load<uint32_t>(p);
+        case FieldType::Decimal: return detail::unpackDecimal(p, static_cast<int>(f.size), f.places).units();
+        default: return 0;
+    }
+}
+}  // namespace
+
+// Before a walk's read: each whole join's records read in its table's row order, the first time;
+// later, when its table's database changed or this connection wrote the table since, the join
+// goes back into the walk's query (its statements made again with it).
+int Table::readJoinsAhead() {
+    for (size_t i = 0; i < joinAhead_.size(); ++i) {
+        if (!joinAhead_[i]) continue;
+        JoinedAhead& a = *joinAhead_[i];
+        const WalkJoin& j = walkJoins_[i];
+        const Table& t = *j.table;
+        const uint64_t writes = t.writes_ ? *t.writes_ : 0;
+        const std::string& schema = joinSchemas_[i];
+        if (a.read) {
+            const uint64_t version = schema.empty() ? db_->dataVersion(t.table_) : db_->dataVersionOf(schema);
+            if (version == a.version && writes == a.writes) continue;
+            joinAhead_[i].reset();
+            joinedColumns_ += joinColumns(i);
+            keepStatements(db_, filtered_);
+            continue;
+        }
+        // The index the walk goes by made first: its commit would count as a change after the read.
+        if (walk_) indexForRead(walk_->key);
+        const RecordReader& reader = *joinReaders_[i];
+        const std::string sql = "SELECT " + keyColumn(t.def_.keys[j.key]) + "," + selectColumns(t.def_, reader) + " FROM " +
+                                (schema.empty() ? "" : quoteIdentifier(schema) + ".") + quoteIdentifier(t.table_) + " ORDER BY \"$id\"";
+        std::unique_ptr<Statement> s = db_->takeStatement(sql);
+        if (!s) s = std::make_unique<Statement>(*db_, sql);
+        if (!s->ok()) return db_->fail(s->prepareResult(), t.openName_);
+        std::string image(t.def_.recordSize, '\0');
+        std::vector<std::string> memos(t.def_.memos.size());
+        a.at.clear();
+        a.bytes.clear();
+        int rc = s->step();
+        for (; rc == kRow; rc = s->step()) {
+            if (!a.at.emplace(s->int64(0), static_cast<uint32_t>(a.at.size())).second) continue;
+            readRecord(*s, 3, reader, reinterpret_cast<unsigned char*>(image.data()), memos);
+            const int64_t head[2] = {s->int64(1), s->int64(2)};
+            a.bytes.append(reinterpret_cast<const char*>(head), sizeof head);
+            for (const RecordReader::Step& step : reader.steps) a.bytes.append(image, step.offset, step.size);
+        }
+        a.version = db_->readVersionOf(schema.empty() ? "main" : schema);
+        s->reset();
+        db_->keepStatement(std::move(s));
+        if (rc != kDone) return db_->fail(rc, t.openName_);
+        a.read = true;
+        a.writes = writes;
+
+    }
+    return 0;
+}
+
+// A whole join's record of the walk's row `out`, as the walk's query would bring it.
+void Table::findJoinedAhead(size_t i, Row& out) const {
+    Row::Joined& r = out.joined[i];
+    const JoinedAhead& a = *joinAhead_[i];
+    const Table& t = *walkJoins_[i].table;
+    const FieldDef& f = def_.fields[walkJoins_[i].field];
+    const auto it = a.at.find(columnInteger(f, reinterpret_cast<const unsigned char*>(out.image.data()) + f.offset));
+    r.found = it != a.at.end();
+    if (!r.found) return;
+    const char* p = a.bytes.data() + it->second * a.stride;
+    std::memcpy(&r.row, p, sizeof r.row);
+    std::memcpy(&r.version, p + sizeof r.row, sizeof r.version);
+    p += 2 * sizeof(int64_t);
+    r.partial = true;
+    r.image = t.cleared_;
+    for (const RecordReader::Step& step : joinReaders_[i]->steps) {
+        std::memcpy(r.image.data() + step.offset, p, step.size);
+        p += step.size;
+    }
+    r.memos.assign(t.def_.memos.size(), std::string());
+}
+
 // The joined records of a walk's row, from the columns after the walk's own.
 void Table::readJoined(Statement& s, Row& out) {
     out.joined.resize(walkJoins_.size());
     int col = s.columns() - joinedColumns_;
     for (size_t i = 0; i < walkJoins_.size(); ++i) {
+        if (joinedAhead(i)) {
+            findJoinedAhead(i, out);
+            continue;
+        }
         const Table& t = *walkJoins_[i].table;
         const RecordReader* projection = joinReaders_[i].get();
         const RecordReader& reader = projection ? *projection : *t.reader_;
@@ -878,8 +1003,7 @@ void Table::readJoined(Statement& s, Row& out) {
             if (r.memos.size() != t.def_.memos.size()) r.memos.resize(t.def_.memos.size());
             readRecord(s, col + 2, reader, reinterpret_cast<unsigned char*>(r.image.data()), r.memos);
         }
-        col += 2 + (projection ? static_cast<int>(projection->fields.size())
-                               : static_cast<int>(t.def_.fields.size() + t.def_.memos.size()));
+        col += joinColumns(i);
     }
 }
 
@@ -1116,6 +1240,8 @@ int Table::fetch(bool forward) {
     else if (w.start == Walk::Start::From) condition = 2;
     else if (w.start == Walk::Start::At) condition = 3;
 
+    if (!joinAhead_.empty())
+        if (int rc = readJoinsAhead()) return rc;
     uint64_t writes = *writes_;
     Statement& s = seekStatement(w.key, forward, condition);
     if (!s.ok()) return errorCode();
@@ -2157,7 +2283,7 @@ constexpr int kBulkCacheKib = 1 << 20;
 // The page cache of a bulk transaction's database set back (after its commit or rollback).
 void endBulk(const std::vector<Database*>& databases) {
     const ErrorState e = errorState();
-    for (Database* d : databases) d->exec("PRAGMA cache_size=-" + std::to_string(kPageCacheKib));
+    for (Database* d : databases) d->exec("PRAGMA cache_size=-" + std::to_string(d->pageCacheKib()));
     restoreErrorState(e);
 }
 

@@ -206,12 +206,21 @@ public:
     // partial (loadJoined), which put and erase refuse until they are read whole. With `keys` false
     // a join's `fields` come alone, its keys' other fields cleared: a record only looked at (a
     // report's line), whose position in a key's order is not asked of its table.
+    // With `whole` (a join that names `fields`, on SQLite) the walk reads about as many records as
+    // the joined table holds, in an order that is not the table's: its records are read once, in
+    // the table's own row order, at the walk's first read, and each of the walk's rows finds its
+    // record among them (a walk by another key than the joined table's row order would else read
+    // each record's page apart, and a table larger than the connection's page cache from the
+    // system again row after row). They serve while the joined table's database is as it was when
+    // they were read and this connection has not written the table; after a change the joined
+    // records come with the walk's rows from its query again, as without `whole`.
     struct WalkJoin {
         Table* table = nullptr;
         int key = 0;
         int field = 0;
         std::vector<int> fields = {};  // none: every field and memo
         bool keys = true;
+        bool whole = false;
     };
     bool joinInWalk(const std::vector<WalkJoin>& joins);
     // After a step of the walk: join `i`'s record of the current record into its table's buffer, as
@@ -424,6 +433,14 @@ private:
     void noteUnindexed();
     void indexForRead(int key);
     std::vector<std::string> joinSchemas_;  // a join's attached database (Database::attachedSchema), or "": this one
+    // A WalkJoin::whole join's records as read at the walk's first read, or none (a join in the
+    // walk's query: not whole, on a server, or since its table changed).
+    struct JoinedAhead;
+    std::vector<std::unique_ptr<JoinedAhead>> joinAhead_;
+    bool joinedAhead(size_t i) const { return i < joinAhead_.size() && joinAhead_[i] != nullptr; }
+    int readJoinsAhead();
+    void findJoinedAhead(size_t i, Row& out) const;
+    int joinColumns(size_t i) const;  // of join i in the walk's query
     int joinedColumns_ = 0;
     const Row* joinedRow_ = nullptr;
     std::string withJoins(const std::string& sql, int key, bool forward) const;

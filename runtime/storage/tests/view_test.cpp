@@ -927,5 +927,58 @@ TEST_F(ViewTest, AJoinInsideTheWalkWithoutItsKeysBringsTheNamedFieldsAlone) {
     ASSERT_TRUE(postings.joinInWalk({}));
 }
 
+// A join whose records are read whole before the walk (WalkJoin::whole) finds what the walk's own
+// query finds: the first record by row of a value that repeats, none for a value without (the
+// hours alone, a record only shown). A change
+// of the joined table after they were read, by this connection or by another station, is seen by
+// the rows the walk reads after it.
+TEST_F(ViewTest, AJoinReadWholeFindsWhatTheWalksQueryFindsAndSeesLaterChanges) {
+    Table& postings = openTable(postingDef());
+    Table& adjustments = openTable(adjustmentDef());
+    const auto adjust = [&](int id, int trans, int hours) {
+        adjustments.clearRecord();
+        rec<Adjustment>(adjustments).id = id;
+        rec<Adjustment>(adjustments).transaction = trans;
+        rec<Adjustment>(adjustments).hours = Dec(hours);
+        return adjustments.add();
+    };
+    for (int i = 1; i <= 8; ++i) {
+        postings.clearRecord();
+        rec<Posting>(postings).id = i;
+        rec<Posting>(postings).transaction = i == 8 ? 9 : i;  // 9: no adjustment
+        ASSERT_EQ(postings.add(), 0);
+        if (i < 8) ASSERT_EQ(adjust(10 + i, i, i), 0);
+    }
+    ASSERT_EQ(adjust(30, 3, 30), 0);  // transaction 3's second: the first by row is found
+    const auto setHours = [&](int id, int hours) {
+        rec<Adjustment>(adjustments).id = id;
+        return adjustments.get(0) == 0 && (rec<Adjustment>(adjustments).hours = Dec(hours), adjustments.put() == 0);
+    };
+    const int hours = adjustments.def().fieldIndex("TIMER");
+    enum Change { None, Own, Another };
+    for (bool whole : {false, true})
+        for (Change change : {None, Own, Another}) {
+            SCOPED_TRACE(std::to_string(whole) + " " + std::to_string(change));
+            ASSERT_TRUE(postings.joinInWalk({{&adjustments, 1, 1, {hours}, false, whole}}));
+            ASSERT_EQ(postings.set(0), 0);
+            postings.readAhead(2);
+            std::vector<std::string> got;
+            const auto walk = [&](size_t upTo) {
+                while (got.size() < upTo && postings.next() == 0) {
+                    const int rc = postings.loadJoined(0);
+                    got.push_back(rc == 0 ? Dec(rec<Adjustment>(adjustments).hours).toString() : std::to_string(rc));
+                }
+            };
+            walk(2);  // the first read's rows
+            if (change == Own) ASSERT_TRUE(setHours(17, 70));
+            if (change == Another) changedByAnother(17, 70, [&] { walk(8); });
+            walk(8);
+            EXPECT_EQ(got, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", change == None ? "7" : "70",
+                                                     std::to_string(err::RecordNotFound)}));
+            ASSERT_TRUE(postings.joinInWalk({}));
+            ASSERT_TRUE(setHours(17, 7));
+        }
+}
+
 }  // namespace
 }  // namespace rv::storage
