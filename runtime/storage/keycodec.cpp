@@ -121,6 +121,18 @@ int64_t numberKeyValue(std::string_view encoded) {
     return static_cast<int64_t>(u ^ (uint64_t{1} << 63));
 }
 
+bool integralKeyValue(const FieldDef& f, const unsigned char* p, int64_t& value) {
+    switch (f.type) {
+        case FieldType::Byte: value = *p; return true;
+        case FieldType::Short: value = load<int16_t>(p); return true;
+        case FieldType::UShort: value = load<uint16_t>(p); return true;
+        case FieldType::Long: value = load<int32_t>(p); return true;
+        case FieldType::ULong: value = load<uint32_t>(p); return true;
+        case FieldType::Decimal: value = detail::unpackDecimal(p, static_cast<int>(f.size), f.places).units(); return true;
+        default: return false;
+    }
+}
+
 void numberKeyBytes(int64_t value, std::string& out) {
     out.clear();
     putBigEndian(out, static_cast<uint64_t>(value) ^ (uint64_t{1} << 63));
@@ -140,13 +152,18 @@ void encodeKey(const TableDef& def, const KeyDef& key, const unsigned char* reco
         const unsigned char* p = record + f.offset;
         size_t start = out.size();
         switch (f.type) {
-            case FieldType::Byte: encodeInt(out, *p); break;
-            case FieldType::Short: encodeInt(out, load<int16_t>(p)); break;
-            case FieldType::UShort: encodeInt(out, load<uint16_t>(p)); break;
-            case FieldType::Long: encodeInt(out, load<int32_t>(p)); break;
-            case FieldType::ULong: encodeInt(out, load<uint32_t>(p)); break;
+            case FieldType::Byte:
+            case FieldType::Short:
+            case FieldType::UShort:
+            case FieldType::Long:
+            case FieldType::ULong:
+            case FieldType::Decimal: {
+                int64_t v = 0;
+                (void)integralKeyValue(f, p, v);
+                encodeInt(out, v);
+                break;
+            }
             case FieldType::Real: encodeReal(out, load<double>(p)); break;
-            case FieldType::Decimal: encodeInt(out, detail::unpackDecimal(p, static_cast<int>(f.size), f.places).units()); break;
             case FieldType::String: encodeText(out, p, f.size, key.nocase()); break;
             case FieldType::CString: {
                 const void* nul = std::memchr(p, 0, f.size);

@@ -36,6 +36,9 @@ bool isNumberKey(const TableDef& def, const KeyDef& key);
 // The integer of an encoded number key; a shorter value (the bound of a range) as the least eight
 // bytes not below it, which are above and below the same keys. And back to the eight bytes.
 int64_t numberKeyValue(std::string_view encoded);
+// The integer a field of a whole-number type is keyed by (a DECIMAL by its units, as unpacked), into
+// `value`; false for a real or a text. A key of that one field (ascending) is kept as this integer.
+bool integralKeyValue(const FieldDef& f, const unsigned char* p, int64_t& value);
 void numberKeyBytes(int64_t value, std::string& out);
 
 // The key's value in the record buffer; the second form writes it into `out` (whose room is kept).

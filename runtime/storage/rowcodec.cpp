@@ -436,17 +436,8 @@ int bindRecord(Statement& s, int first, const TableDef& def, const unsigned char
 static bool boundAsNumber(Statement& s, int i, const TableDef& def, const KeyDef& key, const unsigned char* record) {
     if (key.parts.size() != 1) return false;
     const FieldDef& f = def.fields[key.parts[0].field];
-    const unsigned char* p = record + f.offset;
     int64_t v = 0;
-    switch (f.type) {
-        case FieldType::Byte: v = *p; break;
-        case FieldType::Short: v = load<int16_t>(p); break;
-        case FieldType::UShort: v = load<uint16_t>(p); break;
-        case FieldType::Long: v = load<int32_t>(p); break;
-        case FieldType::ULong: v = load<uint32_t>(p); break;
-        case FieldType::Decimal: v = detail::unpackDecimal(p, static_cast<int>(f.size), f.places).units(); break;
-        default: return false;
-    }
+    if (!integralKeyValue(f, record + f.offset, v)) return false;
     s.bindInt64(i, key.parts[0].descending ? ~v : v);
     return true;
 }

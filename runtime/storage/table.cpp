@@ -893,22 +893,6 @@ int Table::joinColumns(size_t i) const {
     return 2 + (joinReaders_[i] ? static_cast<int>(joinReaders_[i]->fields.size()) : static_cast<int>(d.fields.size() + d.memos.size()));
 }
 
-namespace {
-// A number field's value as its column holds it (a DECIMAL scaled by its places), what a join by a
-// key of one number compares (joinInWalk).
-int64_t columnInteger(const FieldDef& f, const unsigned char* p) {
-    switch (f.type) {
-        case FieldType::Byte: return *p;
-        case FieldType::Short: return load<int16_t>(p);
-        case FieldType::UShort: return load<uint16_t>(p);
-        case FieldType::Long: return load<int32_t>(p);
-        case FieldType::ULong: return load<uint32_t>(p);
-        case FieldType::Decimal: return detail::unpackDecimal(p, static_cast<int>(f.size), f.places).units();
-        default: return 0;
-    }
-}
-}  // namespace
-
 // Before a walk's read: each whole join's records read in its table's row order, the first time;
 // later, when its table's database changed or this connection wrote the table since, the join
 // goes back into the walk's query (its statements made again with it).
@@ -965,7 +949,9 @@ void Table::findJoinedAhead(size_t i, Row& out) const {
     const JoinedAhead& a = *joinAhead_[i];
     const Table& t = *walkJoins_[i].table;
     const FieldDef& f = def_.fields[walkJoins_[i].field];
-    const auto it = a.at.find(columnInteger(f, reinterpret_cast<const unsigned char*>(out.image.data()) + f.offset));
+    int64_t value = 0;  // a join's field is integral (joinInWalk)
+    (void)integralKeyValue(f, reinterpret_cast<const unsigned char*>(out.image.data()) + f.offset, value);
+    const auto it = a.at.find(value);
     r.found = it != a.at.end();
     if (!r.found) return;
     const char* p = a.bytes.data() + it->second * a.stride;
