@@ -938,7 +938,6 @@ int Table::readJoinsAhead() {
         if (rc != kDone) return db_->fail(rc, t.openName_);
         a.read = true;
         a.writes = writes;
-
     }
     return 0;
 }
