@@ -455,6 +455,87 @@ int bindKeys(Statement& s, int first, const TableDef& def, const unsigned char* 
     return i;
 }
 
+InsertBinder::InsertBinder(const TableDef& def) : def_(def), keys_(def.keys.size()), values_(def.fields.size()) {
+    parameters_ = static_cast<int>(def.fields.size() + def.memos.size());
+    for (size_t k = 0; k < def.keys.size(); ++k) {
+        const KeyDef& key = def.keys[k];
+        Key& plan = keys_[k];
+        plan.number = isNumberKey(def, key);
+        plan.first = parts_.size();
+        plan.count = key.parts.size();
+        for (const KeyPart& part : key.parts) {
+            const FieldDef& f = def.fields[part.field];
+            int text = -1;
+            if (f.type == FieldType::String || f.type == FieldType::CString) {
+                const auto same = [&](const Text& t) { return t.field == part.field && t.nocase == key.nocase(); };
+                auto found = std::find_if(texts_.begin(), texts_.end(), same);
+                if (found == texts_.end()) found = texts_.insert(texts_.end(), Text{part.field, key.nocase()});
+                text = static_cast<int>(found - texts_.begin());
+            } else if (f.type == FieldType::Real) {
+                plan.whole = false;
+            }
+            parts_.push_back({part.field, text, part.descending});
+        }
+        const Part& only = parts_[plan.first];
+        if (plan.count == 1 && plan.whole && only.text < 0 && !only.descending) plan.shared = only.field;
+        else if (plan.count == 1 && only.text >= 0 && !only.descending) plan.direct = only.text;
+        if (plan.shared < 0) ++parameters_;
+    }
+}
+
+int InsertBinder::bind(Statement& s, int first, const unsigned char* record, const std::vector<std::string>& memos,
+                       std::vector<std::string>& scratch) {
+    const size_t keysAt = def_.fields.size() + def_.memos.size(), textsAt = keysAt + def_.keys.size();
+    if (scratch.size() != textsAt + texts_.size()) scratch.resize(textsAt + texts_.size());
+    int i = first;
+    for (size_t fi = 0; fi < def_.fields.size(); ++fi, ++i) {
+        const FieldDef& f = def_.fields[fi];
+        int64_t v;
+        if (integralKeyValue(f, record + f.offset, v)) {
+            values_[fi] = v;
+            s.bindInt64(i, v);
+        } else {
+            bindField(s, i, f, record, scratch[fi]);
+        }
+    }
+    i = bindMemos(s, i, def_, memos, scratch);
+    for (size_t t = 0; t < texts_.size(); ++t) {
+        std::string& out = scratch[textsAt + t];
+        out.clear();
+        const FieldDef& f = def_.fields[texts_[t].field];
+        appendTextKeyPart(f, record + f.offset, texts_[t].nocase, out);
+    }
+    for (size_t k = 0; k < keys_.size(); ++k) {
+        const Key& plan = keys_[k];
+        if (plan.shared >= 0) continue;
+        if (plan.direct >= 0) {
+            s.bindKey(i++, scratch[textsAt + plan.direct], false);
+            continue;
+        }
+        std::string& out = scratch[keysAt + k];
+        if (!plan.whole) {
+            encodeKey(def_, def_.keys[k], record, out);
+            s.bindKey(i++, out, plan.number);
+            continue;
+        }
+        if (plan.number) {  // one whole number, descending: its column holds the complement
+            s.bindInt64(i++, ~values_[parts_[plan.first].field]);
+            continue;
+        }
+        out.clear();
+        for (size_t p = plan.first; p < plan.first + plan.count; ++p) {
+            const Part& part = parts_[p];
+            const size_t start = out.size();
+            if (part.text >= 0) out += scratch[textsAt + part.text];
+            else appendNumberKeyPart(values_[part.field], out);
+            if (part.descending)
+                for (size_t b = start; b < out.size(); ++b) out[b] = static_cast<char>(~static_cast<unsigned char>(out[b]));
+        }
+        s.bindKey(i++, out, false);
+    }
+    return i;
+}
+
 int bindFields(Statement& s, int first, const TableDef& def, const unsigned char* record, const std::vector<std::string>& memos,
                const std::vector<bool>& fields, std::vector<std::string>& scratch) {
     sizeScratch(scratch, def);

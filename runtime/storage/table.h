@@ -49,6 +49,7 @@ namespace rv::storage {
 class Database;
 class Statement;
 struct KeptHolds;
+class InsertBinder;
 struct RecordReader;
 struct TableRename;
 
@@ -467,7 +468,9 @@ private:
     std::vector<std::vector<std::string>> queuedMemos_;
     size_t queued_ = 0;
     std::unique_ptr<Statement> queuedInsert_;
+    std::unique_ptr<InsertBinder> queuedBinder_;  // made by the first addQueued
     std::vector<std::vector<std::string>> queuedScratch_;
+    InsertBinder& queuedBinder();
     int queuedRowsPerInsert() const;
     std::string queuedInsertSql(int rows) const;
     std::unique_ptr<FileDriver> file_;  // for a line or binary file, from construction on
