@@ -456,6 +456,7 @@ int bindKeys(Statement& s, int first, const TableDef& def, const unsigned char* 
 }
 
 InsertBinder::InsertBinder(const TableDef& def) : def_(def), keys_(def.keys.size()), values_(def.fields.size()) {
+    for (const FieldDef& f : def.fields) steps_.push_back(stepOf(f));
     parameters_ = static_cast<int>(def.fields.size() + def.memos.size());
     for (size_t k = 0; k < def.keys.size(); ++k) {
         const KeyDef& key = def.keys[k];
@@ -488,15 +489,37 @@ int InsertBinder::bind(Statement& s, int first, const unsigned char* record, con
     const size_t keysAt = def_.fields.size() + def_.memos.size(), textsAt = keysAt + def_.keys.size();
     if (scratch.size() != textsAt + texts_.size()) scratch.resize(textsAt + texts_.size());
     int i = first;
-    for (size_t fi = 0; fi < def_.fields.size(); ++fi, ++i) {
-        const FieldDef& f = def_.fields[fi];
+    for (size_t fi = 0; fi < steps_.size(); ++fi, ++i) {
+        const RecordReader::Step& step = steps_[fi];
+        const unsigned char* p = record + step.offset;
         int64_t v;
-        if (integralKeyValue(f, record + f.offset, v)) {
-            values_[fi] = v;
-            s.bindInt64(i, v);
-        } else {
-            bindField(s, i, f, record, scratch[fi]);
+        switch (step.kind) {
+            case RecordReader::Step::Byte: v = *p; break;
+            case RecordReader::Step::Short: v = load<int16_t>(p); break;
+            case RecordReader::Step::UShort: v = load<uint16_t>(p); break;
+            case RecordReader::Step::Long: v = load<int32_t>(p); break;
+            case RecordReader::Step::ULong: v = load<uint32_t>(p); break;
+            case RecordReader::Step::Decimal:
+                v = detail::unpackDecimal(p, static_cast<int>(step.size), def_.fields[fi].places).units();
+                break;
+            case RecordReader::Step::Real: s.bindDouble(i, load<double>(p)); continue;
+            case RecordReader::Step::String:
+            case RecordReader::Step::CString: {
+                // A text of ASCII alone is bound where it lies: the record stays until the statement has run.
+                const std::string_view chars = fieldText(def_.fields[fi], p);
+                if (asciiRun(p, chars.size()) == chars.size()) {
+                    s.bindText(i, chars);
+                } else {
+                    std::string& text = scratch[fi];
+                    text.clear();
+                    appendAnsiAsUtf8(text, p, chars.size());
+                    s.bindText(i, text);
+                }
+                continue;
+            }
         }
+        values_[fi] = v;
+        s.bindInt64(i, v);
     }
     i = bindMemos(s, i, def_, memos, scratch);
     for (size_t t = 0; t < texts_.size(); ++t) {
@@ -522,14 +545,27 @@ int InsertBinder::bind(Statement& s, int first, const unsigned char* record, con
             s.bindInt64(i++, ~values_[parts_[plan.first].field]);
             continue;
         }
-        out.clear();
+        // The parts' bytes written in place: a number as appendNumberKeyPart writes it (big-endian,
+        // the sign flipped), a text as its encoding, a descending part inverted.
+        size_t size = 0;
+        for (size_t p = plan.first; p < plan.first + plan.count; ++p)
+            size += parts_[p].text >= 0 ? scratch[textsAt + parts_[p].text].size() : 8;
+        out.resize(size);
+        char* o = out.data();
         for (size_t p = plan.first; p < plan.first + plan.count; ++p) {
             const Part& part = parts_[p];
-            const size_t start = out.size();
-            if (part.text >= 0) out += scratch[textsAt + part.text];
-            else appendNumberKeyPart(values_[part.field], out);
+            char* const start = o;
+            if (part.text >= 0) {
+                const std::string& text = scratch[textsAt + part.text];
+                std::memcpy(o, text.data(), text.size());
+                o += text.size();
+            } else {
+                const uint64_t u = __builtin_bswap64(static_cast<uint64_t>(values_[part.field]) ^ (uint64_t{1} << 63));
+                std::memcpy(o, &u, 8);
+                o += 8;
+            }
             if (part.descending)
-                for (size_t b = start; b < out.size(); ++b) out[b] = static_cast<char>(~static_cast<unsigned char>(out[b]));
+                for (char* b = start; b < o; ++b) *b = static_cast<char>(~static_cast<unsigned char>(*b));
         }
         s.bindKey(i++, out, false);
     }

@@ -120,6 +120,7 @@ private:
         bool nocase;
     };
     const TableDef& def_;
+    std::vector<RecordReader::Step> steps_;  // per field, as a read plan has them
     std::vector<Key> keys_;
     std::vector<Part> parts_;
     std::vector<Text> texts_;
