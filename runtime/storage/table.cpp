@@ -1644,7 +1644,11 @@ int Table::addQueued() {
         done += rows;
         ++*writes_;
     }
-    dropQueued();
+    // Written: the room stays for the records queued next (a fill that adds every
+    // kQueuedBeforeAdding records); dropQueued and close give it back.
+    queuedImages_.clear();
+    queuedMemos_.clear();
+    queued_ = 0;
     current_ = {};
     return succeeded();
 }

@@ -456,8 +456,8 @@ TEST_F(TableTest, QueuedAddsStoreEveryColumnAsAnAddDoes) {
     std::vector<std::string> columns = {"\"$ver\""};
     for (const FieldDef& f : added.fields) columns.push_back('"' + f.name + '"');
     for (const KeyDef& k : added.keys) columns.push_back("\"$k:" + k.name + '"');
-    std::string select;  // each column's type and value, as SQL would write it
-    for (const std::string& c : columns) select += (select.empty() ? "" : "||'|'||") + ("typeof(" + c + ")||quote(" + c + ')');
+    std::string select;  // each column's type and its bytes (a key's text holds zeros, which quote() would end at)
+    for (const std::string& c : columns) select += (select.empty() ? "" : "||'|'||") + ("typeof(" + c + ")||':'||hex(" + c + ')');
     const auto rows = [&](const char* table) {
         std::vector<std::string> out;
         Statement s(db->handle(), "SELECT " + select + " FROM \"" + table + "\" ORDER BY \"$id\"");
