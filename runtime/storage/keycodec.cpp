@@ -145,6 +145,17 @@ std::string encodeKey(const TableDef& def, const KeyDef& key, const unsigned cha
     return out;
 }
 
+void appendTextKeyPart(const FieldDef& f, const unsigned char* p, bool nocase, std::string& out) {
+    size_t n = f.size;
+    if (f.type == FieldType::CString) {
+        const void* nul = std::memchr(p, 0, f.size);
+        if (nul) n = static_cast<size_t>(static_cast<const unsigned char*>(nul) - p);
+    }
+    encodeText(out, p, n, nocase);
+}
+
+void appendNumberKeyPart(int64_t value, std::string& out) { encodeInt(out, value); }
+
 void encodeKey(const TableDef& def, const KeyDef& key, const unsigned char* record, std::string& out) {
     out.clear();
     for (const KeyPart& part : key.parts) {
@@ -164,13 +175,8 @@ void encodeKey(const TableDef& def, const KeyDef& key, const unsigned char* reco
                 break;
             }
             case FieldType::Real: encodeReal(out, load<double>(p)); break;
-            case FieldType::String: encodeText(out, p, f.size, key.nocase()); break;
-            case FieldType::CString: {
-                const void* nul = std::memchr(p, 0, f.size);
-                size_t n = nul ? static_cast<size_t>(static_cast<const unsigned char*>(nul) - p) : f.size;
-                encodeText(out, p, n, key.nocase());
-                break;
-            }
+            case FieldType::String:
+            case FieldType::CString: appendTextKeyPart(f, p, key.nocase(), out); break;
         }
         if (part.descending)
             for (size_t i = start; i < out.size(); ++i) out[i] = static_cast<char>(~static_cast<unsigned char>(out[i]));

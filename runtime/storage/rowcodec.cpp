@@ -455,6 +455,123 @@ int bindKeys(Statement& s, int first, const TableDef& def, const unsigned char* 
     return i;
 }
 
+InsertBinder::InsertBinder(const TableDef& def) : def_(def), keys_(def.keys.size()), values_(def.fields.size()) {
+    for (const FieldDef& f : def.fields) steps_.push_back(stepOf(f));
+    parameters_ = static_cast<int>(def.fields.size() + def.memos.size());
+    for (size_t k = 0; k < def.keys.size(); ++k) {
+        const KeyDef& key = def.keys[k];
+        Key& plan = keys_[k];
+        plan.number = isNumberKey(def, key);
+        plan.first = parts_.size();
+        plan.count = key.parts.size();
+        for (const KeyPart& part : key.parts) {
+            const FieldDef& f = def.fields[part.field];
+            int text = -1;
+            if (f.type == FieldType::String || f.type == FieldType::CString) {
+                const auto same = [&](const Text& t) { return t.field == part.field && t.nocase == key.nocase(); };
+                auto found = std::find_if(texts_.begin(), texts_.end(), same);
+                if (found == texts_.end()) found = texts_.insert(texts_.end(), Text{part.field, key.nocase()});
+                text = static_cast<int>(found - texts_.begin());
+            } else if (f.type == FieldType::Real) {
+                plan.whole = false;
+            }
+            parts_.push_back({part.field, text, part.descending});
+        }
+        const Part& only = parts_[plan.first];
+        if (plan.count == 1 && plan.whole && only.text < 0 && !only.descending) plan.shared = only.field;
+        else if (plan.count == 1 && only.text >= 0 && !only.descending) plan.direct = only.text;
+        if (plan.shared < 0) ++parameters_;
+    }
+}
+
+int InsertBinder::bind(Statement& s, int first, const unsigned char* record, const std::vector<std::string>& memos,
+                       std::vector<std::string>& scratch) {
+    const size_t keysAt = def_.fields.size() + def_.memos.size(), textsAt = keysAt + def_.keys.size();
+    if (scratch.size() != textsAt + texts_.size()) scratch.resize(textsAt + texts_.size());
+    int i = first;
+    for (size_t fi = 0; fi < steps_.size(); ++fi, ++i) {
+        const RecordReader::Step& step = steps_[fi];
+        const unsigned char* p = record + step.offset;
+        int64_t v;
+        switch (step.kind) {
+            case RecordReader::Step::Byte: v = *p; break;
+            case RecordReader::Step::Short: v = load<int16_t>(p); break;
+            case RecordReader::Step::UShort: v = load<uint16_t>(p); break;
+            case RecordReader::Step::Long: v = load<int32_t>(p); break;
+            case RecordReader::Step::ULong: v = load<uint32_t>(p); break;
+            case RecordReader::Step::Decimal:
+                v = detail::unpackDecimal(p, static_cast<int>(step.size), def_.fields[fi].places).units();
+                break;
+            case RecordReader::Step::Real: s.bindDouble(i, load<double>(p)); continue;
+            case RecordReader::Step::String:
+            case RecordReader::Step::CString: {
+                // A text of ASCII alone is bound where it lies: the record stays until the statement has run.
+                const std::string_view chars = fieldText(def_.fields[fi], p);
+                if (asciiRun(p, chars.size()) == chars.size()) {
+                    s.bindText(i, chars);
+                } else {
+                    std::string& text = scratch[fi];
+                    text.clear();
+                    appendAnsiAsUtf8(text, p, chars.size());
+                    s.bindText(i, text);
+                }
+                continue;
+            }
+        }
+        values_[fi] = v;
+        s.bindInt64(i, v);
+    }
+    i = bindMemos(s, i, def_, memos, scratch);
+    for (size_t t = 0; t < texts_.size(); ++t) {
+        std::string& out = scratch[textsAt + t];
+        out.clear();
+        const FieldDef& f = def_.fields[texts_[t].field];
+        appendTextKeyPart(f, record + f.offset, texts_[t].nocase, out);
+    }
+    for (size_t k = 0; k < keys_.size(); ++k) {
+        const Key& plan = keys_[k];
+        if (plan.shared >= 0) continue;
+        if (plan.direct >= 0) {
+            s.bindKey(i++, scratch[textsAt + plan.direct], false);
+            continue;
+        }
+        std::string& out = scratch[keysAt + k];
+        if (!plan.whole) {
+            encodeKey(def_, def_.keys[k], record, out);
+            s.bindKey(i++, out, plan.number);
+            continue;
+        }
+        if (plan.number) {  // one whole number, descending: its column holds the complement
+            s.bindInt64(i++, ~values_[parts_[plan.first].field]);
+            continue;
+        }
+        // The parts' bytes written in place: a number as appendNumberKeyPart writes it (big-endian,
+        // the sign flipped), a text as its encoding, a descending part inverted.
+        size_t size = 0;
+        for (size_t p = plan.first; p < plan.first + plan.count; ++p)
+            size += parts_[p].text >= 0 ? scratch[textsAt + parts_[p].text].size() : 8;
+        out.resize(size);
+        char* o = out.data();
+        for (size_t p = plan.first; p < plan.first + plan.count; ++p) {
+            const Part& part = parts_[p];
+            char* const start = o;
+            if (part.text >= 0) {
+                const std::string& text = scratch[textsAt + part.text];
+                std::memcpy(o, text.data(), text.size());
+                o += text.size();
+            } else {
+                const uint64_t u = __builtin_bswap64(static_cast<uint64_t>(values_[part.field]) ^ (uint64_t{1} << 63));
+                std::memcpy(o, &u, 8);
+                o += 8;
+            }
+            if (part.descending)
+                for (char* b = start; b < o; ++b) *b = static_cast<char>(~static_cast<unsigned char>(*b));
+        }
+        s.bindKey(i++, out, false);
+    }
+    return i;
+}
+
 int bindFields(Statement& s, int first, const TableDef& def, const unsigned char* record, const std::vector<std::string>& memos,
                const std::vector<bool>& fields, std::vector<std::string>& scratch) {
     sizeScratch(scratch, def);

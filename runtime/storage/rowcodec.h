@@ -82,6 +82,52 @@ int bindKeys(Statement& s, int first, const TableDef& def, const unsigned char* 
 int bindFields(Statement& s, int first, const TableDef& def, const unsigned char* record, const std::vector<std::string>& memos,
                const std::vector<bool>& fields, std::vector<std::string>& scratch);
 
+// A whole record bound as the parameters of an INSERT of every column (Table::addQueued), worked
+// out once per table: its fields, its memos, then its keys. A key of one whole-number field,
+// ascending, holds in its column the field's own value, as the field's column does: the INSERT
+// names the field's parameter again for that column ("?N", sharedField), and nothing is bound for
+// it. Every other key is encoded from the row's values read once: a whole number (a DECIMAL
+// unpacked) once for its field's column and every key that holds it, a text's key encoding once
+// for every key that holds it (a key of that text alone binds it as it is). The bytes stored are
+// bindRecord's and bindKeys'.
+class InsertBinder {
+public:
+    explicit InsertBinder(const TableDef& def);
+    // The field whose parameter the key's column takes again; -1 for a key bound of its own.
+    int sharedField(size_t key) const { return keys_[key].shared; }
+    // Parameters bound for one record: its fields, its memos and the keys not shared.
+    int parameters() const { return parameters_; }
+    // Binds one record from parameter `first` on and gives the next. `scratch` keeps the converted
+    // texts and the keys alive until the statement has run (its room kept from row to row).
+    int bind(Statement& s, int first, const unsigned char* record, const std::vector<std::string>& memos,
+             std::vector<std::string>& scratch);
+
+private:
+    struct Part {
+        int field;
+        int text;  // the text encoding it takes (texts_), -1 for a number
+        bool descending;
+    };
+    struct Key {
+        int shared = -1;    // sharedField
+        int direct = -1;    // a key of one ascending text: the text encoding bound as it is
+        bool whole = true;  // of whole numbers and texts alone (a real: encodeKey)
+        bool number = false;
+        size_t first = 0, count = 0;  // its parts in parts_
+    };
+    struct Text {
+        int field;
+        bool nocase;
+    };
+    const TableDef& def_;
+    std::vector<RecordReader::Step> steps_;  // per field, as a read plan has them
+    std::vector<Key> keys_;
+    std::vector<Part> parts_;
+    std::vector<Text> texts_;
+    std::vector<int64_t> values_;  // the row's whole numbers, by field
+    int parameters_ = 0;
+};
+
 // Reads what the reader reads (fields then memos) from result column `first` on into a record image
 // and memo texts (the engine is asked once per row, not per column); a partial reader clears the
 // rest. `memos` has the definition's number of memos.

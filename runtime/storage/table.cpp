@@ -1557,26 +1557,41 @@ void Table::dropQueued() {
     queued_ = 0;
 }
 
+InsertBinder& Table::queuedBinder() {
+    if (!queuedBinder_) queuedBinder_ = std::make_unique<InsertBinder>(def_);
+    return *queuedBinder_;
+}
+
 // As many rows as the engine binds parameters for, kQueuedRowsPerInsert at most.
 int Table::queuedRowsPerInsert() const {
-    const int perRow = static_cast<int>(def_.fields.size() + def_.memos.size() + def_.keys.size());
+    const int perRow = queuedBinder_->parameters();
     const int limit = db_->pg() ? 65535 : sqlite3_limit(db_->handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
     return std::clamp(limit / std::max(perRow, 1), 1, kQueuedRowsPerInsert);
 }
 
-// The INSERT of `rows` records, each as add() writes one. Its parameters are plain '?': SQLite
-// looks a numbered one up among those named before it, which grows with the square of the rows.
+// The INSERT of `rows` records, each as add() writes one. Its parameters are plain '?' but for
+// the key columns that take a field's parameter again (InsertBinder::sharedField): SQLite looks a
+// numbered one up among the numbered ones before it, which grows with the square of their count.
 // No DO NOTHING on a server: a refused row fails the INSERT (under the engine's savepoint inside a
 // transaction) with the server's own error naming the key.
 std::string Table::queuedInsertSql(int rows) const {
-    std::string names = "\"$ver\"", row = "(1";
-    for (const auto& f : def_.fields) names += ',' + quoteIdentifier(f.name), row += ",?";
-    for (const auto& m : def_.memos) names += ',' + quoteIdentifier(m.name), row += ",?";
-    for (const auto& k : def_.keys) names += ',' + keyColumn(k), row += ",?";
-    row += ')';
+    const InsertBinder& binder = *queuedBinder_;
+    std::string names = "\"$ver\"";
+    for (const auto& f : def_.fields) names += ',' + quoteIdentifier(f.name);
+    for (const auto& m : def_.memos) names += ',' + quoteIdentifier(m.name);
+    for (const auto& k : def_.keys) names += ',' + keyColumn(k);
     std::string sql = "INSERT INTO " + quoteIdentifier(table_) + '(' + names + ") VALUES";
-    sql.reserve(sql.size() + rows * (row.size() + 1));
-    for (int r = 0; r < rows; ++r) sql += (r ? "," : "") + row;
+    const size_t own = def_.fields.size() + def_.memos.size();
+    for (int r = 0; r < rows; ++r) {
+        const int firstOfRow = 1 + r * binder.parameters();
+        sql += r ? ",(1" : "(1";
+        for (size_t c = 0; c < own; ++c) sql += ",?";
+        for (size_t k = 0; k < def_.keys.size(); ++k) {
+            const int field = binder.sharedField(k);
+            sql += field < 0 ? ",?" : ",?" + std::to_string(firstOfRow + field);
+        }
+        sql += ')';
+    }
     return sql;
 }
 
@@ -1584,6 +1599,7 @@ int Table::addQueued() {
     if (odbc_ || file_) return failWith(err::UnsupportedDriverFunction, def_.label);
     if (int rc = requireWritable()) return rc;
     duplicateKey_.clear();
+    InsertBinder& binder = queuedBinder();
     const int full = queuedRowsPerInsert();
     if (queuedScratch_.size() < static_cast<size_t>(full)) queuedScratch_.resize(full);
     const std::vector<std::string> noMemos;
@@ -1617,8 +1633,7 @@ int Table::addQueued() {
         for (int r = 0; r < rows; ++r) {
             const auto* image = reinterpret_cast<const unsigned char*>(queuedImages_.data()) + (done + r) * def_.recordSize;
             const std::vector<std::string>& memos = def_.memos.empty() ? noMemos : queuedMemos_[done + r];
-            next = bindRecord(s, next, def_, image, memos, queuedScratch_[r]);
-            next = bindKeys(s, next, def_, image, queuedScratch_[r]);
+            next = binder.bind(s, next, image, memos, queuedScratch_[r]);
         }
         const int rc = s.step();
         if (rc != kDone) {
@@ -1629,7 +1644,11 @@ int Table::addQueued() {
         done += rows;
         ++*writes_;
     }
-    dropQueued();
+    // Written: the room stays for the records queued next (a fill that adds every
+    // kQueuedBeforeAdding records); dropQueued and close give it back.
+    queuedImages_.clear();
+    queuedMemos_.clear();
+    queued_ = 0;
     current_ = {};
     return succeeded();
 }

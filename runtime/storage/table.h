@@ -49,6 +49,7 @@ namespace rv::storage {
 class Database;
 class Statement;
 struct KeptHolds;
+class InsertBinder;
 struct RecordReader;
 struct TableRename;
 
@@ -272,7 +273,9 @@ public:
     // rows, whether a record stored already or another of the queue holds the value, and none of
     // that INSERT's rows is added; the INSERTs before it stay, so that a caller that wants all or
     // none adds inside a transaction and rolls it back. The records then stay queued. Afterwards
-    // there is no current record. Close and dropQueued() forget what is queued. Keyed tables only
+    // there is no current record. The queue keeps its room for the records queued next; close and
+    // dropQueued() forget what is queued and give the room back. Each record is bound by the
+    // table's InsertBinder (rowcodec.h), stored as add() stores it. Keyed tables only
     // (80 for line, binary and outside tables). A queueAdd() that brings the queue to
     // kQueuedBeforeAdding records adds them itself (its result addQueued()'s), so that a long fill
     // holds no more than that many in memory.
@@ -467,7 +470,9 @@ private:
     std::vector<std::vector<std::string>> queuedMemos_;
     size_t queued_ = 0;
     std::unique_ptr<Statement> queuedInsert_;
+    std::unique_ptr<InsertBinder> queuedBinder_;  // made by the first addQueued
     std::vector<std::vector<std::string>> queuedScratch_;
+    InsertBinder& queuedBinder();
     int queuedRowsPerInsert() const;
     std::string queuedInsertSql(int rows) const;
     std::unique_ptr<FileDriver> file_;  // for a line or binary file, from construction on

@@ -385,6 +385,90 @@ TEST_F(TableTest, QueuedAddsAreWrittenManyAnInsertInTheOrderQueued) {
     EXPECT_EQ(walk(t, DatoKey, true, numberOf).front(), std::to_string(1000 - 234));
 }
 
+// Queued records are stored as add() stores them, column for column, in value and type: a key
+// of one whole number (its column given the field's parameter again), one descending, a text's
+// key alone and among others, NOCASE and not, a text descending, a decimal, a real, a CSTRING.
+TEST_F(TableTest, QueuedAddsStoreEveryColumnAsAnAddDoes) {
+    if (onPostgres()) GTEST_SKIP() << "the values and types SQLite stores";
+    struct Row {
+        Long nr;
+        String<12> name;
+        Decimal<9, 2> amount;
+        Short small;
+        Byte tiny;
+        Real real;
+        CString<8> code;
+        ULong big;
+        Decimal<7, 0> whole;
+    };
+    const auto defOf = [](const char* label) {
+        TableDef d = TableBuilder(label, label)
+                         .field("NR", FieldType::Long)
+                         .string("NAVN", 12)
+                         .decimal("BELOP", 9, 2)
+                         .field("LITEN", FieldType::Short)
+                         .field("BYTE", FieldType::Byte)
+                         .field("REELL", FieldType::Real)
+                         .cstring("KODE", 8)
+                         .field("STOR", FieldType::ULong)
+                         .decimal("HEL", 7, 0)
+                         .key("NrKey", {"NR"}, key::Primary)
+                         .key("NavnKey", {"NAVN"}, key::Dup | key::NoCase)
+                         .key("NavnEksakt", {"NAVN"}, key::Dup)
+                         .key("Blandet", {"NAVN", "-BELOP", "LITEN"}, key::Dup | key::NoCase)
+                         .key("Fallende", {"-HEL"}, key::Dup)
+                         .key("ReellKey", {"REELL"}, key::Dup)
+                         .key("KodeKey", {"KODE", "BYTE", "-NAVN"}, key::Dup | key::NoCase)
+                         .key("StorKey", {"STOR"}, key::Dup)
+                         .key("BelopKey", {"BELOP"}, key::Dup)
+                         .build();
+        return d;
+    };
+    static TableDef added = defOf("LAGT"), queued = defOf("KOET");
+    registerTable(added);
+    registerTable(queued);
+    Table& a = threadTable(added);
+    Table& q = threadTable(queued);
+    for (Table* t : {&a, &q}) {
+        ASSERT_EQ(t->create(), 0);
+        ASSERT_EQ(t->open(), 0);
+    }
+    const char* names[] = {"Ærlig", "anders", "ANDERS", "", "Éva ø", "zz"};
+    for (int i = 0; i < 12; ++i) {
+        for (Table* t : {&a, &q}) {
+            t->clearRecord();
+            Row& r = rec<Row>(*t);
+            r.nr = i * 7 - 30;
+            r.name = utf8ToAnsi(names[i % 6]);
+            r.amount = Dec::fromUnits((i - 6) * 12345, 2);
+            r.small = static_cast<int16_t>(i * 1000 - 6000);
+            r.tiny = static_cast<uint8_t>(i * 20);
+            r.real = (i - 3) * 0.25;
+            r.code = i % 3 ? "ab" : "";
+            r.big = 4000000000u - i;
+            r.whole = Dec::fromUnits(i % 4 - 2, 0);
+            ASSERT_EQ(t == &a ? t->add() : t->queueAdd(), 0);
+        }
+    }
+    ASSERT_EQ(q.addQueued(), 0);
+    Database* db = Database::forFolder("", false);
+    ASSERT_NE(db, nullptr);
+    std::vector<std::string> columns = {"\"$ver\""};
+    for (const FieldDef& f : added.fields) columns.push_back('"' + f.name + '"');
+    for (const KeyDef& k : added.keys) columns.push_back("\"$k:" + k.name + '"');
+    std::string select;  // each column's type and its bytes (a key's text holds zeros, which quote() would end at)
+    for (const std::string& c : columns) select += (select.empty() ? "" : "||'|'||") + ("typeof(" + c + ")||':'||hex(" + c + ')');
+    const auto rows = [&](const char* table) {
+        std::vector<std::string> out;
+        Statement s(db->handle(), "SELECT " + select + " FROM \"" + table + "\" ORDER BY \"$id\"");
+        while (s.step() == SQLITE_ROW) out.emplace_back(s.text(0));
+        return out;
+    };
+    const std::vector<std::string> stored = rows("LAGT");
+    EXPECT_EQ(stored.size(), 12u);
+    EXPECT_EQ(rows("KOET"), stored);
+}
+
 // A queued record that a unique key refuses fails its INSERT (none of its rows added, they stay
 // queued with those after it), whether a stored record or another queued one holds the value; the
 // INSERT before it stays until the transaction is rolled back.
