@@ -746,7 +746,8 @@ bool Run::assemble() {
     }
     std::vector<std::pair<std::string, std::string>> ids;
     for (size_t i = 0; i < pairs_.size(); ++i)
-        if (partOf_[i] >= 0) ids.emplace_back(parts_[static_cast<size_t>(partOf_[i])]->folder, inFolder(work_, pairs_[i].current->diskName));
+        if (pairs_[i].present)
+            ids.emplace_back(partOf_[i] >= 0 ? parts_[static_cast<size_t>(partOf_[i])]->folder : work_, inFolder(work_, pairs_[i].current->diskName));
     if (st::carryPartIds(work_, ids) != 0) return refuseWithError("Tabellene kan ikke kopieres");
     for (size_t i = 0; i < pairs_.size(); ++i) {
         for (const Told::Shown& shown : told_[i].shown) progress(shown.text, shown.done, shown.total);

@@ -474,12 +474,29 @@ int transferTables(const std::string& build, const std::string& part, const std:
 
 int carryPartIds(const std::string& build, const std::vector<std::pair<std::string, std::string>>& tables) {
     for (const auto& [part, name] : tables) {
-        Database* into = nullptr;
-        const std::string schema = partSchema(build, part, into);
-        if (schema.empty()) return errorCode() ? errorCode() : failWith(err::TransactionRefused, part);
-        const std::string s = quoteIdentifier(schema), table = locateTable(name).table;
+        Database* into = Database::forFolder(build, false);
+        if (!into) return errorCode();
+        const std::string table = locateTable(name).table;
         if (table.empty()) return errorCode();
         if (!into->tableExists("sqlite_sequence")) continue;  // no table of the build has given an id
+        // A table the build made itself: its own row moved to the end.
+        if (part == build) {
+            Statement seq(*into, "SELECT seq FROM main.sqlite_sequence WHERE name=?1");
+            if (!seq.ok()) return into->fail(seq.prepareResult(), name);
+            seq.bindText(1, table);
+            const int rc = seq.step();
+            if (rc != kRow && rc != kDone) return into->fail(rc, name);
+            if (rc == kDone) continue;
+            const std::string value = std::to_string(seq.int64(0));
+            seq.reset();
+            if (!runOn(*into, "DELETE FROM main.sqlite_sequence WHERE name=?1", name, table) ||
+                !runOn(*into, "INSERT INTO main.sqlite_sequence(name, seq) VALUES(?1, " + value + ")", name, table))
+                return errorCode();
+            continue;
+        }
+        const std::string schema = partSchema(build, part, into);
+        if (schema.empty()) return errorCode() ? errorCode() : failWith(err::TransactionRefused, part);
+        const std::string s = quoteIdentifier(schema);
         bool kept = false;  // the part keeps the highest ids given
         {
             Statement has(*into, "SELECT 1 FROM " + s + ".sqlite_schema WHERE type='table' AND name='sqlite_sequence'");

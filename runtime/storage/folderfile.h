@@ -71,7 +71,8 @@ int transferTables(const std::string& build, const std::string& part, const std:
 
 // Inside the build's transaction, after transferTables: the highest row id each table has given
 // in its part, in the build's record of them in the order named (as copying the tables in that
-// order would have left it). `tables` holds pairs of a part folder and a table's disk name.
+// order would have left it). `tables` holds pairs of a part folder and a table's disk name; a
+// table the build wrote itself is named with the build's folder, its own row then moved in turn.
 int carryPartIds(const std::string& build, const std::vector<std::pair<std::string, std::string>>& tables);
 
 // SQLite's integrity check of the database file `path`: 0 with `problem` empty when it is sound,
