@@ -638,12 +638,10 @@ bool Run::makeParts() {
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return weight(a) > weight(b); });
     std::vector<std::unique_ptr<Part>> shares(kMostParts + 1);  // [0]: the build's own thread
     for (auto& share : shares) share = std::make_unique<Part>();
-    std::vector<int> shareOf(pairs_.size(), -1);
     for (size_t i : order) {
         auto least = std::min_element(shares.begin(), shares.end(), [](const auto& a, const auto& b) { return a->weight < b->weight; });
         (*least)->pairs.push_back(i);
         (*least)->weight += weight(i);
-        shareOf[i] = static_cast<int>(least - shares.begin());
     }
     for (size_t k = 1; k < shares.size(); ++k) {
         if (shares[k]->pairs.empty()) continue;

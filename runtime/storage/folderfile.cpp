@@ -179,6 +179,9 @@ public:
         sqlite3* raw = nullptr;
         rc_ = openSqlite(path, &raw, SQLITE_OPEN_READONLY);
         db_.reset(raw);
+        // The file may be a folder's database that other connections read meanwhile (the
+        // conversion's build and its parts): a lock that one of them holds for a moment is waited for.
+        if (raw) sqlite3_busy_timeout(raw, kBusyTimeoutMs);
         if (rc_ != SQLITE_OK) failure_ = raw ? sqlite3_errmsg(raw) : "cannot open";
     }
     // One pass (`pragma`: "integrity_check(1)", "quick_check(1)", or one table's
