@@ -1,6 +1,11 @@
 #include "convert/run.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <filesystem>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -34,6 +39,7 @@ struct Pair {
     const st::TableDef* current;
     std::vector<rvdb25::FieldMatch> matches;
     bool present = false;  // the folder holds the old table
+    int64_t rows = 0;      // its rows, as the check counted them
 };
 
 std::vector<Pair> catalog() {
@@ -190,11 +196,43 @@ private:
     std::string archive_, why_;
 };
 
+// What one table's copy tells: its log lines and count, the progress it shows (told as it comes
+// when `live`, else kept to be told by the run's own thread) and why it stopped.
+struct Told {
+    const Steps* live = nullptr;
+    struct Shown {
+        std::string text;
+        int64_t done, total;
+    };
+    std::vector<Shown> shown;
+    std::vector<std::string> lines;
+    std::vector<TableCount> counts;
+    int code = 0;  // 0: not stopped
+    std::string cause;
+};
+
+// A share of the converted tables, built on a thread of its own in a database of its own beside
+// the build (a part: a folder inside the build's scratch folder), whose tables the build then takes
+// whole (st::transferTables).
+struct Part {
+    std::string folder;
+    std::vector<size_t> pairs;  // the catalog's order
+    int64_t weight = 0;
+    std::thread thread;
+    bool ok = false;  // every table of the share built and committed
+};
+
+// The most parts a build has: the folder's database and the parts are attached to the build's
+// connection (SQLite's limit of ten attached databases).
+constexpr size_t kMostParts = 4;
+
 class Run {
 public:
     Run(const std::string& folder, const Steps& steps, Outcome& out) : folder_(folder), work_(folder), steps_(steps), out_(out) {}
     ~Run() {
+        joinParts();
         if (!build_) return;
+        closeParts();
         st::Database::closeFolder(build_->path());
         st::setBuildFolder(build_->path(), false);
     }
@@ -225,7 +263,17 @@ private:
     bool removeTables(const std::vector<Removal>& removals);
     bool renameAll();
     bool carry();
-    bool copy(Pair& p, int index);
+    // A pair's table written in `into` (the build, a part, or the folder in place), what it tells in `told`.
+    bool copy(Pair& p, const std::string& into, Told& told);
+    bool copyHere(size_t index);
+    bool makeEmpty(const Pair& p);
+    bool makeParts();
+    void startParts();
+    void buildPart(size_t index);
+    bool assemble();
+    void joinParts();
+    void closeParts();
+    void tellAll();
     // Where the old table of a pair is read: in the folder under its own name beside a build, else
     // renamed X.25 in place.
     const std::string& oldHome() const { return build_ ? folder_ : work_; }
@@ -247,7 +295,18 @@ private:
     const Steps& steps_;
     Outcome& out_;
     std::vector<Pair> pairs_ = catalog();
+    std::vector<Told> told_ = std::vector<Told>(pairs_.size());
+    // Beside a build: the parts, and for each pair the part that builds its table (-1: the build's own thread).
+    std::vector<std::unique_ptr<Part>> parts_;
+    std::vector<int> partOf_ = std::vector<int>(pairs_.size(), -1);
+    std::atomic<bool> stop_{false};  // a part or the run failed: the parts build no further table
+    std::mutex partGuard_;
+    std::condition_variable partChanged_;
+    size_t partsReady_ = 0;             // attached to the folder's database
+    std::vector<size_t> partsFinished_;  // in the order they finished
 };
+
+std::string shownName(const Pair& p) { return p.current->label == "Seaarkart" ? "SEAARKART" : rv::upperText(p.current->diskName); }
 
 bool Run::check() {
     int version = 0;
@@ -266,6 +325,7 @@ bool Run::check() {
         if (rc == rv::err::InvalidRecordDeclaration || rc == rv::err::RebuildKeys)
             return refuse(rc, "Tabellen " + p.current->diskName + " er ikke lagret med oppsettet fra versjon 2.5");
         if (rc != 0) return refuseWithError("Tabellen " + p.current->diskName + " kan ikke åpnes");
+        p.rows = old->records();
     }
     return true;
 }
@@ -311,11 +371,30 @@ bool Run::renameAll() {
     return true;
 }
 
-bool Run::copy(Pair& p, int index) {
-    const std::string name = p.current->label == "Seaarkart" ? "SEAARKART" : rv::upperText(p.current->diskName);
+bool Run::copy(Pair& p, const std::string& into, Told& told) {
+    const std::string name = shownName(p);
+    auto refuse = [&](int code, const std::string& cause) {
+        told.code = code ? code : rv::err::FileSystemError;
+        told.cause = cause;
+        return false;
+    };
+    auto refuseWithError = [&](const std::string& what) {
+        const int code = rv::errorCode();
+        std::string reason = rv::errorText();
+        if (!rv::fileErrorText().empty()) reason += ": " + rv::fileErrorText();
+        return refuse(code, what + " (" + reason + ")");
+    };
+    auto progress = [&](const std::string& text, int64_t done, int64_t total) {
+        if (told.live) {
+            if (told.live->progress) told.live->progress(text, done, total);
+        } else {
+            told.shown.push_back({text, done, total});
+        }
+    };
+    auto log = [&](const std::string& line) { told.lines.push_back(line); };
     TableCount count{name};
     if (int rc = rv::faultAt("convert.copy")) return refuse(rc, "Konverteringen av " + name + " stoppet (feil " + std::to_string(rc) + ")");
-    Named current(*p.current, work_, p.current->diskName);
+    Named current(*p.current, into, p.current->diskName);
     if (current->create() != 0 || current->open() != 0) return refuseWithError("Tabellen " + name + " kan ikke lages");
     int64_t total = 0;
     std::unique_ptr<Named> old;
@@ -413,8 +492,7 @@ bool Run::copy(Pair& p, int index) {
     }
     log(name + ": lest " + std::to_string(count.read) + ", skrevet " + std::to_string(count.written) + ", utelatt " +
         std::to_string(count.dropped));
-    out_.counts.push_back(count);
-    (void)index;
+    told.counts.push_back(count);
     return true;
 }
 
@@ -449,6 +527,8 @@ void Run::convert() {
     // Beside a build the backup runs on its own thread (the folder's database is not written until
     // the built one replaces it); in place (a folder on a server) it is made first, and the removals
     // are confirmed before the transaction begins.
+    // The parts start first, each attached to the folder's database before the backup holds it.
+    startParts();
     backup_.start(folder_, steps_.backup, build_ != nullptr);
     std::vector<Removal> removals;
     if (!build_ && !backedUpAndConfirmed(removals)) return;
@@ -460,8 +540,12 @@ void Run::convert() {
     // old table is renamed X.25 first.
     bool done = build_ ? carry() : renameAll();
     // In place each old table goes as soon as its rows are copied, so that the tables copied after
-    // it take its pages rather than the file growing by them.
-    for (size_t i = 0; done && i < pairs_.size(); ++i) done = copy(pairs_[i], static_cast<int>(i)) && finish(pairs_[i]);
+    // it take its pages rather than the file growing by them. Beside a build a table that a part
+    // builds is made empty here, in its turn, and takes the part's table whole once that is built.
+    for (size_t i = 0; done && i < pairs_.size(); ++i) done = partOf_[i] >= 0 ? makeEmpty(pairs_[i]) : copyHere(i) && finish(pairs_[i]);
+    if (!parts_.empty()) done = done && assemble();
+    joinParts();
+    tellAll();
     // A build waits for its verified backup here, and the removals are confirmed: a backup that
     // failed or a removal refused stops the run with the folder as it was.
     if (done && build_) done = backedUpAndConfirmed(removals);
@@ -540,7 +624,175 @@ bool Run::build() {
     st::setBuildFolder(build_->path(), true);
     if (st::attachFolderToBuild(build_->path(), folder_) != 0) return refuseWithError("Databasen kan ikke kopieres");
     work_ = build_->path();
+    return makeParts();
+}
+
+// The tables that the folder holds shared between the build's own thread and the parts, the
+// largest first (the build's own thread takes it), each to the share with the least work so far (a
+// table's work: its rows, written once and once more for each key). A part with no table is not made.
+bool Run::makeParts() {
+    std::vector<size_t> order;
+    for (size_t i = 0; i < pairs_.size(); ++i)
+        if (pairs_[i].present) order.push_back(i);
+    auto weight = [&](size_t i) { return (pairs_[i].rows + 1) * static_cast<int64_t>(2 + pairs_[i].current->keys.size()); };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return weight(a) > weight(b); });
+    std::vector<std::unique_ptr<Part>> shares(kMostParts + 1);  // [0]: the build's own thread
+    for (auto& share : shares) share = std::make_unique<Part>();
+    for (size_t i : order) {
+        auto least = std::min_element(shares.begin(), shares.end(), [](const auto& a, const auto& b) { return a->weight < b->weight; });
+        (*least)->pairs.push_back(i);
+        (*least)->weight += weight(i);
+    }
+    for (size_t k = 1; k < shares.size(); ++k) {
+        if (shares[k]->pairs.empty()) continue;
+        Part& part = *shares[k];
+        std::sort(part.pairs.begin(), part.pairs.end());
+        part.folder = rv::joinPath(build_->path(), "part" + std::to_string(parts_.size() + 1));
+        for (size_t i : part.pairs) partOf_[i] = static_cast<int>(parts_.size());
+        std::error_code ec;
+        std::filesystem::create_directory(part.folder, ec);  // direct write: inside the run's scratch folder
+        if (ec) return refuse(rv::err::AccessDenied, "Mappen " + part.folder + " kan ikke lages");
+        st::setBuildFolder(part.folder, true);
+        parts_.push_back(std::move(shares[k]));
+    }
     return true;
+}
+
+// Each part on its thread; back when every part has the folder's database attached (the folder's
+// WAL checkpointed into its file, which the backup then holds still).
+void Run::startParts() {
+    for (size_t k = 0; k < parts_.size(); ++k) parts_[k]->thread = std::thread([this, k] { buildPart(k); });
+    std::unique_lock lock(partGuard_);
+    partChanged_.wait(lock, [&] { return partsReady_ == parts_.size(); });
+}
+
+// A part's share of the tables, each written as the build's own thread would (copy), all in one
+// transaction of the part's database, committed when every table is built ("convert.part" before
+// the commit). A share that fails stops the others at their next table.
+void Run::buildPart(size_t index) {
+    Part& part = *parts_[index];
+    Told& first = told_[part.pairs.front()];
+    auto failed = [&](int code, const std::string& what, bool withError) {
+        first.code = code ? code : rv::err::FileSystemError;
+        first.cause = what;
+        if (withError) first.cause += " (" + rv::errorText() + (rv::fileErrorText().empty() ? "" : ": " + rv::fileErrorText()) + ")";
+        return false;
+    };
+    bool ok;
+    {
+        // One at a time: each checkpoints the folder's WAL first.
+        static std::mutex attaching;
+        std::lock_guard hold(attaching);
+        ok = st::attachFolderToBuild(part.folder, folder_) == 0 || failed(rv::errorCode(), "Databasen kan ikke kopieres", true);
+    }
+    {
+        std::lock_guard lock(partGuard_);
+        ++partsReady_;
+    }
+    partChanged_.notify_all();
+    const bool begun = ok && (st::beginFolderTransaction(part.folder, kTransactionWaitMs, true) == 0 ||
+                              failed(rv::errorCode(), "Databasen kan ikke tas i bruk alene", true));
+    ok = begun;
+    for (size_t i : part.pairs) {
+        if (!ok || stop_) break;
+        ok = copy(pairs_[i], part.folder, told_[i]);
+    }
+    if (ok && !stop_) {
+        if (const int rc = rv::faultAt("convert.part"))
+            ok = failed(rc, "Konverteringen kan ikke lagres (feil " + std::to_string(rc) + ")", false);
+        else if (st::commitTransaction() != 0)
+            ok = failed(rv::errorCode(), "Konverteringen kan ikke lagres", true);
+        else
+            part.ok = true;
+    }
+    if (!part.ok) {
+        stop_ = true;
+        if (begun) st::rollbackTransaction();
+    }
+    st::closeThreadStorage();
+    {
+        std::lock_guard lock(partGuard_);
+        partsFinished_.push_back(index);
+    }
+    partChanged_.notify_all();
+}
+
+// The parts' tables taken into the build once every part is built: the build's own share is
+// committed first (a transaction cannot attach a database), the parts attached to it, and in a
+// transaction of the build again each part's tables taken whole (st::transferTables), then the
+// highest ids each table has given, in the catalog's order, and the progress the parts' tables
+// showed told. A part that failed stops the run with the first failure in the catalog's order.
+bool Run::assemble() {
+    {
+        std::unique_lock lock(partGuard_);
+        partChanged_.wait(lock, [&] { return partsFinished_.size() == parts_.size(); });
+    }
+    joinParts();
+    if (std::any_of(parts_.begin(), parts_.end(), [](const auto& p) { return !p->ok; })) {
+        for (size_t i = 0; out_.code == 0 && i < told_.size(); ++i)
+            if (told_[i].code != 0) refuse(told_[i].code, told_[i].cause);
+        return out_.code == 0 && refuse(rv::err::FileSystemError, "Konverteringen kan ikke lagres");
+    }
+    if (st::commitTransaction() != 0) return refuseWithError("Konverteringen kan ikke lagres");
+    for (const auto& part : parts_)
+        if (st::attachPartToBuild(work_, part->folder) != 0) return refuseWithError("Databasen kan ikke kopieres");
+    if (st::beginFolderTransaction(work_, kTransactionWaitMs, true) != 0) return refuseWithError("Databasen kan ikke tas i bruk alene");
+    for (const auto& part : parts_) {
+        std::vector<std::string> tables;
+        for (size_t i : part->pairs) tables.push_back(inFolder(work_, pairs_[i].current->diskName));
+        if (st::transferTables(work_, part->folder, tables) != 0) return refuseWithError("Tabellene kan ikke kopieres");
+    }
+    std::vector<std::pair<std::string, std::string>> ids;
+    for (size_t i = 0; i < pairs_.size(); ++i)
+        if (pairs_[i].present)
+            ids.emplace_back(partOf_[i] >= 0 ? parts_[static_cast<size_t>(partOf_[i])]->folder : work_, inFolder(work_, pairs_[i].current->diskName));
+    if (st::carryPartIds(work_, ids) != 0) return refuseWithError("Tabellene kan ikke kopieres");
+    for (size_t i = 0; i < pairs_.size(); ++i) {
+        for (const Told::Shown& shown : told_[i].shown) progress(shown.text, shown.done, shown.total);
+        told_[i].shown.clear();
+    }
+    return true;
+}
+
+// The parts' threads ended: a part still at work builds no further table.
+void Run::joinParts() {
+    stop_ = true;
+    for (auto& part : parts_)
+        if (part->thread.joinable()) part->thread.join();
+}
+
+// The parts' databases let go by this thread (attachPartToBuild opened each).
+void Run::closeParts() {
+    for (auto& part : parts_) {
+        st::Database::closeFolder(part->folder);
+        st::setBuildFolder(part->folder, false);
+    }
+}
+
+// A table that a part builds, made empty in the build in its turn: the part's CREATE texts and
+// indexes, its signature row.
+bool Run::makeEmpty(const Pair& p) {
+    Named current(*p.current, work_, p.current->diskName);
+    if (current->create() != 0) return refuseWithError("Tabellen " + shownName(p) + " kan ikke lages");
+    return true;
+}
+
+// A table copied by the run's own thread, its progress told as it comes.
+bool Run::copyHere(size_t index) {
+    Told& told = told_[index];
+    told.live = &steps_;
+    if (copy(pairs_[index], work_, told)) return true;
+    return refuse(told.code, told.cause);
+}
+
+// What every table's copy told, in the catalog's order: the log's lines and the counts.
+void Run::tellAll() {
+    for (Told& told : told_) {
+        out_.lines.insert(out_.lines.end(), told.lines.begin(), told.lines.end());
+        out_.counts.insert(out_.counts.end(), told.counts.begin(), told.counts.end());
+        told.lines.clear();
+        told.counts.clear();
+    }
 }
 
 // The built database in place of the folder's (replaceDatabase: synced, then one rename), and the
@@ -548,6 +800,7 @@ bool Run::build() {
 // and a step that fails stays pending for the next start.
 bool Run::putInPlace(st::FileSteps& files) {
     if (files.table()) files.table()->close();
+    closeParts();
     st::Database::closeFolder(work_);
     st::setBuildFolder(work_, false);
     progress("Lagrer den konverterte databasen", 0, 0);

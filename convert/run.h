@@ -6,10 +6,13 @@
 // rules, the keep rules), numbered ids from 1, the old tables dropped, the removals, the folder's
 // version set and the log staged, committed. An SQLite folder is converted into a database built
 // fresh in a scratch folder of the run, with the folder's database attached to it: each converted
-// table written there straight from the old one (no renames), every other table copied as it is,
-// while the backup is made and verified on a thread of its own; the verified backup is waited for
-// and the removals confirmed before they are made, and the built database, committed and synced,
-// replaces the folder's in one rename that brings the log's pending write with it. A folder on a
+// table written straight from the old one (no renames), the largest by the run's own thread in the
+// build, the others shared among up to four parts, each built on a thread of its own in a database
+// of its own beside the build and then taken into it whole (SQLite's transfer of records and index
+// entries as they are); every other table copied as it is, while the backup is made and verified
+// on a thread of its own; the verified backup is waited for and the removals confirmed before they
+// are made, and the built database, committed and synced, replaces the folder's in one rename that
+// brings the log's pending write with it. A folder on a
 // server is backed up first and converted in place, in one transaction of the server, its old
 // tables renamed X.25 at once first. Any failure, and a process killed before the rename, leaves
 // the folder as it was.

@@ -457,13 +457,17 @@ TEST_F(Convert, AFailureAtAnyStepLeavesEveryTableAsBefore) {
         int hit;
     };
     // An SQLite folder's database is built beside it ("storage.carry": its copy of a table outside
-    // the conversion; "storage.replace": the built database synced, before its rename), a folder on
-    // a server converted in place, its old tables renamed X.25 first ("convert.rename").
+    // the conversion; "convert.part": a part's tables built on its thread, before their commit;
+    // "storage.transfer": a part's table taken into the build; "storage.replace": the built
+    // database synced, before its rename), a folder on a server converted in place, its old tables
+    // renamed X.25 first ("convert.rename").
     for (const Case c : {Case{"convert.copy", 40}, Case{"convert.rename", 3}, Case{"convert.keys", 5}, Case{"convert.commit", 1},
-                         Case{"convert.remove", 2}, Case{"storage.carry", 2}, Case{"storage.replace", 1}}) {
+                         Case{"convert.remove", 2}, Case{"storage.carry", 2}, Case{"convert.part", 2}, Case{"storage.transfer", 3},
+                         Case{"storage.replace", 1}}) {
         SCOPED_TRACE(c.point);
         const std::string point = c.point;
-        const bool inPlace = point == "convert.rename", built = point == "storage.carry" || point == "storage.replace";
+        const bool inPlace = point == "convert.rename",
+                   built = point == "storage.carry" || point == "convert.part" || point == "storage.transfer" || point == "storage.replace";
         if (stt::onPostgres() ? built : inPlace) continue;
         const auto before = sums(folder);
         rv::setFault(c.point, rv::FaultAction::Fail, c.hit);
@@ -628,10 +632,12 @@ TEST_F(Convert, AConversionKilledAnywhereLeavesTheOldFolderOrTheConvertedOneWith
     };
     // "zip": inside libzip's writing of the archive, as its progress is told (on the backup's
     // thread, beside the build of an SQLite folder's database). "storage.carry": the build's copy of
-    // a table outside the conversion; "convert.copy": inside the build;
-    // "storage.committed": its commit done; "storage.replace": the built file synced, before its
+    // a table outside the conversion; "convert.copy": inside the build or a part;
+    // "convert.part": a part's tables built, before their commit; "storage.transfer": a part's
+    // table taken into the build; "storage.committed": a commit done; "storage.replace": the built file synced, before its
     // rename; "convert.replaced": right after the rename, the log not yet in place.
-    const Point points[] = {{"zip", 1},         {"convert.archive", 1}, {"storage.carry", 2, true}, {"convert.copy", 40}, {"export.write", 1},
+    const Point points[] = {{"zip", 1},         {"convert.archive", 1}, {"storage.carry", 2, true}, {"convert.copy", 40},
+                            {"convert.part", 2, true}, {"storage.transfer", 3, true}, {"export.write", 1},
                             {"export.sync", 1}, {"export.row", 1},      {"convert.commit", 1},    {"storage.committed", 1},
                             {"storage.replace", 1, true}, {"convert.replaced", 1, true}, {"export.install", 1}, {"export.carried", 1}};
     for (const Point& p : points) {

@@ -179,6 +179,9 @@ public:
         sqlite3* raw = nullptr;
         rc_ = openSqlite(path, &raw, SQLITE_OPEN_READONLY);
         db_.reset(raw);
+        // The file may be a folder's database that other connections read meanwhile (the
+        // conversion's build and its parts): a lock that one of them holds for a moment is waited for.
+        if (raw) sqlite3_busy_timeout(raw, kBusyTimeoutMs);
         if (rc_ != SQLITE_OK) failure_ = raw ? sqlite3_errmsg(raw) : "cannot open";
     }
     // One pass (`pragma`: "integrity_check(1)", "quick_check(1)", or one table's
@@ -404,6 +407,112 @@ int carryTables(const std::string& build, const std::string& folder, const std::
     for (const char* type : {"index", "trigger", "view"})
         for (const SchemaEntry& e : entries)
             if (e.type == type && !run(e.sql, e.name)) return errorCode();
+    return succeeded();
+}
+
+int attachPartToBuild(const std::string& build, const std::string& part) {
+    Database* into = Database::forFolder(build, true);
+    Database* from = into ? Database::forFolder(part, true) : nullptr;
+    if (!from) return errorCode();
+    if (into->engine() != Engine::Sqlite || from->engine() != Engine::Sqlite) return failWith(err::UnsupportedDriverFunction, build);
+    if (into->attachedSchema(*from).empty()) {
+        if (into->inTransaction()) return failWith(err::TransactionActive, build);
+        return failWith(err::FileSystemError, from->path());
+    }
+    return succeeded();
+}
+
+namespace {
+
+// One statement run to its end on the build's connection, `bound` as its ?1: false with the error set.
+bool runOn(Database& db, const std::string& sql, const std::string& name, const std::string& bound = {}) {
+    Statement st(db, sql);
+    if (!st.ok()) return db.fail(st.prepareResult(), name) == 0;
+    if (!bound.empty()) st.bindText(1, bound);
+    const int rc = st.step();
+    st.reset();
+    return rc == kDone || rc == kRow || db.fail(rc, name) == 0;
+}
+
+// The build's connection and its schema name for the part (attachPartToBuild before), else "".
+std::string partSchema(const std::string& build, const std::string& part, Database*& into) {
+    into = Database::forFolder(build, false);
+    Database* from = into ? Database::forFolder(part, false) : nullptr;
+    if (!from) return {};
+    if (into->engine() != Engine::Sqlite || from->engine() != Engine::Sqlite) {
+        failWith(err::UnsupportedDriverFunction, build);
+        return {};
+    }
+    std::string schema = into->attachedSchema(*from);
+    if (schema.empty()) failWith(err::TransactionRefused, from->path());
+    return schema;
+}
+
+}  // namespace
+
+int transferTables(const std::string& build, const std::string& part, const std::vector<std::string>& tables) {
+    Database* into = nullptr;
+    const std::string schema = partSchema(build, part, into);
+    if (schema.empty()) return errorCode() ? errorCode() : failWith(err::TransactionRefused, part);
+    const std::string s = quoteIdentifier(schema);
+    // The part's tables were made by its own connection after it was attached here: a first read
+    // of its schema finds the schema changed, and SQLite reads it again before going on.
+    if (!runOn(*into, "SELECT 1 FROM " + s + ".sqlite_schema LIMIT 1", part)) return errorCode();
+    for (const std::string& name : tables) {
+        const std::string table = locateTable(name).table;
+        if (table.empty()) return errorCode();
+        if (const int rc = faultAt("storage.transfer")) return failWith(rc, name);
+        const std::string t = quoteIdentifier(table);
+        // The build's table is empty with the part's indexes and no trigger: SQLite's transfer.
+        if (!runOn(*into, "INSERT INTO main." + t + " SELECT * FROM " + s + "." + t, name) ||
+            !runOn(*into,
+                   "UPDATE main.\"$tables\" SET layout=p.layout, keys=p.keys, collation=p.collation FROM " + s +
+                       ".\"$tables\" AS p WHERE p.name=?1 AND main.\"$tables\".name=?1",
+                   name, table))
+            return errorCode();
+        into->noteWrite(table);
+    }
+    return succeeded();
+}
+
+int carryPartIds(const std::string& build, const std::vector<std::pair<std::string, std::string>>& tables) {
+    for (const auto& [part, name] : tables) {
+        Database* into = Database::forFolder(build, false);
+        if (!into) return errorCode();
+        const std::string table = locateTable(name).table;
+        if (table.empty()) return errorCode();
+        if (!into->tableExists("sqlite_sequence")) continue;  // no table of the build has given an id
+        // A table the build made itself: its own row moved to the end.
+        if (part == build) {
+            Statement seq(*into, "SELECT seq FROM main.sqlite_sequence WHERE name=?1");
+            if (!seq.ok()) return into->fail(seq.prepareResult(), name);
+            seq.bindText(1, table);
+            const int rc = seq.step();
+            if (rc != kRow && rc != kDone) return into->fail(rc, name);
+            if (rc == kDone) continue;
+            const std::string value = std::to_string(seq.int64(0));
+            seq.reset();
+            if (!runOn(*into, "DELETE FROM main.sqlite_sequence WHERE name=?1", name, table) ||
+                !runOn(*into, "INSERT INTO main.sqlite_sequence(name, seq) VALUES(?1, " + value + ")", name, table))
+                return errorCode();
+            continue;
+        }
+        const std::string schema = partSchema(build, part, into);
+        if (schema.empty()) return errorCode() ? errorCode() : failWith(err::TransactionRefused, part);
+        const std::string s = quoteIdentifier(schema);
+        bool kept = false;  // the part keeps the highest ids given
+        {
+            Statement has(*into, "SELECT 1 FROM " + s + ".sqlite_schema WHERE type='table' AND name='sqlite_sequence'");
+            if (!has.ok()) return into->fail(has.prepareResult(), part);
+            const int rc = has.step();
+            if (rc != kRow && rc != kDone) return into->fail(rc, part);
+            kept = rc == kRow;
+        }
+        if (!runOn(*into, "DELETE FROM main.sqlite_sequence WHERE name=?1", name, table) ||
+            (kept && !runOn(*into, "INSERT INTO main.sqlite_sequence(name, seq) SELECT name, seq FROM " + s + ".sqlite_sequence WHERE name=?1",
+                            name, table)))
+            return errorCode();
+    }
     return succeeded();
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rv::storage {
@@ -51,6 +52,28 @@ int attachFolderToBuild(const std::string& build, const std::string& folder);
 // row and the highest row id it has given (deleted rows count). Views come as they are. The
 // folder's own rows ("$folder") are such a table. Fault point "storage.carry" before each table.
 int carryTables(const std::string& build, const std::string& folder, const std::vector<std::string>& leave);
+
+// The parts of a build: databases built beside it, each by a thread's own connection (its folder
+// a build folder of its own, setBuildFolder, with the folder's database attached to it,
+// attachFolderToBuild), whose tables the build's transaction then takes whole (transferTables).
+// attachPartToBuild, outside a transaction: the part's database made empty when missing and
+// attached to the calling thread's connection to the build, where it stays while that connection
+// does (a transaction cannot attach). A folder on a server: 36.
+int attachPartToBuild(const std::string& build, const std::string& part);
+
+// Inside the build's transaction, once the part's writer has committed and gone: each table named
+// (its disk name in the build), made in the build before (Table::create: the same CREATE texts and
+// indexes as the part's, no rows), gets the part's table whole in one INSERT ... SELECT *, which
+// SQLite carries out by copying each row's record and each index's entries in their order (no
+// value read, no key sorted), and the part's signature row. Fault point "storage.transfer" before
+// each table.
+int transferTables(const std::string& build, const std::string& part, const std::vector<std::string>& tables);
+
+// Inside the build's transaction, after transferTables: the highest row id each table has given
+// in its part, in the build's record of them in the order named (as copying the tables in that
+// order would have left it). `tables` holds pairs of a part folder and a table's disk name; a
+// table the build wrote itself is named with the build's folder, its own row then moved in turn.
+int carryPartIds(const std::string& build, const std::vector<std::pair<std::string, std::string>>& tables);
 
 // SQLite's integrity check of the database file `path`: 0 with `problem` empty when it is sound,
 // else 90 with the check's first finding (or why the file cannot be read) in `problem`. With more
