@@ -4,7 +4,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -649,9 +648,8 @@ bool Run::makeParts() {
         std::sort(part.pairs.begin(), part.pairs.end());
         part.folder = rv::joinPath(build_->path(), "part" + std::to_string(parts_.size() + 1));
         for (size_t i : part.pairs) partOf_[i] = static_cast<int>(parts_.size());
-        std::error_code ec;
-        std::filesystem::create_directory(part.folder, ec);  // direct write: inside the run's scratch folder
-        if (ec) return refuse(rv::err::AccessDenied, "Mappen " + part.folder + " kan ikke lages");
+        // A folder inside the run's scratch folder, made as that is and removed with it.
+        if (!rv::makeFolder(part.folder, rv::kOfficeFolderMode)) return refuse(rv::err::AccessDenied, "Mappen " + part.folder + " kan ikke lages");
         st::setBuildFolder(part.folder, true);
         parts_.push_back(std::move(shares[k]));
     }
