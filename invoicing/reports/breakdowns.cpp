@@ -78,7 +78,11 @@ void DANN_HJP1() {
     rv::storage::View view(TRAKART.table());
     view.order(TRAKART_Fields::Key_FaNr)
         .join(Utjevn.table(), Utjevn_Fields::Key_Ref, {{0, &TRAKART.table(), TRAKART.table().def().fieldIndex("ID")}})
-        .where("\"TRAFANR\" >= ? AND \"TRAFANR\" <= ?", {static_cast<int64_t>(s.FraFakt), static_cast<int64_t>(s.TilFakt)});
+        .where("\"TRAFANR\" >= ? AND \"TRAFANR\" <= ?", {static_cast<int64_t>(s.FraFakt), static_cast<int64_t>(s.TilFakt)})
+        // What a basis row takes of them (fillRow), not the fields of the transactions' other 24 keys.
+        .reads({"ID", "TRAFANR", "TRADATO", "TRAARBART", "TRAANSATTNR", "TRAKUNDE", "TRAOPPDRAG", "TRATIMER", "TRASATS", "TRABELOP",
+                "TRATXT", "TRAKAT", "UTJ:TRAREF", "UTJ:ANTALL"},
+               rv::storage::View::KeyFields::Order);
     bool opened = false, failed = false;
     int64_t id = 0;
     rv::report::RecordFeed feed;
@@ -250,6 +254,12 @@ void breakdown(BreakdownOrder kind) {
     // basis's): one a transaction, where the few assignments, customers, activities and employees
     // are answered from what their tables kept.
     view.join(TRANTEXT.table(), TRANTEXT_Fields::TRAID_KEY, {{0, &HjpRapp1.table(), HjpRapp1.def().fieldIndex("REFTEXT")}});
+    // The fields the report shows, sums and tests, and of the text its words alone: not the fields
+    // of the basis's other keys.
+    std::vector<std::string> reads{"FAKTNR", "DATO", "AKTIVITET", "ANSATT", "KUNDENR", "ANTALL", "SATS", "BELOP", "TEKST", "KAT", "TTX:TEKST"};
+    if (kind == BreakdownOrder::ByAssignment) reads.push_back("OPPDRAG");
+    if (kind == BreakdownOrder::ByItem) reads.push_back("VARENR");
+    view.reads(std::move(reads), rv::storage::View::KeyFields::Order);
     rvforms::ReportRun run;
     run.tables = {HjpRapp1, TRANTEXT, OPPDRAG, KUNKART, ARTKART, ANSKART, HistFakt, VAREKART};
     run.tableName = "HjpRapp1";

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -564,14 +565,15 @@ std::string numberedParameters(const std::string& condition) {
 // from firstParam on, after the filter's own.
 std::string Table::seekSql(int key, bool forward, int condition, const std::string& filter, int firstParam) const {
     const RecordReader& reader = walkReader();
-    // On SQLite a walk without a filter has its joins inside its own query (joinsInline), every
-    // column of its table named by the alias `w`; else they are put around it (withJoins).
+    // On SQLite a walk has its joins inside its own query (joinsInline), every column of its
+    // table named by the table's own name (which a filter's related terms name it by too); else
+    // they are put around it (withJoins).
     const bool inline_ = joinsInline(filter);
-    const std::string w = inline_ ? "w." : "";
-    const std::string t = quoteIdentifier(table_) + (inline_ ? " AS w" + joinedFrom("w.") : "");
+    const std::string w = inline_ ? quoteIdentifier(table_) + "." : "";
+    const std::string t = quoteIdentifier(table_) + (inline_ ? joinedFrom(w) : "");
     const std::string id = w + "\"$id\"";
     std::string kb = key == kRecordOrder ? "" : w + keyColumn(def_.keys[key]);
-    const std::string columns = inline_ ? selectColumns(def_, reader, "w.") : selectColumns(def_, reader);
+    const std::string columns = inline_ ? selectColumns(def_, reader, w) : selectColumns(def_, reader);
     const std::string joined = inline_ ? joinedSelect() : "";
     // On a server the joins' LEFT JOINs keep no order of their own: the walk's rows bring their key
     // column, which the query around them orders by (withJoins).
@@ -829,10 +831,69 @@ int Table::loadJoined(size_t i) {
 // index, a key whose values repeat the first by row, as get finds it. The walk's rows are the
 // outer side of LEFT JOINs, read in the walk's order (`key`, `forward`): SQLite keeps the order of
 // the outer side, a server is told it again by the columns the walk's rows bring (seekSql).
-// Whether the walk's joins stand inside its own query: on SQLite, without a filter (whose column
-// names are its table's, unqualified). The rows the walk reads are then not copied once more
-// through a query around them.
-bool Table::joinsInline(const std::string& filter) const { return !walkJoins_.empty() && db_ && !db_->pg() && filter.empty(); }
+namespace {
+
+// Whether an SQL condition holds, as a word or a quoted name, the name of a column of a table
+// joined in the walk ("$id", "$ver", a field, a memo, a key's column; "rowid" is every table's).
+// Every name SQLite could take for a column is one of those tokens; a word that only looks like
+// one (a function's name, a keyword) can only make the answer yes, never a wrong no.
+bool namesJoinedColumn(const std::string& condition, const std::vector<Table::WalkJoin>& joins) {
+    const auto same = [](std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        return true;
+    };
+    const auto joinedColumn = [&](std::string_view name) {
+        for (const char* every : {"$id", "$ver", "rowid", "oid", "_rowid_"})
+            if (same(name, every)) return true;
+        for (const Table::WalkJoin& j : joins) {
+            const TableDef& d = j.table->def();
+            for (const auto& f : d.fields)
+                if (same(name, f.name)) return true;
+            for (const auto& m : d.memos)
+                if (same(name, m.name)) return true;
+            for (const auto& k : d.keys)
+                if (name.size() == k.name.size() + 3 && same(name.substr(0, 3), "$k:") && same(name.substr(3), k.name)) return true;
+        }
+        return false;
+    };
+    const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || (c & 0x80); };
+    for (size_t i = 0; i < condition.size();) {
+        const char c = condition[i];
+        if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            // A text (its quotes doubled inside it) or a quoted name.
+            const char close = c == '[' ? ']' : c;
+            std::string text;
+            size_t j = i + 1;
+            for (; j < condition.size(); ++j) {
+                if (condition[j] != close) text += condition[j];
+                else if (close != ']' && j + 1 < condition.size() && condition[j + 1] == close) text += condition[++j];
+                else break;
+            }
+            if (c != '\'' && joinedColumn(text)) return true;
+            i = j + 1;
+        } else if (word(c)) {
+            size_t j = i;
+            while (j < condition.size() && word(condition[j])) ++j;
+            if (joinedColumn(std::string_view(condition).substr(i, j - i))) return true;
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// Whether the walk's joins stand inside its own query: on SQLite, unless its filter names a column
+// that a joined table has too (a filter's column names are its table's, unqualified, and would
+// be ambiguous there). The rows the walk reads are then not copied once more through a query
+// around them (about 4,000 instructions a row of a wide record).
+bool Table::joinsInline(const std::string& filter) const {
+    return !walkJoins_.empty() && db_ && !db_->pg() && (filter.empty() || !namesJoinedColumn(filter, walkJoins_));
+}
 
 // The joins' columns after the walk's own, each join's record under the alias j<i>.
 std::string Table::joinedSelect() const {

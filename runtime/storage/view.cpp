@@ -272,8 +272,9 @@ View& View::range(int components) {
     return *this;
 }
 
-View& View::reads(std::vector<std::string> fields) {
+View& View::reads(std::vector<std::string> fields, KeyFields keys) {
     reads_ = std::move(fields);
+    readsKeys_ = keys;
     prepared_ = false;
     return *this;
 }
@@ -352,14 +353,18 @@ int View::open() {
         for (const Join& j : joins_)
             for (const JoinLink& l : j.links)
                 if (l.from == &primary_) fields.push_back(l.field);
-    if (int rc = primary_.project(fields)) return rc;
+    const bool orderKey = readsKeys_ == KeyFields::Order && !fields.empty();
+    const std::vector<int> keys = order_ == kRecordOrder ? std::vector<int>{} : std::vector<int>{order_};
+    if (int rc = orderKey ? primary_.project(fields, keys) : primary_.project(fields)) return rc;
     projectionSet_ = primary_.projected();
     // Look-ups by a key of one number from a field of the primary, none of them kept (keepJoined
     // answers few records from memory): asked inside the walk's query, not one get per record.
     std::vector<Table::WalkJoin> walkJoins;
     for (const Join& j : joins_)
-        if (!keepJoined_ && j.full && j.links.size() == 1 && j.links[0].from == &primary_)
-            walkJoins.push_back({j.table, j.key, j.links[0].field, joinFields[&j - joins_.data()]});
+        if (!keepJoined_ && j.full && j.links.size() == 1 && j.links[0].from == &primary_) {
+            const std::vector<int>& named = joinFields[&j - joins_.data()];
+            walkJoins.push_back({j.table, j.key, j.links[0].field, named, !(readsKeys_ == KeyFields::Order && !named.empty())});
+        }
     joinedInWalk_ = !joins_.empty() && walkJoins.size() == joins_.size() && primary_.joinInWalk(walkJoins);
     if (!joinedInWalk_) primary_.joinInWalk({});
     prepared_ = true;

@@ -96,7 +96,12 @@ public:
     // A name with a joined table's prefix ("OPP:OPPANSVAR") reads that field of the join, which then
     // brings only the fields so named, those later joins link from and its keys' fields, when it is
     // asked inside the walk (Table::WalkJoin::fields; a join named by none brings its whole record).
-    View& reads(std::vector<std::string> fields);
+    // With KeyFields::Order the keys' fields read beside the named ones are those of the view's
+    // order alone (Table::project(fields, keys)), and a join asked inside the walk brings its named
+    // fields and no key's (WalkJoin::keys false): a walk of a record of many keys that uses a few of
+    // its fields (a report's rows). The view is then set, and its positions taken, in its order only.
+    enum class KeyFields { Every, Order };
+    View& reads(std::vector<std::string> fields, KeyFields keys = KeyFields::Every);
 
     // Starting: before the first record (next) or after the last (previous); at the key value in
     // the primary's buffer (next gives the first record at or after it, previous the last at or
@@ -145,6 +150,7 @@ private:
     std::function<bool()> predicate_;
     bool keepJoined_ = false;
     std::vector<std::string> reads_;
+    KeyFields readsKeys_ = KeyFields::Every;
     bool prepared_ = false;     // checked, and the condition is on the primary
     bool conditionSet_ = false;  // the primary carries a condition of this view
     bool projectionSet_ = false;  // the primary reads the fields of this view's reads()

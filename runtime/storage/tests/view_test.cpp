@@ -756,6 +756,94 @@ TEST_F(ViewTest, JoinsByANumberKeyInsideTheWalkFindWhatGetsFind) {
     });
 }
 
+// A join inside the walk under the view's condition finds what the same view's gets find, whether
+// the condition names the walked table's own columns alone, columns the joined table has too
+// (their names alike in both), or a term answered from the joined table.
+TEST_F(ViewTest, AJoinInsideTheWalkUnderAConditionFindsWhatGetsFind) {
+    Table& postings = openTable(postingDef());
+    Table& adjustments = openTable(adjustmentDef());
+    for (int i = 1; i <= 300; ++i) {
+        postings.clearRecord();
+        rec<Posting>(postings).id = i;
+        rec<Posting>(postings).transaction = i % 13;
+        rec<Posting>(postings).amount = Dec(i % 50);
+        ASSERT_EQ(postings.add(), 0);
+    }
+    for (int t = 1; t <= 11; ++t) {  // 0 and 12 have none
+        adjustments.clearRecord();
+        rec<Adjustment>(adjustments).id = 20 + t;
+        rec<Adjustment>(adjustments).transaction = t;
+        rec<Adjustment>(adjustments).hours = Dec(t);
+        ASSERT_EQ(adjustments.add(), 0);
+    }
+    auto shown = [&] { return std::to_string(rec<Posting>(postings).id) + ":" + Dec(rec<Adjustment>(adjustments).hours).toString(); };
+    struct {
+        std::string condition;
+        std::vector<SqlValue> params;
+        size_t rows;
+    } cases[] = {
+        {"\"BELOP\" >= ?", {int64_t{2000}}, 180},                // its own column alone
+        {"\"TRANS\" <> ? AND \"ID\" > ?", {int64_t{5}, int64_t{100}}, 185},  // names the joined table has too
+        {"\"$id\" <= ?", {int64_t{26}}, 26},
+        {postings.relatedTerm(1, adjustments, 1), {}, 300 - 46},  // transactions 0 and 12 have no adjustment
+    };
+    for (const auto& c : cases) {
+        for (bool forward : {true, false}) {
+            View asked(postings), kept(postings);
+            asked.order(0).join(adjustments, 1, {{0, &postings, 1}}).where(c.condition, c.params);
+            kept.order(0).join(adjustments, 1, {{0, &postings, 1}}).where(c.condition, c.params).keepJoined();
+            const std::vector<std::string> got = all(asked, forward, shown);
+            EXPECT_EQ(got, all(kept, forward, shown)) << c.condition << forward;
+            EXPECT_EQ(got.size(), c.rows) << c.condition;
+        }
+    }
+}
+
+// A view that reads some fields with its order's key alone leaves every other key's fields out,
+// and a join inside its walk brings the fields named and none of its keys': the records and their
+// order are those of the view that reads them whole.
+TEST_F(ViewTest, AViewReadingItsOrdersKeyAloneLeavesTheOtherKeysFieldsOut) {
+    Table& postings = openTable(postingDef());
+    Table& adjustments = openTable(adjustmentDef());
+    for (int i = 1; i <= 30; ++i) {
+        postings.clearRecord();
+        rec<Posting>(postings).id = i;
+        rec<Posting>(postings).transaction = i % 7;
+        rec<Posting>(postings).amount = Dec(i);
+        ASSERT_EQ(postings.add(), 0);
+        adjustments.clearRecord();
+        rec<Adjustment>(adjustments).id = 100 + i;
+        rec<Adjustment>(adjustments).transaction = (i * 5) % 11;
+        rec<Adjustment>(adjustments).hours = Dec(i);
+        ASSERT_EQ(adjustments.add(), 0);
+    }
+    auto adjustment = [&] {
+        const auto& a = rec<Adjustment>(adjustments);
+        return std::to_string(a.id) + "/" + std::to_string(a.transaction) + "/" + Dec(a.hours).toString();
+    };
+    for (bool forward : {true, false}) {
+        View whole(adjustments), some(adjustments);
+        whole.order(1);
+        some.order(1).reads({"TIMER"}, View::KeyFields::Order);  // by TransKey: the id is another key's
+        std::vector<std::string> expected = all(whole, forward, adjustment);
+        for (std::string& r : expected) r = "0" + r.substr(3);
+        EXPECT_EQ(all(some, forward, adjustment), expected) << forward;
+        EXPECT_TRUE(adjustments.partialRecord());
+    }
+    // Each posting's first adjustment of its transaction, joined inside the walk: its hours alone.
+    auto joined = [&] {
+        const auto& p = rec<Posting>(postings);
+        return std::to_string(p.id) + ":" + std::to_string(p.transaction) + ":" + Dec(p.amount).toString() + " " + adjustment();
+    };
+    View whole(postings), some(postings);
+    whole.order(0).join(adjustments, 1, {{0, &postings, 1}});
+    some.order(0).join(adjustments, 1, {{0, &postings, 1}}).reads({"BELOP", "JUS:TIMER"}, View::KeyFields::Order);
+    std::vector<std::string> expected = all(whole, true, joined);
+    for (std::string& r : expected) r.replace(r.find(' ') + 1, r.rfind('/') - r.find(' '), "0/0/");  // each found: its hours alone
+    EXPECT_EQ(all(some, true, joined), expected);
+    EXPECT_EQ(expected.size(), 30u);
+}
+
 // A walk of a run's own folder (a report's basis) joins a table of the data folder's database
 // inside its query, that database attached to the walk's connection: the records gets find and
 // none where there is none, in a statement a batch rather than a get a record; a change of the
