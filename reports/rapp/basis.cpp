@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/lookups/ini_keys.h"
@@ -52,8 +54,8 @@ bool passes(const Selection& s, int32_t regDate) {
     return true;
 }
 
-// The sorting name: short name, initials and number run together, cut to 30. The employees are few
-// against the assignments: each is read once and answered from what the table kept after that.
+// The sorting name: short name, initials and number run together, cut to 30; the employee read
+// as the table kept it.
 std::string sortingName(rvaccess::FileManager& employees, long number) {
     ANS.ANSATTNR = number;
     std::string name;
@@ -152,7 +154,7 @@ BasisPtr DannRappGrunnlag(const Selection& s) {
         // others are never made.
         if (rc == 0) rc = t.deferIndexes(true);
         // The walk decodes what the selection tests and the basis takes of each assignment, not
-        // its hundred and more other fields.
+        // its hundred and more other fields, nor those of its other keys: it walks by its number.
         static const std::vector<int> taken = [] {
             std::vector<int> fields;
             for (const char* name : {"OPPDRAGNR", "REGDATO", "OPPSTART", "OPPUTFD", "OPPANSVAR", "OPPSAKBEH", "OPPDRKND", "OPPHGRPNR",
@@ -161,7 +163,14 @@ BasisPtr DannRappGrunnlag(const Selection& s) {
                 fields.push_back(OPPDRAG.def().fieldIndex(name));
             return fields;
         }();
-        if (rc == 0 && jobs.openOnDisk() == 0) rc = jobs.table().project(taken);
+        if (rc == 0 && jobs.openOnDisk() == 0) rc = jobs.table().project(taken, {OPPDRAG_Fields::OPPDRAG_KEY});
+        // Each responsible's sorting name made once a basis: a few employees, two a row.
+        std::unordered_map<long, std::string> sortingNames;
+        auto sortingNameOf = [&](long number) -> const std::string& {
+            auto [at, added] = sortingNames.try_emplace(number);
+            if (added) at->second = sortingName(employees, number);
+            return at->second;
+        };
         OPP.OPPDRAGNR = s.OPP_NRFRA;
         if (rc == 0 && jobs.setFrom(OPP.OPPDRAG_KEY) == 0) {
             while (jobs.next() == 0) {
@@ -197,8 +206,8 @@ BasisPtr DannRappGrunnlag(const Selection& s) {
                 HJPO1.PASSIV_TALL = status == "P" ? 1 : 0;
                 HJPO1.ARKIVERT_TALL = status == "F" ? 1 : 0;
                 markColumns(s, columns);
-                HJPO1.ANSV1NAVN = sortingName(employees, HJPO1.ANSV1);
-                HJPO1.ANSV2NAVN = sortingName(employees, HJPO1.ANSV2);
+                HJPO1.ANSV1NAVN = sortingNameOf(HJPO1.ANSV1);
+                HJPO1.ANSV2NAVN = sortingNameOf(HJPO1.ANSV2);
                 if (HJPO1.OST_ID != 0) {
                     OST.ID = HJPO1.OST_ID;
                     statuses.fetchKept(OST.IDKey);  // a few; not found: the buffer cleared, a blank code
