@@ -678,6 +678,19 @@ TableDef& adjustmentDef() {
     return def;
 }
 
+// Postings 1 to `count`, posting i of transaction i % `transactions`, its amount `amount(i)`
+// (none: no amount); false when an add failed.
+bool addPostings(Table& postings, int count, int transactions, Dec (*amount)(int) = nullptr) {
+    for (int i = 1; i <= count; ++i) {
+        postings.clearRecord();
+        rec<Posting>(postings).id = i;
+        rec<Posting>(postings).transaction = i % transactions;
+        if (amount) rec<Posting>(postings).amount = amount(i);
+        if (postings.add() != 0) return false;
+    }
+    return true;
+}
+
 // Another station sets the hours of adjustment `id`; `seen` runs once its write is older than the
 // time a read stays fresh, while that station is still there.
 void changedByAnother(int id, int hours, const std::function<void()>& seen) {
@@ -703,13 +716,7 @@ void changedByAnother(int id, int hours, const std::function<void()>& seen) {
 TEST_F(ViewTest, JoinsByANumberKeyInsideTheWalkFindWhatGetsFind) {
     Table& postings = openTable(postingDef());
     Table& adjustments = openTable(adjustmentDef());
-    for (int i = 1; i <= 400; ++i) {
-        postings.clearRecord();
-        rec<Posting>(postings).id = i;
-        rec<Posting>(postings).transaction = i % 13;
-        rec<Posting>(postings).amount = Dec(i);
-        ASSERT_EQ(postings.add(), 0);
-    }
+    ASSERT_TRUE(addPostings(postings, 400, 13, [](int i) { return Dec(i); }));
     // Transactions 1 to 11 adjusted, the later ones more than once (the first by row counts);
     // 0 and 12 not at all.
     int id = 0;
@@ -762,13 +769,7 @@ TEST_F(ViewTest, JoinsByANumberKeyInsideTheWalkFindWhatGetsFind) {
 TEST_F(ViewTest, AJoinInsideTheWalkUnderAConditionFindsWhatGetsFind) {
     Table& postings = openTable(postingDef());
     Table& adjustments = openTable(adjustmentDef());
-    for (int i = 1; i <= 300; ++i) {
-        postings.clearRecord();
-        rec<Posting>(postings).id = i;
-        rec<Posting>(postings).transaction = i % 13;
-        rec<Posting>(postings).amount = Dec(i % 50);
-        ASSERT_EQ(postings.add(), 0);
-    }
+    ASSERT_TRUE(addPostings(postings, 300, 13, [](int i) { return Dec(i % 50); }));
     for (int t = 1; t <= 11; ++t) {  // 0 and 12 have none
         adjustments.clearRecord();
         rec<Adjustment>(adjustments).id = 20 + t;
@@ -805,12 +806,8 @@ TEST_F(ViewTest, AJoinInsideTheWalkUnderAConditionFindsWhatGetsFind) {
 TEST_F(ViewTest, AViewReadingItsOrdersKeyAloneLeavesTheOtherKeysFieldsOut) {
     Table& postings = openTable(postingDef());
     Table& adjustments = openTable(adjustmentDef());
+    ASSERT_TRUE(addPostings(postings, 30, 7, [](int i) { return Dec(i); }));
     for (int i = 1; i <= 30; ++i) {
-        postings.clearRecord();
-        rec<Posting>(postings).id = i;
-        rec<Posting>(postings).transaction = i % 7;
-        rec<Posting>(postings).amount = Dec(i);
-        ASSERT_EQ(postings.add(), 0);
         adjustments.clearRecord();
         rec<Adjustment>(adjustments).id = 100 + i;
         rec<Adjustment>(adjustments).transaction = (i * 5) % 11;
@@ -862,12 +859,7 @@ TEST_F(ViewTest, AWalkOfARunsOwnFolderJoinsADataFolderTableInsideItsQuery) {
     ASSERT_TRUE(own.ok());
     ASSERT_EQ(postings.create(), 0);
     ASSERT_EQ(postings.open(), 0);
-    for (int i = 1; i <= 400; ++i) {
-        postings.clearRecord();
-        rec<Posting>(postings).id = i;
-        rec<Posting>(postings).transaction = i % 13;
-        ASSERT_EQ(postings.add(), 0);
-    }
+    ASSERT_TRUE(addPostings(postings, 400, 13));
     auto shown = [&] { return std::to_string(rec<Posting>(postings).id) + ":" + Dec(rec<Adjustment>(adjustments).hours).toString(); };
     for (bool forward : {true, false}) {
         View asked(postings), kept(postings);
@@ -923,12 +915,7 @@ namespace {
 TEST_F(ViewTest, AJoinInsideTheWalkReadsItsNamedFieldsAndATermUsesTheOtherTablesKey) {
     Table& postings = openTable(postingDef());
     Table& adjustments = openTable(adjustmentDef());
-    for (int i = 1; i <= 40; ++i) {
-        postings.clearRecord();
-        rec<Posting>(postings).id = i;
-        rec<Posting>(postings).transaction = i % 13;
-        ASSERT_EQ(postings.add(), 0);
-    }
+    ASSERT_TRUE(addPostings(postings, 40, 13));
     for (int t = 1; t <= 11; ++t) {
         adjustments.clearRecord();
         rec<Adjustment>(adjustments).id = t;
