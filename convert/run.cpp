@@ -225,6 +225,13 @@ struct Part {
 // connection (SQLite's limit of ten attached databases).
 constexpr size_t kMostParts = 4;
 
+// `what` with the thread's last error after it, as a cause is told: "what (error: file's error)".
+std::string withLastError(const std::string& what) {
+    std::string reason = rv::errorText();
+    if (!rv::fileErrorText().empty()) reason += ": " + rv::fileErrorText();
+    return what + " (" + reason + ")";
+}
+
 class Run {
 public:
     Run(const std::string& folder, const Steps& steps, Outcome& out) : folder_(folder), work_(folder), steps_(steps), out_(out) {}
@@ -247,12 +254,7 @@ private:
         out_.cause = cause;
         return false;
     }
-    bool refuseWithError(const std::string& what) {
-        const int code = rv::errorCode();
-        std::string reason = rv::errorText();
-        if (!rv::fileErrorText().empty()) reason += ": " + rv::fileErrorText();
-        return refuse(code, what + " (" + reason + ")");
-    }
+    bool refuseWithError(const std::string& what) { return refuse(rv::errorCode(), withLastError(what)); }
     void progress(const std::string& text, int64_t done, int64_t total) {
         if (steps_.progress) steps_.progress(text, done, total);
     }
@@ -377,12 +379,7 @@ bool Run::copy(Pair& p, const std::string& into, Told& told) {
         told.cause = cause;
         return false;
     };
-    auto refuseWithError = [&](const std::string& what) {
-        const int code = rv::errorCode();
-        std::string reason = rv::errorText();
-        if (!rv::fileErrorText().empty()) reason += ": " + rv::fileErrorText();
-        return refuse(code, what + " (" + reason + ")");
-    };
+    auto refuseWithError = [&](const std::string& what) { return refuse(rv::errorCode(), withLastError(what)); };
     auto progress = [&](const std::string& text, int64_t done, int64_t total) {
         if (told.live) {
             if (told.live->progress) told.live->progress(text, done, total);
@@ -672,8 +669,7 @@ void Run::buildPart(size_t index) {
     Told& first = told_[part.pairs.front()];
     auto failed = [&](int code, const std::string& what, bool withError) {
         first.code = code ? code : rv::err::FileSystemError;
-        first.cause = what;
-        if (withError) first.cause += " (" + rv::errorText() + (rv::fileErrorText().empty() ? "" : ": " + rv::fileErrorText()) + ")";
+        first.cause = withError ? withLastError(what) : what;
         return false;
     };
     bool ok;
