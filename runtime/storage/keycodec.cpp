@@ -154,8 +154,6 @@ void appendTextKeyPart(const FieldDef& f, const unsigned char* p, bool nocase, s
     encodeText(out, p, n, nocase);
 }
 
-void appendNumberKeyPart(int64_t value, std::string& out) { encodeInt(out, value); }
-
 void encodeKey(const TableDef& def, const KeyDef& key, const unsigned char* record, std::string& out) {
     out.clear();
     for (const KeyPart& part : key.parts) {

@@ -44,10 +44,8 @@ void numberKeyBytes(int64_t value, std::string& out);
 // The key's value in the record buffer; the second form writes it into `out` (whose room is kept).
 std::string encodeKey(const TableDef& def, const KeyDef& key, const unsigned char* record);
 void encodeKey(const TableDef& def, const KeyDef& key, const unsigned char* record, std::string& out);
-// One part's encoding appended to `out`, ascending (a descending part is these bytes inverted): a
-// text field's (STRING or CSTRING at `p`, NOCASE as the key is), and a whole number's by its value
-// (integralKeyValue). encodeKey is these, part after part.
+// A text field's part of a key (STRING or CSTRING at `p`, NOCASE as the key is) appended to `out`,
+// ascending (a descending part is these bytes inverted), as encodeKey writes it.
 void appendTextKeyPart(const FieldDef& f, const unsigned char* p, bool nocase, std::string& out);
-void appendNumberKeyPart(int64_t value, std::string& out);
 
 }  // namespace rv::storage

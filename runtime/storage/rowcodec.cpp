@@ -545,7 +545,7 @@ int InsertBinder::bind(Statement& s, int first, const unsigned char* record, con
             s.bindInt64(i++, ~values_[parts_[plan.first].field]);
             continue;
         }
-        // The parts' bytes written in place: a number as appendNumberKeyPart writes it (big-endian,
+        // The parts' bytes written in place: a number as encodeKey writes it (big-endian,
         // the sign flipped), a text as its encoding, a descending part inverted.
         size_t size = 0;
         for (size_t p = plan.first; p < plan.first + plan.count; ++p)
