@@ -1,9 +1,13 @@
 #include "reports/rapp/basis.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -117,10 +121,199 @@ void writeColumns(const Columns& c) {
     for (int n = 0; n < 5; ++n) rvlookup::writeKey(*keys.k[n], c.kat[n]);
 }
 
+namespace {
+
+// The assignment fields the selection tests and a row takes, decoded by the walk: not the
+// hundred and more others, nor those of the assignment's other keys.
+const std::vector<int>& takenFields() {
+    static const std::vector<int> fields = [] {
+        std::vector<int> f;
+        for (const char* name : {"OPPDRAGNR", "REGDATO", "OPPSTART", "OPPUTFD", "OPPANSVAR", "OPPSAKBEH", "OPPDRKND", "OPPHGRPNR",
+                                 "OPPUGRPNR", "OPPSTATUS", "OST_ID", "OST_DATO", "OPPKAT", "DIS_NR", "KLASSE1", "OBJ_ID_HFRA",
+                                 "DATOHFRA", "BUDINN_BEL", "BUDUT_BEL", "KONSTINN_BEL", "KONSTUT_BEL", "REF_BEL", "PAAL_BEL"})
+            f.push_back(OPPDRAG.def().fieldIndex(name));
+        return f;
+    }();
+    return fields;
+}
+
+// The basis's rows made on a thread of their own while the building thread writes them: the walk
+// of the assignments and the making of each row go on beside the basis's INSERTs, the larger part
+// of the build. Each thread has its own tables, buffers and connections (the reader the office's,
+// the builder the basis's), so no connection is used by two threads. The rows come over as the
+// images the basis's buffer holds, a batch at a time, a few batches ahead at most.
+class RowReader {
+public:
+    RowReader(const Selection& s, const Columns& c) : selection_(s), columns_(c), thread_([this] { read(); }) {}
+    ~RowReader() { stop(); }
+    RowReader(const RowReader&) = delete;
+    RowReader& operator=(const RowReader&) = delete;
+
+    // The next batch of rows into `rows` (the room of the one before given back); false when the
+    // reader has ended: after its last batch, or failed (result()).
+    bool take(std::string& rows) {
+        std::unique_lock lk(m_);
+        rows.clear();
+        if (rows.capacity() > 0) spare_.push_back(std::move(rows));
+        changed_.notify_all();
+        changed_.wait(lk, [&] { return !ready_.empty() || ended_; });
+        if (ready_.empty()) return false;
+        rows = std::move(ready_.front());
+        ready_.pop_front();
+        changed_.notify_all();
+        return true;
+    }
+    // The reader stopped at its next row, and waited for.
+    void stop() {
+        {
+            std::lock_guard lk(m_);
+            stopped_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    // 0, or the reader's failure with its error made the calling thread's (once it has ended).
+    int result() {
+        stop();
+        if (rc_ != 0) rv::restoreErrorState(error_);
+        return rc_;
+    }
+
+private:
+    // The reader goes on while the basis writes what its queue holds (Table::kQueuedBeforeAdding
+    // rows at a time): so many rows ahead, it is not kept waiting while they go in.
+    static constexpr size_t kRowsABatch = 256;
+    static constexpr size_t kBatchesAhead = 2 * rv::storage::Table::kQueuedBeforeAdding / kRowsABatch;
+
+    void read() {
+        int rc = 0;
+        rv::ErrorState error;
+        {
+            ThreadLayer layer;
+            rc = makeRows();
+            if (rc != 0) error = rv::errorState();
+        }
+        rv::storage::closeThreadStorage();  // its connections go with it
+        std::lock_guard lk(m_);
+        rc_ = rc;
+        error_ = std::move(error);
+        ended_ = true;
+        changed_.notify_all();
+    }
+
+    // Hands a full batch over, waiting while enough are ahead; false: stopped.
+    bool hand(std::string& batch) {
+        std::unique_lock lk(m_);
+        changed_.wait(lk, [&] { return ready_.size() < kBatchesAhead || stopped_; });
+        if (stopped_) return false;
+        ready_.push_back(std::move(batch));
+        batch.clear();
+        if (!spare_.empty()) {
+            batch = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        changed_.notify_all();
+        return true;
+    }
+
+    int makeRows();
+
+    const Selection selection_;
+    const Columns columns_;
+    std::mutex m_;
+    std::condition_variable changed_;
+    std::deque<std::string> ready_;
+    std::vector<std::string> spare_;
+    bool ended_ = false, stopped_ = false;
+    int rc_ = 0;
+    rv::ErrorState error_;
+    std::thread thread_;  // last: started when the rest is made
+};
+
+int RowReader::makeRows() {
+    const Selection& s = selection_;
+    rvaccess::FileManager& row = *rvaccess::fileManager(HJPOpp1);
+    rvaccess::FileManager& jobs = *rvaccess::fileManager(OPPDRAG);
+    rvaccess::FileManager& employees = *rvaccess::fileManager(ANSKART);
+    rvaccess::FileManager& statuses = *rvaccess::fileManager(OPPSTAT);
+    jobs.open();
+    employees.open();
+    statuses.open();
+    int rc = jobs.openOnDisk();
+    if (rc == 0) rc = jobs.table().project(takenFields(), {OPPDRAG_Fields::OPPDRAG_KEY});
+    // Each responsible's sorting name made once a basis: a few employees, two a row.
+    std::unordered_map<long, std::string> sortingNames;
+    auto sortingNameOf = [&](long number) -> const std::string& {
+        auto [at, added] = sortingNames.try_emplace(number);
+        if (added) at->second = sortingName(employees, number);
+        return at->second;
+    };
+    const size_t size = HJPOpp1.def().recordSize;
+    std::string batch;
+    int64_t made = 0;
+    OPP.OPPDRAGNR = s.OPP_NRFRA;
+    if (rc == 0) rc = jobs.setFrom(OPP.OPPDRAG_KEY);
+    while (rc == 0 && (rc = jobs.next()) == 0) {
+        if (OPP.OPPDRAGNR.value().toInt() > s.OPP_NRTIL) break;
+        const int32_t regDate = OPP.REGDATO != 0 ? static_cast<int32_t>(OPP.REGDATO) : static_cast<int32_t>(OPP.OPPSTART.value().toInt());
+        if (!passes(s, regDate)) continue;
+        row.primeRecord();
+        const int32_t periodDate = s.O_ARKIV == "1" ? static_cast<int32_t>(OPP.OPPUTFD) : regDate;
+        HJPO1.REGAAR = periodDate == 0 ? 0 : rv::yearOf(periodDate);
+        HJPO1.REGPERIODE = periodDate == 0 ? 0 : rv::monthOf(periodDate);
+        HJPO1.KUNDE = OPP.OPPDRKND;
+        HJPO1.OPPDRAG = OPP.OPPDRAGNR;
+        HJPO1.ANSV1 = OPP.OPPANSVAR;
+        HJPO1.ANSV2 = OPP.OPPSAKBEH;
+        HJPO1.HGRP = OPP.OPPHGRPNR;
+        HJPO1.UGRP = OPP.OPPUGRPNR;
+        HJPO1.DIS_NR = OPP.DIS_NR;
+        HJPO1.STATUS = OPP.OPPSTATUS;
+        HJPO1.KLASSE1 = OPP.KLASSE1;
+        HJPO1.OST_ID = OPP.OST_ID;
+        HJPO1.OST_DATO = OPP.OST_DATO;
+        HJPO1.OPPKAT = OPP.OPPKAT;
+        HJPO1.OBJ_ID_HFRA = OPP.OBJ_ID_HFRA;
+        HJPO1.DATOHFRA = OPP.DATOHFRA;
+        HJPO1.BUDINN_BEL = OPP.BUDINN_BEL;
+        HJPO1.BUDUT_BEL = OPP.BUDUT_BEL;
+        HJPO1.KONSTINN_BEL = OPP.KONSTINN_BEL;
+        HJPO1.KONSTUT_BEL = OPP.KONSTUT_BEL;
+        HJPO1.REF_BEL = OPP.REF_BEL;
+        HJPO1.PAAL_BEL = OPP.PAAL_BEL;
+        const std::string status = OPP.OPPSTATUS.clip();
+        HJPO1.AKTIV_TALL = status == "A" ? 1 : 0;
+        HJPO1.PASSIV_TALL = status == "P" ? 1 : 0;
+        HJPO1.ARKIVERT_TALL = status == "F" ? 1 : 0;
+        markColumns(s, columns_);
+        HJPO1.ANSV1NAVN = sortingNameOf(HJPO1.ANSV1);
+        HJPO1.ANSV2NAVN = sortingNameOf(HJPO1.ANSV2);
+        if (HJPO1.OST_ID != 0) {
+            OST.ID = HJPO1.OST_ID;
+            statuses.fetchKept(OST.IDKey);  // a few; not found: the buffer cleared, a blank code
+            HJPO1.OST_SORT = OST.SORT;
+        }
+        HJPO1.ID = ++made;
+        batch.append(reinterpret_cast<const char*>(HJPOpp1.table().record()), size);
+        if (batch.size() >= kRowsABatch * size && !hand(batch)) break;
+    }
+   
+    if (rc == rv::err::RecordNotAvailable) rc = 0;  // the end of the assignments
+    if (rc == 0 && !batch.empty()) hand(batch);
+    if (jobs.table().projected()) (void)jobs.table().project({});
+    statuses.close();
+    employees.close();
+    jobs.close();
+    return rc;
+}
+
+}  // namespace
+
 BasisPtr DannRappGrunnlag(const Selection& s) {
     const Columns columns = readColumns();
     auto basis = std::make_shared<Basis>();
     auto fail = [&](const std::string& what) {
+       
         rv::ui::message("Rapportgrunnlaget kunne ikke dannes: " + what + " (" + std::to_string(rv::errorCode()) + ")",
                         "Danner rapportgrunnlag", rv::ui::Icon::Stop);
         return BasisPtr{};
@@ -136,16 +329,11 @@ BasisPtr DannRappGrunnlag(const Selection& s) {
     w.open();
     int rc = 0;
     {
+        RowReader reader(s, columns);
         BasisUse use(basis);
         rvaccess::FileManager& out = *rvaccess::fileManager(HJPOpp1);
-        rvaccess::FileManager& jobs = *rvaccess::fileManager(OPPDRAG);
-        rvaccess::FileManager& employees = *rvaccess::fileManager(ANSKART);
-        rvaccess::FileManager& statuses = *rvaccess::fileManager(OPPSTAT);
         out.openMode = rv::storage::kDefaultOpenMode;
         out.open();
-        jobs.open();
-        employees.open();
-        statuses.open();
         rc = out.openOnDisk();
         rv::storage::Table& t = out.table();
         if (rc == 0) rc = rv::storage::beginTransaction({&t}, 2000);
@@ -153,74 +341,20 @@ BasisPtr DannRappGrunnlag(const Selection& s) {
         // index of the key a run reads it in by that run's first read (deferIndexesToUse); the
         // others are never made.
         if (rc == 0) rc = t.deferIndexes(true);
-        // The walk decodes what the selection tests and the basis takes of each assignment, not
-        // its hundred and more other fields, nor those of its other keys: it walks by its number.
-        static const std::vector<int> taken = [] {
-            std::vector<int> fields;
-            for (const char* name : {"OPPDRAGNR", "REGDATO", "OPPSTART", "OPPUTFD", "OPPANSVAR", "OPPSAKBEH", "OPPDRKND", "OPPHGRPNR",
-                                     "OPPUGRPNR", "OPPSTATUS", "OST_ID", "OST_DATO", "OPPKAT", "DIS_NR", "KLASSE1", "OBJ_ID_HFRA",
-                                     "DATOHFRA", "BUDINN_BEL", "BUDUT_BEL", "KONSTINN_BEL", "KONSTUT_BEL", "REF_BEL", "PAAL_BEL"})
-                fields.push_back(OPPDRAG.def().fieldIndex(name));
-            return fields;
-        }();
-        if (rc == 0 && jobs.openOnDisk() == 0) rc = jobs.table().project(taken, {OPPDRAG_Fields::OPPDRAG_KEY});
-        // Each responsible's sorting name made once a basis: a few employees, two a row.
-        std::unordered_map<long, std::string> sortingNames;
-        auto sortingNameOf = [&](long number) -> const std::string& {
-            auto [at, added] = sortingNames.try_emplace(number);
-            if (added) at->second = sortingName(employees, number);
-            return at->second;
-        };
-        OPP.OPPDRAGNR = s.OPP_NRFRA;
-        if (rc == 0 && jobs.setFrom(OPP.OPPDRAG_KEY) == 0) {
-            while (jobs.next() == 0) {
-                if (OPP.OPPDRAGNR.value().toInt() > s.OPP_NRTIL) break;
-                const int32_t regDate = OPP.REGDATO != 0 ? static_cast<int32_t>(OPP.REGDATO) : static_cast<int32_t>(OPP.OPPSTART.value().toInt());
-                if (!passes(s, regDate)) continue;
-                out.primeRecord();
-                const int32_t periodDate = s.O_ARKIV == "1" ? static_cast<int32_t>(OPP.OPPUTFD) : regDate;
-                HJPO1.REGAAR = periodDate == 0 ? 0 : rv::yearOf(periodDate);
-                HJPO1.REGPERIODE = periodDate == 0 ? 0 : rv::monthOf(periodDate);
-                HJPO1.KUNDE = OPP.OPPDRKND;
-                HJPO1.OPPDRAG = OPP.OPPDRAGNR;
-                HJPO1.ANSV1 = OPP.OPPANSVAR;
-                HJPO1.ANSV2 = OPP.OPPSAKBEH;
-                HJPO1.HGRP = OPP.OPPHGRPNR;
-                HJPO1.UGRP = OPP.OPPUGRPNR;
-                HJPO1.DIS_NR = OPP.DIS_NR;
-                HJPO1.STATUS = OPP.OPPSTATUS;
-                HJPO1.KLASSE1 = OPP.KLASSE1;
-                HJPO1.OST_ID = OPP.OST_ID;
-                HJPO1.OST_DATO = OPP.OST_DATO;
-                HJPO1.OPPKAT = OPP.OPPKAT;
-                HJPO1.OBJ_ID_HFRA = OPP.OBJ_ID_HFRA;
-                HJPO1.DATOHFRA = OPP.DATOHFRA;
-                HJPO1.BUDINN_BEL = OPP.BUDINN_BEL;
-                HJPO1.BUDUT_BEL = OPP.BUDUT_BEL;
-                HJPO1.KONSTINN_BEL = OPP.KONSTINN_BEL;
-                HJPO1.KONSTUT_BEL = OPP.KONSTUT_BEL;
-                HJPO1.REF_BEL = OPP.REF_BEL;
-                HJPO1.PAAL_BEL = OPP.PAAL_BEL;
-                const std::string status = OPP.OPPSTATUS.clip();
-                HJPO1.AKTIV_TALL = status == "A" ? 1 : 0;
-                HJPO1.PASSIV_TALL = status == "P" ? 1 : 0;
-                HJPO1.ARKIVERT_TALL = status == "F" ? 1 : 0;
-                markColumns(s, columns);
-                HJPO1.ANSV1NAVN = sortingNameOf(HJPO1.ANSV1);
-                HJPO1.ANSV2NAVN = sortingNameOf(HJPO1.ANSV2);
-                if (HJPO1.OST_ID != 0) {
-                    OST.ID = HJPO1.OST_ID;
-                    statuses.fetchKept(OST.IDKey);  // a few; not found: the buffer cleared, a blank code
-                    HJPO1.OST_SORT = OST.SORT;
-                }
-                HJPO1.ID = ++written;
-                // Kept, and written many to an INSERT as the table's queue fills, inside the build's
-                // one transaction.
+        out.primeRecord();  // the memos stay blank: a row brings its fields
+        const size_t size = HJPOpp1.def().recordSize;
+        std::string rows;
+        while (rc == 0 && reader.take(rows)) {
+            for (size_t at = 0; at < rows.size(); at += size) {
+                std::memcpy(t.record(), rows.data() + at, size);
+                // Kept, and written many to an INSERT as the table's queue fills, inside the
+                // build's one transaction.
                 if ((rc = out.tryQueueInsert()) != 0) break;
-                if (written % 500 == 0) w.display();
+                if (++written % 500 == 0) w.display();
             }
         }
-        if (jobs.table().projected()) (void)jobs.table().project({});
+        if (rc == 0) rc = reader.result();
+        else reader.stop();
         if (rc == 0 && t.queuedAdds() > 0) rc = t.addQueued();
         t.dropQueued();
         line = "Forbereder rapport. Vent litt...";
@@ -230,9 +364,6 @@ BasisPtr DannRappGrunnlag(const Selection& s) {
             if (rc == 0) rc = rv::storage::commitTransaction();
             else rv::storage::rollbackTransaction();
         }
-        statuses.close();
-        employees.close();
-        jobs.close();
         out.close();
     }
     w.close();

@@ -116,20 +116,63 @@ TEST(RappBasis, ItsRowsCarryTheDatesNamesCountersAndMarks) {
 }
 
 TEST(RappBasis, AFailedBuildIsToldAndGivesNoBasis) {
+    const struct Case {
+        const char* what;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"the bases' folder taken by a file", [] { std::ofstream(basisParent()) << "not a folder"; }},
+        {"an assignment unreadable", [] {
+             rvint::TableUse use{OPPDRAG};
+             OPP.OPPDRAGNR = 3;
+             ASSERT_EQ(OPPDRAG.get(OPP.OPPDRAG_KEY), 0);
+             rv::storage::testing::failReadsOf("OPPDRAG", OPPDRAG.table().rowId());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RappOffice office;
+        c.spoil();
+        struct ReadsAgain {
+            ~ReadsAgain() { rv::storage::testing::failReadsOf({}, 0); }
+        } again;
+        rv::ui::Robot r;
+        BasisPtr basis = std::make_shared<Basis>();
+        r.start([&] {
+            ThreadLayer layer;
+            basis = DannRappGrunnlag(Selection{});
+        });
+        auto m = r.nextMessage();
+        ASSERT_TRUE(m.ok());
+        EXPECT_EQ(m.text().rfind("Rapportgrunnlaget kunne ikke dannes", 0), 0u) << m.text();
+        m.answer(rv::ui::button::Ok);
+        r.settle();
+        EXPECT_EQ(basis, nullptr);
+    }
+}
+
+// More assignments than the basis takes over in one batch from the thread that reads them, and
+// than it writes at once: each is in it once, in the assignments' order.
+TEST(RappBasis, ABasisOfManyAssignmentsHoldsEachOnceInTheirOrder) {
     RappOffice office;
-    std::ofstream(basisParent()) << "not a folder";  // where the bases are made, taken by a file
-    rv::ui::Robot r;
-    BasisPtr basis = std::make_shared<Basis>();
-    r.start([&] {
-        ThreadLayer layer;
-        basis = DannRappGrunnlag(Selection{});
-    });
-    auto m = r.nextMessage();
-    ASSERT_TRUE(m.ok());
-    EXPECT_EQ(m.text().rfind("Rapportgrunnlaget kunne ikke dannes", 0), 0u) << m.text();
-    m.answer(rv::ui::button::Ok);
-    r.settle();
-    EXPECT_EQ(basis, nullptr);
+    constexpr long kLast = 6000;
+    {
+        rvint::TableUse use{OPPDRAG};
+        ASSERT_EQ(rv::storage::beginTransaction({&OPPDRAG.table()}), 0);
+        for (long nr = static_cast<long>(testing::jobs().size()) + 1; nr <= kLast; ++nr) {
+            OPPDRAG.clearRecord();
+            OPP.OPPDRAGNR = nr;
+            OPP.OPPANSVAR = 12;
+            OPP.OPPSTATUS = "A";
+            ASSERT_EQ(OPPDRAG.table().add(), 0);
+        }
+        ASSERT_EQ(rv::storage::commitTransaction(), 0);
+    }
+    const auto rows = basisOf(Selection{});
+    ASSERT_EQ(rows.size(), static_cast<size_t>(kLast));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i].ID.value().toInt(), static_cast<int64_t>(i + 1));
+        ASSERT_EQ(rows[i].OPPDRAG.value().toInt(), static_cast<int64_t>(i + 1));
+    }
 }
 
 TEST(RappBasis, TwoBuildsAreTwoBasesEachGoneWithItsHolder) {
