@@ -1,13 +1,10 @@
 #include "reports/rapp/basis.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +14,7 @@
 #include "runtime/base/dates.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
+#include "runtime/base/rows_ahead.h"
 #include "runtime/base/text.h"
 #include "runtime/storage/table.h"
 #include "runtime/ui/backend.h"
@@ -137,101 +135,10 @@ const std::vector<int>& takenFields() {
     return fields;
 }
 
-// The basis's rows made on a thread of their own while the building thread writes them: the walk
-// of the assignments and the making of each row go on beside the basis's INSERTs, the larger part
-// of the build. Each thread has its own tables, buffers and connections (the reader the office's,
-// the builder the basis's), so no connection is used by two threads. The rows come over as the
-// images the basis's buffer holds, a batch at a time, a few batches ahead at most.
-class RowReader {
-public:
-    RowReader(const Selection& s, const Columns& c) : selection_(s), columns_(c), thread_([this] { read(); }) {}
-    ~RowReader() { stop(); }
-    RowReader(const RowReader&) = delete;
-    RowReader& operator=(const RowReader&) = delete;
-
-    // The next batch of rows into `rows` (the room of the one before given back); false when the
-    // reader has ended: after its last batch, or failed (result()).
-    bool take(std::string& rows) {
-        std::unique_lock lk(m_);
-        rows.clear();
-        if (rows.capacity() > 0) spare_.push_back(std::move(rows));
-        changed_.notify_all();
-        changed_.wait(lk, [&] { return !ready_.empty() || ended_; });
-        if (ready_.empty()) return false;
-        rows = std::move(ready_.front());
-        ready_.pop_front();
-        changed_.notify_all();
-        return true;
-    }
-    // The reader stopped at its next row, and waited for.
-    void stop() {
-        {
-            std::lock_guard lk(m_);
-            stopped_ = true;
-        }
-        changed_.notify_all();
-        if (thread_.joinable()) thread_.join();
-    }
-    // 0, or the reader's failure with its error made the calling thread's (once it has ended).
-    int result() {
-        stop();
-        if (rc_ != 0) rv::restoreErrorState(error_);
-        return rc_;
-    }
-
-private:
-    // The reader goes on while the basis writes what its queue holds (Table::kQueuedBeforeAdding
-    // rows at a time): so many rows ahead, it is not kept waiting while they go in.
-    static constexpr size_t kRowsABatch = 256;
-    static constexpr size_t kBatchesAhead = 2 * rv::storage::Table::kQueuedBeforeAdding / kRowsABatch;
-
-    void read() {
-        int rc = 0;
-        rv::ErrorState error;
-        {
-            ThreadLayer layer;
-            rc = makeRows();
-            if (rc != 0) error = rv::errorState();
-        }
-        rv::storage::closeThreadStorage();  // its connections go with it
-        std::lock_guard lk(m_);
-        rc_ = rc;
-        error_ = std::move(error);
-        ended_ = true;
-        changed_.notify_all();
-    }
-
-    // Hands a full batch over, waiting while enough are ahead; false: stopped.
-    bool hand(std::string& batch) {
-        std::unique_lock lk(m_);
-        changed_.wait(lk, [&] { return ready_.size() < kBatchesAhead || stopped_; });
-        if (stopped_) return false;
-        ready_.push_back(std::move(batch));
-        batch.clear();
-        if (!spare_.empty()) {
-            batch = std::move(spare_.back());
-            spare_.pop_back();
-        }
-        changed_.notify_all();
-        return true;
-    }
-
-    int makeRows();
-
-    const Selection selection_;
-    const Columns columns_;
-    std::mutex m_;
-    std::condition_variable changed_;
-    std::deque<std::string> ready_;
-    std::vector<std::string> spare_;
-    bool ended_ = false, stopped_ = false;
-    int rc_ = 0;
-    rv::ErrorState error_;
-    std::thread thread_;  // last: started when the rest is made
-};
-
-int RowReader::makeRows() {
-    const Selection& s = selection_;
+// The basis's rows, each as the basis's buffer holds it, made by `out`'s thread (on its own
+// tables and connections) while the building thread writes them.
+int makeRows(const Selection& s, const Columns& columns, rv::RowsAhead& out) {
+    ThreadLayer layer;
     rvaccess::FileManager& row = *rvaccess::fileManager(HJPOpp1);
     rvaccess::FileManager& jobs = *rvaccess::fileManager(OPPDRAG);
     rvaccess::FileManager& employees = *rvaccess::fileManager(ANSKART);
@@ -248,8 +155,6 @@ int RowReader::makeRows() {
         if (added) at->second = sortingName(employees, number);
         return at->second;
     };
-    const size_t size = HJPOpp1.def().recordSize;
-    std::string batch;
     int64_t made = 0;
     OPP.OPPDRAGNR = s.OPP_NRFRA;
     if (rc == 0) rc = jobs.setFrom(OPP.OPPDRAG_KEY);
@@ -285,7 +190,7 @@ int RowReader::makeRows() {
         HJPO1.AKTIV_TALL = status == "A" ? 1 : 0;
         HJPO1.PASSIV_TALL = status == "P" ? 1 : 0;
         HJPO1.ARKIVERT_TALL = status == "F" ? 1 : 0;
-        markColumns(s, columns_);
+        markColumns(s, columns);
         HJPO1.ANSV1NAVN = sortingNameOf(HJPO1.ANSV1);
         HJPO1.ANSV2NAVN = sortingNameOf(HJPO1.ANSV2);
         if (HJPO1.OST_ID != 0) {
@@ -294,12 +199,11 @@ int RowReader::makeRows() {
             HJPO1.OST_SORT = OST.SORT;
         }
         HJPO1.ID = ++made;
-        batch.append(reinterpret_cast<const char*>(HJPOpp1.table().record()), size);
-        if (batch.size() >= kRowsABatch * size && !hand(batch)) break;
+        if (!out.put(HJPOpp1.table().record())) break;  // the build stopped
     }
    
     if (rc == rv::err::RecordNotAvailable) rc = 0;  // the end of the assignments
-    if (rc == 0 && !batch.empty()) hand(batch);
+    rc = out.failed(rc);  // as it failed, before the tables close
     if (jobs.table().projected()) (void)jobs.table().project({});
     statuses.close();
     employees.close();
@@ -328,8 +232,13 @@ BasisPtr DannRappGrunnlag(const Selection& s) {
     w.entry(line, "@s40").setReadOnly().setFont({"Arial", 10, true, false});
     w.open();
     int rc = 0;
+    rv::ErrorState why;
     {
-        RowReader reader(s, columns);
+        // The walk of the assignments and the making of each row, on a thread of their own, go on
+        // beside this thread's INSERTs, the larger part of the build; so many rows ahead that it
+        // goes on while the basis writes what its queue holds (kQueuedBeforeAdding at a time).
+        rv::RowsAhead reader(HJPOpp1.def().recordSize, 2 * rv::storage::Table::kQueuedBeforeAdding,
+                             [&](rv::RowsAhead& out) { return makeRows(s, columns, out); });
         BasisUse use(basis);
         rvaccess::FileManager& out = *rvaccess::fileManager(HJPOpp1);
         out.openMode = rv::storage::kDefaultOpenMode;
@@ -342,7 +251,7 @@ BasisPtr DannRappGrunnlag(const Selection& s) {
         // others are never made.
         if (rc == 0) rc = t.deferIndexes(true);
         out.primeRecord();  // the memos stay blank: a row brings its fields
-        const size_t size = HJPOpp1.def().recordSize;
+        const size_t size = reader.rowSize();
         std::string rows;
         while (rc == 0 && reader.take(rows)) {
             for (size_t at = 0; at < rows.size(); at += size) {
@@ -362,13 +271,17 @@ BasisPtr DannRappGrunnlag(const Selection& s) {
         if (rv::storage::inTransaction()) {
             if (rc == 0) rc = t.deferIndexesToUse();
             if (rc == 0) rc = rv::storage::commitTransaction();
-            else rv::storage::rollbackTransaction();
         }
+        if (rc != 0) why = rv::errorState();  // told as it failed, not as the rollback and close leave it
+        if (rv::storage::inTransaction()) rv::storage::rollbackTransaction();
         out.close();
     }
     w.close();
     for (const rv::ui::Event& e : w.events()) (void)e;
-    if (rc != 0) return fail(rv::errorText());
+    if (rc != 0) {
+        rv::restoreErrorState(why);
+        return fail(rv::errorText());
+    }
     basis->records = written;
     std::lock_guard lk(liveGuard);
     std::erase_if(live, [](const std::weak_ptr<Basis>& b) { return b.expired(); });

@@ -119,14 +119,15 @@ TEST(RappBasis, AFailedBuildIsToldAndGivesNoBasis) {
     const struct Case {
         const char* what;
         std::function<void()> spoil;
+        const char* told;  // the cause the message ends with
     } cases[] = {
-        {"the bases' folder taken by a file", [] { std::ofstream(basisParent()) << "not a folder"; }},
+        {"the bases' folder taken by a file", [] { std::ofstream(basisParent()) << "not a folder"; }, "Path Not Found (3)"},
         {"an assignment unreadable", [] {
              rvint::TableUse use{OPPDRAG};
              OPP.OPPDRAGNR = 3;
              ASSERT_EQ(OPPDRAG.get(OPP.OPPDRAG_KEY), 0);
              rv::storage::testing::failReadsOf("OPPDRAG", OPPDRAG.table().rowId());
-         }},
+         }, "File System Error (90)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,6 +145,7 @@ TEST(RappBasis, AFailedBuildIsToldAndGivesNoBasis) {
         auto m = r.nextMessage();
         ASSERT_TRUE(m.ok());
         EXPECT_EQ(m.text().rfind("Rapportgrunnlaget kunne ikke dannes", 0), 0u) << m.text();
+        EXPECT_NE(m.text().find(c.told), std::string::npos) << m.text();
         m.answer(rv::ui::button::Ok);
         r.settle();
         EXPECT_EQ(basis, nullptr);

@@ -1,0 +1,77 @@
+#pragma once
+// Rows made on a thread of their own and taken, a batch at a time, by the thread that started it:
+// a long run split between its reading (a walk and what each row is made of) and its writing or
+// printing, the two going on at once. The making thread has its own per-thread state (tables,
+// buffers, connections), so that nothing of it is used by two threads; the rows go over as bytes.
+//
+//   rv::RowsAhead rows(sizeof(Row), [&](rv::RowsAhead& out) {
+//       ... for (each row) if (!out.put(&row)) return 0;   // false: the taker stopped it
+//       return 0;                                         // or an error code, its error state set
+//   });
+//   std::string batch;
+//   while (rows.take(batch)) ... each rows.rowSize() bytes of batch a row ...
+//   if (int rc = rows.result()) ...                       // the maker's failure, its error state here
+//
+// The maker runs ahead by `rowsAhead` rows at most. The thread's end hooks run when it ends (its
+// connections let go); the destructor stops it at its next put and waits for it.
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/base/errors.h"
+
+namespace rv {
+
+class RowsAhead {
+public:
+    using Make = std::function<int(RowsAhead&)>;
+    RowsAhead(size_t rowSize, size_t rowsAhead, Make make);
+    ~RowsAhead();
+    RowsAhead(const RowsAhead&) = delete;
+    RowsAhead& operator=(const RowsAhead&) = delete;
+
+    size_t rowSize() const { return rowSize_; }
+
+    // On the making thread: a row of rowSize() bytes, from `parts` laid end to end; false when the
+    // taker has stopped (the maker then ends).
+    bool put(const void* row);
+    bool put(std::initializer_list<std::pair<const void*, size_t>> parts);
+    // On the making thread, for a maker whose clean-up after a failure changes the thread's error
+    // state (tables closed): the state as it is now kept for result(); gives `rc` back.
+    int failed(int rc);
+
+    // On the taking thread: the next batch of whole rows into `rows` (the room of the batch it
+    // held given back); false once the maker has ended and every row is taken.
+    bool take(std::string& rows);
+    // The maker stopped at its next put, and waited for.
+    void stop();
+    // After take() gave false (or stop()): 0, or the maker's error code, its error state made the
+    // calling thread's.
+    int result();
+
+private:
+    bool hand();
+    void run(const Make& make);
+
+    const size_t rowSize_;
+    const size_t rowsABatch_;
+    const size_t batchesAhead_;
+    std::string batch_;  // the maker's, filling
+    std::mutex m_;
+    std::condition_variable changed_;
+    std::deque<std::string> ready_;
+    std::vector<std::string> spare_;
+    bool ended_ = false, stopped_ = false;
+    int rc_ = 0;
+    ErrorState error_;
+    bool errorKept_ = false;  // error_ taken by failed()
+    std::thread thread_;  // last: started when the rest is made
+};
+
+}  // namespace rv
