@@ -2,6 +2,7 @@
 
 #include "reports/rapp/family.h"
 
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -301,24 +302,33 @@ const rv::storage::TableRef kLooked[] = {OPDUGRP, OPDHGRP, OPPDRAG, ANSKART, OPP
 
 }  // namespace
 
-static thread_local bool assignmentWalked = false;
+// The assignment of the row being printed as the basis's walk brought it (WalkedAssignment::row),
+// and the fields it brings.
+static thread_local const char* walkedAssignment = nullptr;
+static thread_local const std::vector<int>* walkedFields = nullptr;
 // Each lookup's file manager, found once as the tables open (openLooked), not by name a row.
 static thread_local rvaccess::FileManager* lookedUp[std::size(kLookups)] = {};
 
-WalkedAssignment::WalkedAssignment(bool joined) { assignmentWalked = joined; }
-WalkedAssignment::~WalkedAssignment() { assignmentWalked = false; }
+WalkedAssignment::WalkedAssignment(const std::vector<int>& fields) { walkedFields = &fields; }
+WalkedAssignment::~WalkedAssignment() { walkedAssignment = nullptr, walkedFields = nullptr; }
+void WalkedAssignment::row(const char* walked) { walkedAssignment = walked; }
 
 void look(Lookup l) {
     const LookupOf& of = kLookups[l];
     of.setKey();
     rvaccess::FileManager& fm = lookedUp[l] ? *lookedUp[l] : *rvaccess::fileManager(of.table);
-    if (l == Assignment && assignmentWalked) {
-        // The basis's row came with it (0), or with none (35: the buffer cleared, as the fetch
-        // leaves it); -1: not with this row, so fetched.
-        if (const int rc = HJPOpp1.table().loadJoined(0); rc >= 0) {
-            if (rc != 0) fm.table().clearRecord();
-            return;
+    if (l == Assignment && walkedAssignment && *walkedAssignment != WalkedAssignment::NotWalked) {
+        // The basis's row came with it, or with none (the buffer cleared, as the fetch leaves it).
+        rv::storage::Table& t = fm.table();
+        t.clearRecord();
+        if (*walkedAssignment != WalkedAssignment::Joined) return;
+        const char* at = walkedAssignment + 1;
+        for (const int f : *walkedFields) {
+            const rv::storage::FieldDef& field = t.def().fields[f];
+            std::memcpy(t.record() + field.offset, at, field.size);
+            at += field.size;
         }
+        return;
     }
     (void)(of.kept ? fm.fetchKept(of.key) : fm.fetch(of.key));  // not found: the buffer cleared
 }

@@ -3,6 +3,8 @@
 // the lookups of a basis row through the thread's layer, the headings strip, and the procedure by
 // name over the start handed to its thread.
 
+#include <vector>
+
 #include "reports/rapp/run.h"
 #include "runtime/storage/tableref.h"
 
@@ -11,14 +13,20 @@ namespace rapp::family {
 // The lookups of a row, each a fetch by key (not found: the buffer cleared).
 enum Lookup { SubGroup, MainGroup, Assignment, Employee, StatusOfAssignment, StatusOfBasis, District, Customer };
 void look(Lookup l);
-// While it lives with `joined`, look(Assignment) takes the assignment the basis's walk brought with
-// its row (Table::joinInWalk on the thread's HJPOpp1), as the fetch would leave it.
+// While one lives, look(Assignment) takes the assignment the basis's walk brought with the row
+// being printed (row()): its `fields` (indexes into the assignment's), the others cleared, as
+// the walk's join leaves the buffer; one the walk did not bring is fetched.
 class WalkedAssignment {
 public:
-    explicit WalkedAssignment(bool joined);
+    // How a row came with its assignment: with it, with none (the walk found none: the buffer
+    // cleared), or without it (fetched).
+    enum How : char { Joined, None, NotWalked };
+    explicit WalkedAssignment(const std::vector<int>& fields);
     ~WalkedAssignment();
     WalkedAssignment(const WalkedAssignment&) = delete;
     WalkedAssignment& operator=(const WalkedAssignment&) = delete;
+    // The row's: its How, followed by the fields' bytes in turn; kept until the next.
+    void row(const char* walked);
 };
 // The looked-up tables opened (closed) on the calling thread.
 void openLooked();

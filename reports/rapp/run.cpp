@@ -1,11 +1,13 @@
 #include "reports/rapp/run.h"
 
+#include <cstring>
 #include <vector>
 
 #include "data/access/layer.h"
 #include "reports/rapp/family.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/picture.h"
+#include "runtime/base/rows_ahead.h"
 #include "runtime/base/text.h"
 #include "runtime/report/run.h"
 #include "runtime/ui/backend.h"
@@ -20,6 +22,9 @@ namespace {
 std::string periodPair(int64_t period, int64_t year) { return std::to_string(period) + "/" + std::to_string(year); }
 
 thread_local std::optional<RunStart> handed;
+
+// The rows the basis's walk runs ahead of the printing at most.
+constexpr size_t kRowsAhead = 4096;
 
 }  // namespace
 
@@ -132,40 +137,102 @@ LetteredRun::LetteredRun(std::string procedure, const RunStart& start, bool land
     totals_ = &report_.reportFooter(260);
 }
 
-void LetteredRun::run(int key, std::function<void()> row, const std::vector<std::string>& reads) {
-    BasisUse use(start_.basis);
+namespace {
+
+// The assignment's fields the families show or look up from, those alone brought with a basis row.
+const std::vector<int>& shownOfAssignment() {
+    static const std::vector<int> fields = [] {
+        std::vector<int> f;
+        for (const char* name : {"OPPDRAGNR", "OPPDRAGTXT", "OST_ID", "REGDATO"}) f.push_back(OPPDRAG.def().fieldIndex(name));
+        return f;
+    }();
+    return fields;
+}
+
+// The bytes of a row of walkBasis.
+size_t walkedRowSize() {
+    size_t size = HJPOpp1.def().recordSize + 1;
+    for (const int f : shownOfAssignment()) size += OPPDRAG.def().fields[f].size;
+    return size;
+}
+
+// The basis walked in `key`'s order on `out`'s thread, on its own tables and connections (the
+// basis's folder named for it by a BasisUse of its own): each row as the basis's buffer holds it,
+// then how its assignment came with it and the assignment's fields the families look at
+// (family::WalkedAssignment).
+int walkBasis(const RunStart& start, int key, const std::vector<std::string>& reads, rv::RowsAhead& out) {
+    ThreadLayer layer;
+    BasisUse use(start.basis);
     rvaccess::FileManager& basis = *rvaccess::fileManager(HJPOpp1);
     basis.open();
     std::vector<int> read;
     for (const std::string& name : reads) read.push_back(HJPOpp1.def().fieldIndex(name));
     // The fields named and those of the key walked alone, not the basis's eighteen other keys'.
     if (!read.empty() && basis.openOnDisk() == 0) (void)basis.table().project(read, {key});  // refused: whole rows
-    // Every family looks up each row's assignment: the basis's walk brings it in its own query
-    // (family::look), not a get a row; where it cannot (the office on a server), look gets it. The
+    // Every family looks up each row's assignment: the basis's walk brings it in its own query,
+    // not a get a row; where it cannot (the office on a server), the printing thread gets it. The
     // walk brings the assignment's fields the families show or look up from, those alone (not its
     // keys' fields: the assignment is only shown): a report that shows another of them names it
     // here.
     rvaccess::FileManager& jobs = *rvaccess::fileManager(OPPDRAG);
     jobs.open();
     static const int assignmentField = HJPOpp1.def().fieldIndex("OPPDRAG");
-    static const std::vector<int> shown = [] {
-        std::vector<int> fields;
-        for (const char* name : {"OPPDRAGNR", "OPPDRAGTXT", "OST_ID", "REGDATO"}) fields.push_back(OPPDRAG.def().fieldIndex(name));
-        return fields;
-    }();
     // A basis of a good share of the office's assignments (a quarter or more) reads them once in
     // their file's order, not each by its own search in the basis's order (WalkJoin::whole).
     const bool opened = basis.openOnDisk() == 0 && jobs.openOnDisk() == 0;
-    const bool whole = opened && start_.basis->records > 0 && start_.basis->records * 4 >= jobs.table().records();
-    family::WalkedAssignment walked(
-        opened && basis.table().joinInWalk({{&jobs.table(), OPPDRAG_Fields::OPPDRAG_KEY, assignmentField, shown, false, whole}}));
+    const bool whole = opened && start.basis->records > 0 && start.basis->records * 4 >= jobs.table().records();
+    const bool joined =
+        opened && basis.table().joinInWalk({{&jobs.table(), OPPDRAG_Fields::OPPDRAG_KEY, assignmentField, shownOfAssignment(), false, whole}});
     // The basis comes with its unique key's index alone: the one of the key it is read in is made
     // by this walk's first read (Table::deferIndexesToUse).
-    basis.set(key);
+    int rc = basis.set(key);
     basis.table().readAhead(100);
+    const size_t basisSize = HJPOpp1.def().recordSize;
+    std::string row;
+    while (rc == 0 && (rc = basis.next()) == 0) {
+        const int found = joined ? HJPOpp1.table().loadJoined(0) : -1;
+        row.assign(reinterpret_cast<const char*>(HJPOpp1.table().record()), basisSize);
+        row += found == 0 ? family::WalkedAssignment::Joined : found > 0 ? family::WalkedAssignment::None : family::WalkedAssignment::NotWalked;
+        for (const int f : shownOfAssignment()) {
+            const rv::storage::FieldDef& field = OPPDRAG.def().fields[f];
+            row.append(reinterpret_cast<const char*>(OPPDRAG.table().record()) + field.offset, field.size);
+        }
+        if (!out.put(row.data())) break;
+    }
+    if (rc == rv::err::RecordNotAvailable) rc = 0;  // the end of the basis
+    rc = out.failed(rc);
+    basis.table().joinInWalk({});
+    if (basis.table().projected()) (void)basis.table().project({});
+    jobs.close();
+    basis.close();
+    return rc;
+}
+
+}  // namespace
+
+void LetteredRun::run(int key, std::function<void()> row, const std::vector<std::string>& reads) {
+    // The basis's rows are read on a thread of their own (walkBasis), their walk going on while
+    // this one looks up, lays out and prints the rows before them.
+    const size_t basisSize = HJPOpp1.def().recordSize;
+    rv::RowsAhead walked(walkedRowSize(), kRowsAhead, [&](rv::RowsAhead& out) { return walkBasis(start_, key, reads, out); });
+    family::WalkedAssignment assignments(shownOfAssignment());
+    std::string batch;
+    size_t at = 0;
     const bool lines = showsAssignments();
     rv::report::RecordFeed feed;
-    feed.read = [&] { return basis.next(); };
+    feed.read = [&] {
+        if (at == batch.size()) {
+            at = 0;
+            if (!walked.take(batch)) {
+                const int rc = walked.result();
+                return rc != 0 ? rc : rv::err::RecordNotAvailable;
+            }
+        }
+        std::memcpy(HJPOpp1.table().record(), batch.data() + at, basisSize);
+        assignments.row(batch.data() + at + basisSize);
+        at += walked.rowSize();
+        return 0;
+    };
     feed.print = [&] {
         row();
         report_.print(lines ? *detail_ : *empty_);
@@ -175,10 +242,7 @@ void LetteredRun::run(int key, std::function<void()> row, const std::vector<std:
     options.tick = 10;
     options.total = [n = start_.basis->records] { return n; };
     const rv::report::RunResult r = rv::report::runPreviewed(report_, feed, options);
-    basis.table().joinInWalk({});
-    if (basis.table().projected()) (void)basis.table().project({});
-    jobs.close();
-    basis.close();
+    walked.stop();
     if (r.outcome == rv::report::RunOutcome::Nothing)
         rv::ui::message("There are no records available to process.", "No Records", rv::ui::Icon::Exclamation);
 }
