@@ -8,6 +8,8 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 
 #include "data/forms/shared.h"
@@ -21,6 +23,7 @@
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/errors.h"
+#include "runtime/base/rows_ahead.h"
 #include "runtime/report/report.h"
 #include "runtime/report/run.h"
 #include "runtime/storage/view.h"
@@ -64,15 +67,13 @@ void fillRow(int64_t id) {
 
 }  // namespace
 
-void DANN_HJP1() {
-    const auto own = HelperTables::unlessActive();  // called on its own: its tables are still its own
-    GlobalResponse = 2;
-    const ReportSelection s = takeSelection();
-    // The basis is the run's own table (HelperTables): no other station or window writes to it.
-    rvint::TableUse use{TRAKART, Utjevn, ARTKART, HjpRapp1};
-    if (!use.ok()) return;
-    HjpRapp1.empty();
+namespace {
 
+// The basis rows of the selection's transactions, each as fillRow leaves the basis's buffer, made
+// on `out`'s thread (its own tables and connections) while the run's thread writes them.
+int walkTransactions(const ReportSelection& s, rv::RowsAhead& out) {
+    rvint::TableUse use{TRAKART, Utjevn, ARTKART};
+    if (!use.ok()) return out.failed(rv::errorCode() ? rv::errorCode() : rv::err::FileNotOpen);
     // Each transaction's first adjustment (by Key_Ref, in row order among its own) comes with it in
     // the walk's reads.
     rv::storage::View view(TRAKART.table());
@@ -83,18 +84,53 @@ void DANN_HJP1() {
         .reads({"ID", "TRAFANR", "TRADATO", "TRAARBART", "TRAANSATTNR", "TRAKUNDE", "TRAOPPDRAG", "TRATIMER", "TRASATS", "TRABELOP",
                 "TRATXT", "TRAKAT", "UTJ:TRAREF", "UTJ:ANTALL"},
                rv::storage::View::KeyFields::Order);
-    bool opened = false, failed = false;
+    TRAKART.clearRecord();
+    TRA.TRAFANR = s.FraFakt;
+    int rc = view.setFrom();
     int64_t id = 0;
+    while (rc == 0 && (rc = view.next()) == 0) {
+        fillRow(++id);
+        if (!out.put(HjpRapp1.table().record())) break;  // the run stopped
+    }
+    if (rc == rv::err::RecordNotAvailable) rc = 0;  // the end of the selection
+    rc = out.failed(rc);
+    view.close();
+    return rc;
+}
+
+}  // namespace
+
+void DANN_HJP1() {
+    const auto own = HelperTables::unlessActive();  // called on its own: its tables are still its own
+    GlobalResponse = 2;
+    const ReportSelection s = takeSelection();
+    // The basis is the run's own table (HelperTables): no other station or window writes to it.
+    rvint::TableUse use{HjpRapp1};
+    if (!use.ok()) return;
+    HjpRapp1.empty();
+
+    // The transactions are walked and their rows made on a thread of their own, while this one
+    // writes the rows before them: so many ahead that the walk goes on while the basis writes what
+    // its queue holds (kQueuedBeforeAdding at a time).
+    std::optional<rv::RowsAhead> made;
+    std::string batch;
+    size_t at = 0;
+    bool failed = false;
     rv::report::RecordFeed feed;
     feed.read = [&]() -> int {
         if (failed) return rv::err::RecordNotAvailable;
-        if (!opened) {
-            opened = true;
-            TRAKART.clearRecord();
-            TRA.TRAFANR = s.FraFakt;
-            if (view.setFrom() != 0) return rv::err::RecordNotAvailable;
+        if (!made) made.emplace(HjpRapp1.def().recordSize, 2 * rv::storage::Table::kQueuedBeforeAdding,
+                                [&s](rv::RowsAhead& out) { return walkTransactions(s, out); });
+        if (at == batch.size()) {
+            at = 0;
+            if (!made->take(batch)) {
+                const int rc = made->result();
+                return rc != 0 ? rc : rv::err::RecordNotAvailable;
+            }
         }
-        return view.next();
+        std::memcpy(HjpRapp1.table().record(), batch.data() + at, made->rowSize());
+        at += made->rowSize();
+        return 0;
     };
     feed.readError = [&](int) {
         rvint::STANDARDWARNING(35, "TRAKART");
@@ -109,7 +145,6 @@ void DANN_HJP1() {
         failed = true;
     };
     feed.print = [&] {
-        fillRow(++id);
         if (int rc = rows.add()) tell(rc);
     };
     rv::report::RunOptions o;
@@ -119,7 +154,7 @@ void DANN_HJP1() {
     o.endText = "Process Completed";
     o.lineText = "Bygger hjelpedatabase for rapp.";
     const rv::report::RunOutcome outcome = rv::report::run(feed, o);
-    view.close();
+    made.reset();  // stopped where the run stopped
     if (failed || outcome == rv::report::RunOutcome::Cancelled) return;
     if (int rc = rows.flush()) {
         tell(rc);

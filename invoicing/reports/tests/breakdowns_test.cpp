@@ -233,6 +233,29 @@ TEST_F(Breakdowns, ABuildThatFailsOrIsStoppedPrintsNothing) {
     EXPECT_FALSE(r.window("Genererer rapport", std::chrono::milliseconds(300)).ok());
     rvforms::setBatchRowAdd(nullptr);
 
+    // A transaction that cannot be read: told as a failed read of theirs, no breakdown.
+    int64_t unreadable = 0;
+    {
+        rvint::TableUse use{TRAKART};
+        TRAKART.clearRecord();
+        TRA.ID = 2;
+        ASSERT_EQ(TRAKART.get(TRAKART_Fields::KEY_ID), 0);
+        unreadable = TRAKART.table().rowId();
+    }
+    rv::storage::testing::failReadsOf("TRAKART", unreadable);
+    w = r.window("Rapporter");
+    w.press("&Skriv");
+    ASSERT_TRUE(r.window("Processing Records", std::chrono::milliseconds(2000)).ok());
+    r.advanceClock(100000);
+    m = r.nextMessage();
+    EXPECT_EQ(m.text().rfind("Error: (", 0), 0u) << m.text();
+    EXPECT_NE(m.text().find("TRAKART"), std::string::npos) << m.text();
+    m.answer(rv::ui::button::Ok);
+    r.settle();
+    rv::storage::testing::failReadsOf("TRAKART", 0);
+    EXPECT_FALSE(r.messagePending());
+    EXPECT_FALSE(r.window("Genererer rapport", std::chrono::milliseconds(300)).ok());
+
     // "Avbryt" in the build.
     w = r.window("Rapporter");
     w.press("&Skriv");
