@@ -31,10 +31,8 @@ void RowsAhead::run(const Make& make) {
     changed_.notify_all();
 }
 
-bool RowsAhead::put(const void* row) { return put({{row, rowSize_}}); }
-
-bool RowsAhead::put(std::initializer_list<std::pair<const void*, size_t>> parts) {
-    for (const auto& [bytes, size] : parts) batch_.append(static_cast<const char*>(bytes), size);
+bool RowsAhead::put(const void* row) {
+    batch_.append(static_cast<const char*>(row), rowSize_);
     return batch_.size() < rowsABatch_ * rowSize_ || hand();
 }
 

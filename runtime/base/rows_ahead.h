@@ -38,10 +38,9 @@ public:
 
     size_t rowSize() const { return rowSize_; }
 
-    // On the making thread: a row of rowSize() bytes, from `parts` laid end to end; false when the
-    // taker has stopped (the maker then ends).
+    // On the making thread: a row of rowSize() bytes; false when the taker has stopped (the maker
+    // then ends).
     bool put(const void* row);
-    bool put(std::initializer_list<std::pair<const void*, size_t>> parts);
     // On the making thread, for a maker whose clean-up after a failure changes the thread's error
     // state (tables closed): the state as it is now kept for result(); gives `rc` back.
     int failed(int rc);

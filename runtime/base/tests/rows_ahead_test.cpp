@@ -19,8 +19,8 @@ TEST(RowsAhead, EveryRowComesOnceInOrder) {
         SCOPED_TRACE(ahead);
         RowsAhead rows(2 * sizeof(int64_t), ahead, [](RowsAhead& out) {
             for (int64_t n = 1; n <= kRows; ++n) {
-                const int64_t square = n * n;
-                if (!out.put({{&n, sizeof n}, {&square, sizeof square}})) return 0;
+                const int64_t row[2] = {n, n * n};
+                if (!out.put(row)) return 0;
             }
             return 0;
         });
