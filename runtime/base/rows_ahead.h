@@ -13,7 +13,9 @@
 //   if (int rc = rows.result()) ...                       // the maker's failure, its error state here
 //
 // The maker runs ahead by `rowsAhead` rows at most. The thread's end hooks run when it ends (its
-// connections let go); the destructor stops it at its next put and waits for it.
+// connections let go); the destructor stops it at its next put and waits for it. The maker does
+// not take the runtime lock (runtime_lock.h): it touches its own thread's state and the storage
+// layer alone, never a process-wide global of the procedures, nor a window.
 
 #include <condition_variable>
 #include <cstddef>
