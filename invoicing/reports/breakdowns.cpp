@@ -113,23 +113,18 @@ void DANN_HJP1() {
     // writes the rows before them: so many ahead that the walk goes on while the basis writes what
     // its queue holds (kQueuedBeforeAdding at a time).
     std::optional<rv::RowsAhead> made;
-    std::string batch;
-    size_t at = 0;
     bool failed = false;
     rv::report::RecordFeed feed;
     feed.read = [&]() -> int {
         if (failed) return rv::err::RecordNotAvailable;
         if (!made) made.emplace(HjpRapp1.def().recordSize, 2 * rv::storage::Table::kQueuedBeforeAdding,
                                 [&s](rv::RowsAhead& out) { return walkTransactions(s, out); });
-        if (at == batch.size()) {
-            at = 0;
-            if (!made->take(batch)) {
-                const int rc = made->result();
-                return rc != 0 ? rc : rv::err::RecordNotAvailable;
-            }
+        const char* row = made->next();
+        if (!row) {
+            const int rc = made->result();
+            return rc != 0 ? rc : rv::err::RecordNotAvailable;
         }
-        std::memcpy(HjpRapp1.table().record(), batch.data() + at, made->rowSize());
-        at += made->rowSize();
+        std::memcpy(HjpRapp1.table().record(), row, made->rowSize());
         return 0;
     };
     feed.readError = [&](int) {

@@ -201,7 +201,6 @@ int makeRows(const Selection& s, const Columns& columns, rv::RowsAhead& out) {
         HJPO1.ID = ++made;
         if (!out.put(HJPOpp1.table().record())) break;  // the build stopped
     }
-   
     if (rc == rv::err::RecordNotAvailable) rc = 0;  // the end of the assignments
     rc = out.failed(rc);  // as it failed, before the tables close
     if (jobs.table().projected()) (void)jobs.table().project({});
@@ -217,7 +216,6 @@ BasisPtr DannRappGrunnlag(const Selection& s) {
     const Columns columns = readColumns();
     auto basis = std::make_shared<Basis>();
     auto fail = [&](const std::string& what) {
-       
         rv::ui::message("Rapportgrunnlaget kunne ikke dannes: " + what + " (" + std::to_string(rv::errorCode()) + ")",
                         "Danner rapportgrunnlag", rv::ui::Icon::Stop);
         return BasisPtr{};
@@ -251,16 +249,14 @@ BasisPtr DannRappGrunnlag(const Selection& s) {
         // others are never made.
         if (rc == 0) rc = t.deferIndexes(true);
         out.primeRecord();  // the memos stay blank: a row brings its fields
-        const size_t size = reader.rowSize();
-        std::string rows;
-        while (rc == 0 && reader.take(rows)) {
-            for (size_t at = 0; at < rows.size(); at += size) {
-                std::memcpy(t.record(), rows.data() + at, size);
-                // Kept, and written many to an INSERT as the table's queue fills, inside the
-                // build's one transaction.
-                if ((rc = out.tryQueueInsert()) != 0) break;
-                if (++written % 500 == 0) w.display();
-            }
+        while (rc == 0) {
+            const char* row = reader.next();
+            if (!row) break;
+            std::memcpy(t.record(), row, reader.rowSize());
+            // Kept, and written many to an INSERT as the table's queue fills, inside the build's
+            // one transaction.
+            if ((rc = out.tryQueueInsert()) != 0) break;
+            if (++written % 500 == 0) w.display();
         }
         if (rc == 0) rc = reader.result();
         else reader.stop();

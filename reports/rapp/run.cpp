@@ -216,21 +216,16 @@ void LetteredRun::run(int key, std::function<void()> row, const std::vector<std:
     const size_t basisSize = HJPOpp1.def().recordSize;
     rv::RowsAhead walked(walkedRowSize(), kRowsAhead, [&](rv::RowsAhead& out) { return walkBasis(start_, key, reads, out); });
     family::WalkedAssignment assignments(shownOfAssignment());
-    std::string batch;
-    size_t at = 0;
     const bool lines = showsAssignments();
     rv::report::RecordFeed feed;
     feed.read = [&] {
-        if (at == batch.size()) {
-            at = 0;
-            if (!walked.take(batch)) {
-                const int rc = walked.result();
-                return rc != 0 ? rc : rv::err::RecordNotAvailable;
-            }
+        const char* row = walked.next();
+        if (!row) {
+            const int rc = walked.result();
+            return rc != 0 ? rc : rv::err::RecordNotAvailable;
         }
-        std::memcpy(HJPOpp1.table().record(), batch.data() + at, basisSize);
-        assignments.row(batch.data() + at + basisSize);
-        at += walked.rowSize();
+        std::memcpy(HJPOpp1.table().record(), row, basisSize);
+        assignments.row(row + basisSize);
         return 0;
     };
     feed.print = [&] {

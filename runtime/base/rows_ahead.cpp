@@ -1,7 +1,6 @@
 #include "runtime/base/rows_ahead.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "runtime/base/thread_end.h"
 
@@ -59,13 +58,27 @@ bool RowsAhead::hand() {
     return true;
 }
 
-bool RowsAhead::take(std::string& rows) {
+const char* RowsAhead::next() {
+    if (at_ == taken_.size()) {
+        if (!take()) return nullptr;
+        at_ = 0;
+    }
+    const char* row = taken_.data() + at_;
+    at_ += rowSize_;
+    return row;
+}
+
+// The next batch into taken_, the room of the one before given back; false at the end.
+bool RowsAhead::take() {
     std::unique_lock lk(m_);
-    rows.clear();  // its room kept for a batch to come
-    if (rows.capacity() > 0) spare_.push_back(std::move(rows));
+    if (taken_.capacity() > 0) {
+        taken_.clear();
+        spare_.push_back(std::move(taken_));
+        taken_.clear();  // (moved from)
+    }
     changed_.wait(lk, [&] { return !ready_.empty() || ended_; });
     if (ready_.empty()) return false;
-    rows = std::move(ready_.front());
+    taken_ = std::move(ready_.front());
     ready_.pop_front();
     changed_.notify_all();
     return true;

@@ -4,12 +4,11 @@
 // printing, the two going on at once. The making thread has its own per-thread state (tables,
 // buffers, connections), so that nothing of it is used by two threads; the rows go over as bytes.
 //
-//   rv::RowsAhead rows(sizeof(Row), [&](rv::RowsAhead& out) {
+//   rv::RowsAhead rows(sizeof(Row), 4096, [&](rv::RowsAhead& out) {
 //       ... for (each row) if (!out.put(&row)) return 0;   // false: the taker stopped it
 //       return 0;                                         // or an error code, its error state set
 //   });
-//   std::string batch;
-//   while (rows.take(batch)) ... each rows.rowSize() bytes of batch a row ...
+//   while (const char* row = rows.next()) ... rows.rowSize() bytes ...
 //   if (int rc = rows.result()) ...                       // the maker's failure, its error state here
 //
 // The maker runs ahead by `rowsAhead` rows at most. The thread's end hooks run when it ends (its
@@ -47,9 +46,9 @@ public:
     // state (tables closed): the state as it is now kept for result(); gives `rc` back.
     int failed(int rc);
 
-    // On the taking thread: the next batch of whole rows into `rows` (the room of the batch it
-    // held given back); false once the maker has ended and every row is taken.
-    bool take(std::string& rows);
+    // On the taking thread: the next row (rowSize() bytes, kept until the next call), or nullptr
+    // once the maker has ended and every row is taken.
+    const char* next();
     // The maker stopped at its next put, and waited for.
     void stop();
     // After take() gave false (or stop()): 0, or the maker's error code, its error state made the
@@ -58,6 +57,7 @@ public:
 
 private:
     bool hand();
+    bool take();
     void run(const Make& make);
 
     const size_t rowSize_;
@@ -72,6 +72,8 @@ private:
     int rc_ = 0;
     ErrorState error_;
     bool errorKept_ = false;  // error_ taken by failed()
+    std::string taken_;       // the taker's batch, and where next() is in it
+    size_t at_ = 0;
     std::thread thread_;  // last: started when the rest is made
 };
 

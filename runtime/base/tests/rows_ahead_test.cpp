@@ -24,17 +24,13 @@ TEST(RowsAhead, EveryRowComesOnceInOrder) {
             }
             return 0;
         });
-        std::string batch;
         int64_t expected = 1;
-        while (rows.take(batch)) {
-            ASSERT_EQ(batch.size() % rows.rowSize(), 0u);
-            for (size_t at = 0; at < batch.size(); at += rows.rowSize()) {
-                int64_t row[2];
-                std::memcpy(row, batch.data() + at, sizeof row);
-                ASSERT_EQ(row[0], expected);
-                ASSERT_EQ(row[1], expected * expected);
-                ++expected;
-            }
+        while (const char* bytes = rows.next()) {
+            int64_t row[2];
+            std::memcpy(row, bytes, sizeof row);
+            ASSERT_EQ(row[0], expected);
+            ASSERT_EQ(row[1], expected * expected);
+            ++expected;
         }
         EXPECT_EQ(expected, kRows + 1);
         EXPECT_EQ(rows.result(), 0);
@@ -50,8 +46,7 @@ TEST(RowsAhead, ATakerThatStopsEndsTheMaker) {
             ended = true;
             return 0;
         });
-        std::string batch;
-        ASSERT_TRUE(rows.take(batch));
+        ASSERT_NE(rows.next(), nullptr);
         rows.stop();
         EXPECT_TRUE(ended);
     }
@@ -66,8 +61,7 @@ TEST(RowsAhead, AMakersFailureComesOverWithItsError) {
         clearError();  // the clean-up after it, not what is told
         return rc;
     });
-    std::string batch;
-    while (rows.take(batch)) {
+    while (rows.next()) {
     }
     EXPECT_EQ(errorCode(), 0);  // the maker's thread's, until result()
     EXPECT_EQ(rows.result(), err::RecordNotFound);
