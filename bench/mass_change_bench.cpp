@@ -6,17 +6,23 @@
 // as a plain table as wide as ours (bench/setup_checks.h floorTable: a column per field, an index
 // per key) in a database of its own.
 // - ours: runMassChange on the methodology with its sub-levels, "Øke" 1 on the responsible's
-//   budgeted quantity: the selection read, then one transaction in which each task is read again,
-//   compared with its version and written through RIUPDATE_TASK with the change check.
+//   budgeted quantity: the selection read (each task kept as read), then one transaction in which
+//   the tasks' versions are compared with the selection's, each task is changed through
+//   RIUPDATE_TASK with the change check and its changed fields queued, and the queue is written
+//   many tasks to an UPDATE.
 // - the floor: one UPDATE of the same tasks (not done) in one transaction: the quantity, the
 //   changer, the date and the clock.
-// - the floor with the pass's work per task ("masschange-per-task"): the selection read as ours
-//   reads it (every column of the methodology's tasks), then in one transaction each task read
-//   again by its id, its version compared, and its changed columns written by its id.
+// - the floor with the pass's work ("masschange-pass"): the selection read as ours reads it (every
+//   column of the methodology's tasks, each chosen one's values kept), then in one transaction
+//   their versions read back by their ids 500 to a statement and compared, and their changed
+//   columns written by their ids and versions, 200 tasks to an UPDATE from a list of values.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/ratio.h"
@@ -133,45 +139,69 @@ void changeRaw(benchmark::State& state, Size& z) {
 }
 
 // The clock of the last change stands in for the version a task was read at.
-void changeRawPerTask(benchmark::State& state, Size& z) {
-    sqlite3_stmt *select, *again, *update;
+void changeRawPass(benchmark::State& state, Size& z) {
+    constexpr int kVersionsPerRead = 500, kRowsPerUpdate = 200;
+    std::string in, values;
+    for (int i = 0; i < kVersionsPerRead; ++i) in += i ? ",?" : "?";
+    for (int i = 0; i < kRowsPerUpdate; ++i) values += i ? ",(?,?,?,?,?)" : "(?,?,?,?,?)";
+    sqlite3_stmt *select, *versions, *update;
     sqlite3_prepare_v2(z.raw, "SELECT * FROM t WHERE MET_ID = 1", -1, &select, nullptr);
-    sqlite3_prepare_v2(z.raw, "SELECT * FROM t WHERE ID = ?1", -1, &again, nullptr);
-    sqlite3_prepare_v2(z.raw, "UPDATE t SET BMENGDE1 = ?2, ENDRETAV = 1, ENDRETDATO = ?3, ENDRETKL = ?4 WHERE ID = ?1", -1, &update, nullptr);
+    sqlite3_prepare_v2(z.raw, ("SELECT ID, ENDRETKL FROM t WHERE ID IN (" + in + ")").c_str(), -1, &versions, nullptr);
+    sqlite3_prepare_v2(z.raw,
+                       ("UPDATE t SET BMENGDE1 = v.column3, ENDRETAV = 1, ENDRETDATO = v.column4, ENDRETKL = v.column5 FROM (VALUES " +
+                        values + ") AS v WHERE t.ID = v.column1 AND t.ENDRETKL = v.column2")
+                           .c_str(),
+                       -1, &update, nullptr);
     const int id = columnOf(select, "ID"), done = columnOf(select, "UTFAV"), clock = columnOf(select, "ENDRETKL"),
               quantity = columnOf(select, "BMENGDE1");
     struct Chosen {
-        int64_t id, clock;
+        int64_t id, clock, quantity;
     };
     std::vector<Chosen> chosen;
+    std::vector<std::pair<int64_t, int64_t>> stored;
     int64_t now = 100;
     for (auto _ : state) {
         chosen.clear();
         int64_t sum = 0;
         while (sqlite3_step(select) == SQLITE_ROW) {
             sum += readColumns(select);
-            if (sqlite3_column_int64(select, done) == 0) chosen.push_back({sqlite3_column_int64(select, id), sqlite3_column_int64(select, clock)});
+            if (sqlite3_column_int64(select, done) == 0)
+                chosen.push_back({sqlite3_column_int64(select, id), sqlite3_column_int64(select, clock), sqlite3_column_int64(select, quantity)});
         }
         sqlite3_reset(select);
         ++now;
         exec(z.raw, "BEGIN");
-        for (const Chosen& c : chosen) {
-            sqlite3_bind_int64(again, 1, c.id);
-            check(sqlite3_step(again) == SQLITE_ROW && sqlite3_column_int64(again, clock) == c.clock, "raw read again");
-            sum += readColumns(again);
-            sqlite3_bind_int64(update, 1, c.id);
-            sqlite3_bind_int64(update, 2, sqlite3_column_int64(again, quantity) + 100);
-            sqlite3_reset(again);
-            sqlite3_bind_int64(update, 3, 80000);
-            sqlite3_bind_int64(update, 4, now);
-            check(sqlite3_step(update) == SQLITE_DONE && sqlite3_changes(z.raw) == 1, "raw update of a task");
+        for (size_t first = 0; first < chosen.size(); first += kVersionsPerRead) {
+            const size_t n = std::min<size_t>(kVersionsPerRead, chosen.size() - first);
+            for (int i = 0; i < kVersionsPerRead; ++i) sqlite3_bind_int64(versions, i + 1, chosen[first + (i < static_cast<int>(n) ? i : 0)].id);
+            stored.clear();
+            while (sqlite3_step(versions) == SQLITE_ROW) stored.emplace_back(sqlite3_column_int64(versions, 0), sqlite3_column_int64(versions, 1));
+            sqlite3_reset(versions);
+            std::sort(stored.begin(), stored.end());
+            for (size_t i = 0; i < n; ++i) {
+                const Chosen& c = chosen[first + i];
+                auto at = std::lower_bound(stored.begin(), stored.end(), std::make_pair(c.id, INT64_MIN));
+                check(at != stored.end() && at->first == c.id && at->second == c.clock, "raw version read back");
+            }
+        }
+        for (size_t first = 0; first < chosen.size(); first += kRowsPerUpdate) {
+            const size_t n = std::min<size_t>(kRowsPerUpdate, chosen.size() - first);
+            for (int r = 0, p = 1; r < kRowsPerUpdate; ++r) {
+                const Chosen& c = chosen[first + (r < static_cast<int>(n) ? r : 0)];
+                sqlite3_bind_int64(update, p++, r < static_cast<int>(n) ? c.id : 0);
+                sqlite3_bind_int64(update, p++, c.clock);
+                sqlite3_bind_int64(update, p++, c.quantity + 100);
+                sqlite3_bind_int64(update, p++, 80000);
+                sqlite3_bind_int64(update, p++, now);
+            }
+            check(sqlite3_step(update) == SQLITE_DONE && sqlite3_changes(z.raw) == static_cast<int>(n), "raw update of the tasks");
             sqlite3_reset(update);
         }
         exec(z.raw, "COMMIT");
         benchmark::DoNotOptimize(sum);
     }
     sqlite3_finalize(select);
-    sqlite3_finalize(again);
+    sqlite3_finalize(versions);
     sqlite3_finalize(update);
 }
 
@@ -185,10 +215,10 @@ int main(int argc, char** argv) {
         rvbench::Sizes sizes(options, "mass-change-bench", {10000, 100000});
         sizes.build(build);
         sizes.pair("masschange", changeOurs, changeRaw);
-        sizes.pair("masschange-per-task", changeOurs, changeRawPerTask);
+        sizes.pair("masschange-pass", changeOurs, changeRawPass);
         const rvbench::RatioReporter& reporter = sizes.run("The mass change of a methodology's tasks against raw SQLite");
         sizes.print(reporter, "masschange", "9 in 10 tasks of one methodology, one UPDATE", 100.0);
-        sizes.print(reporter, "masschange-per-task", "the same, read again and written per task", 3.0);
+        sizes.print(reporter, "masschange-pass", "the same, versions read back, 200 tasks an UPDATE", 3.0);
     }
     benchmark::Shutdown();
     return rvbench::exitStatus();

@@ -101,15 +101,14 @@ std::string massChangedText(const std::string& task) {
 
 namespace {
 
-// A task of the selection: where it stands and the version it was read at.
+// The tasks of the selection as read (row, version and fields) and their names, in the pass's order.
 struct Chosen {
-    std::string position;
-    int64_t version;
-    std::string name;
+    std::vector<rv::storage::Table::RecordRead> read;
+    std::vector<std::string> names;
 };
 
 // The tasks of the node, in the order of its key from its id, that the pass processes.
-bool readSelection(const MassChange& c, std::vector<Chosen>& out) {
+bool readSelection(const MassChange& c, Chosen& out) {
     static constexpr const char* kField[] = {"MET_ID", "TN1_ID", "TN2_ID", "TN3_ID"};
     static constexpr const char* kBelow[] = {"TN1_ID", "TN2_ID", "TN3_ID", nullptr};
     static constexpr int kKey[] = {Task_Fields::MET_IDKey, Task_Fields::TN1_IDKey, Task_Fields::TN2_IDKey, Task_Fields::TN3_IDKey};
@@ -125,7 +124,8 @@ bool readSelection(const MassChange& c, std::vector<Chosen>& out) {
         if (rvforms::fieldNumber(t, field) != id) break;
         if (!c.subLevels && below >= 0 && !rvforms::fieldNumber(t, below).isZero()) continue;
         if (!massSelected(c)) continue;
-        out.push_back({t.position(Task_Fields::ID_Key), t.rowVersion(), TAS.NAVN.clip()});
+        out.read.push_back(t.recordRead());
+        out.names.push_back(TAS.NAVN.clip());
     }
     if (rc != 0 && rc != rv::err::RecordNotAvailable) {
         rvint::STANDARDWARNING(35, "Task");
@@ -144,27 +144,40 @@ MassResult runMassChange(const MassChange& c, const std::function<void()>& selec
         message(kNoMethodologyAccess, "MELDING", Icon::None, button::Ok);
         return MassResult::NotOwner;
     }
-    std::vector<Chosen> chosen;
+    Chosen chosen;
     if (!readSelection(c, chosen)) return MassResult::Failed;
     if (selected) selected();
-    if (chosen.empty()) return MassResult::Done;
+    if (chosen.read.empty()) return MassResult::Done;
 
     rv::storage::Table& t = Task.table();
-    rvint::RoutinePass pass({"Task"});
+    // The changes are queued and written at the commit, many tasks to a statement.
+    rvint::RoutinePass pass({"Task"}, /*queuePuts=*/true);
     if (pass.begin() != 0) return MassResult::Failed;
-    std::string asRead;  // the task as read again: only the fields the change sets are written
-    for (const Chosen& task : chosen) {
-        // The task as stored now: one that another station changed or removed since it was read
-        // stops the pass.
-        if (t.reget(task.position) != 0 || t.rowVersion() != task.version) {
-            rv::storage::rollbackTransaction();
-            message(massChangedText(task.name), "MELDING", Icon::Exclamation, button::Ok);
-            return MassResult::Changed;
+    // Inside the transaction nobody else writes: the tasks as read stand as stored unless another
+    // station changed or removed one since the selection, which stops the pass.
+    const long changed = t.firstChangedSince(chosen.read);
+    if (changed < 0) {
+        rvint::SAVEERRORSTATE();
+        rvint::STANDARDWARNING(35, "Task");
+        message(kMassNothingDone, "MELDING", Icon::Exclamation, button::Ok);
+        return MassResult::Failed;
+    }
+    if (static_cast<size_t>(changed) < chosen.read.size()) {
+        rv::storage::rollbackTransaction();
+        message(massChangedText(chosen.names[changed]), "MELDING", Icon::Exclamation, button::Ok);
+        return MassResult::Changed;
+    }
+    for (const rv::storage::Table::RecordRead& task : chosen.read) {
+        int rc = t.resumeRead(task);
+        const auto* asRead = reinterpret_cast<const unsigned char*>(task.image.data());
+        if (rc != 0) {
+            rvint::SAVEERRORSTATE();
+            rvint::STANDARDWARNING(15, "Task");
+        } else if (c.action == 'D') {
+            rc = rvint::RIDELETE_TASK();
+        } else if (applyMassChange(c)) {
+            rc = rvint::updateRecord("Task", 0, {}, asRead);
         }
-        int rc = 0;
-        asRead.assign(reinterpret_cast<const char*>(t.record()), t.def().recordSize);
-        if (c.action == 'D') rc = rvint::RIDELETE_TASK();
-        else if (applyMassChange(c)) rc = rvint::updateRecord("Task", 0, {}, reinterpret_cast<const unsigned char*>(asRead.data()));
         if (rc == 0 && (rc = rv::faultAt(kMassWrittenFault)) != 0) {
             rv::setFileSystemError(rc, "fault point", "Task");
             rvint::SAVEERRORSTATE();

@@ -97,6 +97,11 @@ struct RoutinePass::State {
     std::unique_ptr<TableUse> use;
     WalkTables walks;
     bool begun = false;
+    bool queuePuts = false;
+    // The queued updates of the pass's tables given up (after a rollback, or with the pass).
+    void dropQueued() {
+        for (const TableDef* d : tables) threadTable(*d).dropQueued();
+    }
 };
 
 namespace {
@@ -367,7 +372,8 @@ int updateRecord(std::string_view table, int fromForm, const std::function<bool(
             rv::storage::rollbackTransaction();
             return 1;
         }
-    if ((asRead ? parent.putChanged(asRead) : parent.put()) != 0) {
+    const bool queued = pass && pass->queuePuts && asRead;
+    if ((queued ? parent.queuePut(asRead) : asRead ? parent.putChanged(asRead) : parent.put()) != 0) {
         SAVEERRORSTATE();
         if (savedErrorState().code != rv::err::RecordChanged) {
             STANDARDWARNING(15, def->label);
@@ -388,7 +394,8 @@ int updateRecord(std::string_view table, int fromForm, const std::function<bool(
     return 0;
 }
 
-RoutinePass::RoutinePass(std::vector<std::string_view> tables) : s_(std::make_unique<State>()) {
+RoutinePass::RoutinePass(std::vector<std::string_view> tables, bool queuePuts) : s_(std::make_unique<State>()) {
+    s_->queuePuts = queuePuts;
     auto take = [&](const TableDef* d) {
         if (d && std::find(s_->tables.begin(), s_->tables.end(), d) == s_->tables.end()) s_->tables.push_back(d);
     };
@@ -401,6 +408,7 @@ RoutinePass::RoutinePass(std::vector<std::string_view> tables) : s_(std::make_un
 
 RoutinePass::~RoutinePass() {
     if (active()) rv::storage::rollbackTransaction();
+    if (s_->queuePuts && s_->begun) s_->dropQueued();
     if (joinedPass == s_.get()) joinedPass = nullptr;
 }
 
@@ -421,6 +429,14 @@ int RoutinePass::commit() {
     const bool standing = active();
     if (joinedPass == s_.get()) joinedPass = nullptr;
     if (!standing) return 1;
+    for (const TableDef* d : s_->tables) {
+        Table& t = threadTable(*d);
+        if (t.queuedPuts() == 0 || t.putQueued() == 0) continue;
+        refuse(15, d->label);
+        rv::storage::rollbackTransaction();
+        s_->dropQueued();
+        return 1;
+    }
     if (rv::storage::commitTransaction() != 0) return refuse(15, s_->tables.front()->label);
     return 0;
 }

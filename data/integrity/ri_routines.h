@@ -352,10 +352,13 @@ int deleteRefused(std::string_view table, std::string* keptBy = nullptr);
 // over them; while the pass stands, the routines of this thread join that transaction instead of
 // framing their own (their rules, checks and messages as ever), and the first one that fails has
 // rolled it back (active() is false then, and the routines that follow refuse: 1). commit() ends
-// it; a pass that ends uncommitted rolls back. One pass per thread at a time.
+// it; a pass that ends uncommitted rolls back. One pass per thread at a time. With `queuePuts`, an
+// update of a record given as read (updateRecord's `asRead`) is queued (Table::queuePut) rather than
+// written at once, and commit() writes the queue first: a pass of many records that reads none of
+// them again before its end.
 class RoutinePass {
 public:
-    explicit RoutinePass(std::vector<std::string_view> tables);
+    explicit RoutinePass(std::vector<std::string_view> tables, bool queuePuts = false);
     ~RoutinePass();
     RoutinePass(const RoutinePass&) = delete;
     RoutinePass& operator=(const RoutinePass&) = delete;

@@ -572,13 +572,13 @@ int InsertBinder::bind(Statement& s, int first, const unsigned char* record, con
     return i;
 }
 
-int bindFields(Statement& s, int first, const TableDef& def, const unsigned char* record, const std::vector<std::string>& memos,
+int bindFields(Statement& s, int first, const TableDef& def, const unsigned char* record, const std::vector<std::string>* memos,
                const std::vector<bool>& fields, std::vector<std::string>& scratch) {
     sizeScratch(scratch, def);
     int i = first;
     for (size_t fi = 0; fi < def.fields.size(); ++fi)
         if (fields[fi]) bindField(s, i++, def.fields[fi], record, scratch[fi]);
-    i = bindMemos(s, i, def, memos, scratch);
+    if (memos) i = bindMemos(s, i, def, *memos, scratch);
     size_t base = def.fields.size() + def.memos.size();
     for (size_t k = 0; k < def.keys.size(); ++k) {
         const KeyDef& key = def.keys[k];

@@ -77,9 +77,9 @@ int bindRecord(Statement& s, int first, const TableDef& def, const unsigned char
                const std::vector<std::string>& memos, std::vector<std::string>& scratch);
 // Binds every key's encoded value from parameter `first` on; returns the next parameter number.
 int bindKeys(Statement& s, int first, const TableDef& def, const unsigned char* record, std::vector<std::string>& scratch);
-// The same for a write of some fields (`fields`, a flag per field): those fields, every memo, then
-// the keys that have one of them as a part, from parameter `first` on.
-int bindFields(Statement& s, int first, const TableDef& def, const unsigned char* record, const std::vector<std::string>& memos,
+// The same for a write of some fields (`fields`, a flag per field): those fields, every memo (none
+// when `memos` is null), then the keys that have one of them as a part, from parameter `first` on.
+int bindFields(Statement& s, int first, const TableDef& def, const unsigned char* record, const std::vector<std::string>* memos,
                const std::vector<bool>& fields, std::vector<std::string>& scratch);
 
 // A whole record bound as the parameters of an INSERT of every column (Table::addQueued), worked

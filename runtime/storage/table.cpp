@@ -443,6 +443,7 @@ static void keepStatements(Database* db, std::vector<std::unique_ptr<Statement>>
 int Table::close() {
     if (odbc_) return odbc_->close();
     if (file_) return file_->close();
+    queuedPuts_.clear();  // their claims end with the table's below
     release();
     if (holdFd_ >= 0) {
         ::close(holdFd_);  // gives up every byte of the table
@@ -457,6 +458,9 @@ int Table::close() {
     queuedInsert_.reset();
     dropQueued();
     partialPuts_.clear();
+    queuedPutSets_.clear();
+    queuedUpdates_.clear();
+    versionsOf_.reset();
     kept_.reset();
     filter_.clear();
     filterParams_.clear();
@@ -1616,6 +1620,9 @@ void Table::dropQueued() {
     std::string().swap(queuedImages_);  // its memory too: the table lives as long as its thread
     std::vector<std::vector<std::string>>().swap(queuedMemos_);
     queued_ = 0;
+    for (const QueuedPut& q : queuedPuts_) endWrite(q.row);
+    std::vector<QueuedPut>().swap(queuedPuts_);
+    std::string().swap(queuedPutImages_);
 }
 
 InsertBinder& Table::queuedBinder() {
@@ -1756,14 +1763,19 @@ int Table::putFields(std::initializer_list<int> fields) {
     return putSet(set);
 }
 
-int Table::putChanged(const unsigned char* before) {
-    if (odbc_ || file_) return put();
+// The fields whose bytes in the buffer differ from `before`'s.
+std::vector<bool> Table::changedFields(const unsigned char* before) const {
     std::vector<bool> set(def_.fields.size(), false);
     for (size_t f = 0; f < def_.fields.size(); ++f) {
         const FieldDef& d = def_.fields[f];
         set[f] = std::memcmp(record_.get() + d.offset, before + d.offset, d.size) != 0;
     }
-    return putSet(set);
+    return set;
+}
+
+int Table::putChanged(const unsigned char* before) {
+    if (odbc_ || file_) return put();
+    return putSet(changedFields(before));
 }
 
 // The update of `set`'s fields, the memos and the keys made of those fields, its statement
@@ -1793,8 +1805,9 @@ int Table::putSet(const std::vector<bool>& set) {
 // The update of the current record by `s`: every field and key, or only `fields` and the keys
 // made of them (putFields).
 int Table::putWith(Statement& s, const std::vector<bool>* fields) {
-    // The fields a projection left out are blanks in the buffer, not the record's values.
-    if (current_.partial) return failWith(err::PartialRecord, openName_);
+    // The fields a projection left out are blanks in the buffer, not the record's values; the
+    // memos of a resumed record are not known.
+    if (current_.partial || current_.memosUnread) return failWith(err::PartialRecord, openName_);
     duplicateKey_.clear();
     if (!s.ok()) return errorCode();
     if (int h = claimForWrite()) return h;
@@ -1805,7 +1818,7 @@ int Table::putWith(Statement& s, const std::vector<bool>* fields) {
     } else {
         // Bound in the statement's order: the fields, the memos, the keys (bindField and bindKeys'
         // encoding, in scratch of the same places).
-        next = bindFields(s, 1, def_, record_.get(), memos_, *fields, scratch_);
+        next = bindFields(s, 1, def_, record_.get(), &memos_, *fields, scratch_);
     }
     s.bindInt64(next, current_.row);
     s.bindInt64(next + 1, current_.version);
@@ -1818,17 +1831,191 @@ int Table::putWith(Statement& s, const std::vector<bool>* fields) {
     ++current_.version;
     ++*writes_;
     wroteWalkRow(current_.row);
-    // A put of some fields changes the walk's key only when the key is made of one of them.
+    passOverIfAhead(fields);
+    return succeeded();
+}
+
+// After a write of the current record's `fields` (all when null): a record whose new key lies
+// ahead of the walk would be met again, so the walk passes over it. A put of some fields changes
+// the walk's key only when the key is made of one of them.
+void Table::passOverIfAhead(const std::vector<bool>* fields) {
     const auto written = [&](const KeyDef& k) {
         return !fields || std::any_of(k.parts.begin(), k.parts.end(), [&](const KeyPart& p) { return (*fields)[p.field]; });
     };
     if (walk_ && walk_->key != kRecordOrder && walk_->positioned && written(def_.keys[walk_->key])) {
-        // A record whose new key lies ahead of the walk would be met again: pass over it.
         std::string value = encodeKey(def_, def_.keys[walk_->key], record_.get());
         int c = compareKeys(value, current_.row, walkKey(), walk_->lastRow);
         if (walk_->forward ? c > 0 : c < 0) walk_->skip.insert(current_.row);
     }
+}
+
+// ---- puts in bulk ----
+
+int Table::queuePut(const unsigned char* before) {
+    if (odbc_ || file_) return failWith(err::UnsupportedDriverFunction, def_.label);
+    if (int rc = requireWritable()) return rc;
+    if (current_.row == 0) return failWith(err::RecordNotAvailable, openName_);
+    if (current_.partial) return failWith(err::PartialRecord, openName_);
+    std::vector<bool> fields = changedFields(before);
+    auto known = std::find(queuedPutSets_.begin(), queuedPutSets_.end(), fields);
+    const size_t set = static_cast<size_t>(known - queuedPutSets_.begin());
+    if (known == queuedPutSets_.end()) queuedPutSets_.push_back(std::move(fields));
+    if (int h = claimForWrite()) return h;
+    passOverIfAhead(&queuedPutSets_[set]);
+    queuedPuts_.push_back({current_.row, current_.version, set});
+    queuedPutImages_.append(reinterpret_cast<const char*>(record_.get()), def_.recordSize);
+    current_ = {};
+    if (queuedPuts_.size() >= kQueuedBeforeAdding) return putQueued();
     return succeeded();
+}
+
+// As many rows of `set` as the engine binds parameters for, kQueuedRowsPerUpdate at most: each
+// its row, its version, its fields and the keys made of them.
+int Table::queuedRowsPerUpdate(size_t set) const {
+    const std::vector<bool>& fields = queuedPutSets_[set];
+    int perRow = 2 + static_cast<int>(std::count(fields.begin(), fields.end(), true));
+    for (const KeyDef& k : def_.keys)
+        perRow += std::any_of(k.parts.begin(), k.parts.end(), [&](const KeyPart& p) { return fields[p.field]; });
+    const int limit = db_->pg() ? 65535 : sqlite3_limit(db_->handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    return std::clamp(limit / perRow, 1, kQueuedRowsPerUpdate);
+}
+
+// One UPDATE of `rows` records from a list of values, each row (its id, the version read, then
+// bindFields' fields and keys without memos) joined to the table's by its id and version. The
+// parameters are plain '?' (SQLite looks a numbered one up among those before it); on PostgreSQL
+// each carries its column's type, which a list of values does not take from the table.
+std::string Table::queuedUpdateSql(size_t set, int rows) const {
+    const std::vector<bool>& fields = queuedPutSets_[set];
+    const bool pg = db_->pg();
+    std::vector<const char*> types = {"bigint", "bigint"};
+    const std::string t = quoteIdentifier(table_);
+    std::string sets = "\"$ver\"=" + t + ".\"$ver\"+1";
+    const auto take = [&](const std::string& column, const char* type) {
+        types.push_back(type);
+        sets += ',' + column + "=v.column" + std::to_string(types.size());
+    };
+    for (size_t f = 0; f < def_.fields.size(); ++f) {
+        if (!fields[f]) continue;
+        const FieldType type = def_.fields[f].type;
+        take(quoteIdentifier(def_.fields[f].name), type == FieldType::Real ? "double precision"
+                                                   : type == FieldType::String || type == FieldType::CString ? "text"
+                                                                                                            : "bigint");
+    }
+    for (const KeyDef& k : def_.keys)
+        if (std::any_of(k.parts.begin(), k.parts.end(), [&](const KeyPart& p) { return fields[p.field]; }))
+            take(keyColumn(k), isNumberKey(def_, k) ? "bigint" : "bytea");
+    std::string row = "(";
+    for (size_t c = 0; c < types.size(); ++c) row += std::string(c ? "," : "") + "?" + (pg ? std::string("::") + types[c] : "");
+    row += ')';
+    std::string values;
+    for (int r = 0; r < rows; ++r) values += (r ? "," : "") + row;
+    return "UPDATE " + t + " SET " + sets + " FROM (VALUES " + values + ") AS v WHERE " + t + ".\"$id\"=v.column1 AND " + t +
+           ".\"$ver\"=v.column2";
+}
+
+int Table::putQueued() {
+    if (odbc_ || file_) return failWith(err::UnsupportedDriverFunction, def_.label);
+    if (int rc = requireWritable()) return rc;
+    duplicateKey_.clear();
+    if (queuedUpdates_.size() < queuedPutSets_.size()) queuedUpdates_.resize(queuedPutSets_.size());
+    // Whatever the outcome, the queue is written or given up whole: its claims end with it.
+    const auto end = [&](int rc) {
+        dropQueued();
+        current_ = {};
+        return rc;
+    };
+    size_t done = 0;
+    while (done < queuedPuts_.size()) {
+        const size_t set = queuedPuts_[done].set;
+        const int full = queuedRowsPerUpdate(set);
+        size_t rows = 1;
+        while (rows < static_cast<size_t>(full) && done + rows < queuedPuts_.size() && queuedPuts_[done + rows].set == set) ++rows;
+        std::unique_ptr<Statement>& made = queuedUpdates_[set];
+        if (!made) made = std::make_unique<Statement>(*db_, queuedUpdateSql(set, full));
+        Statement& s = *made;
+        if (!s.ok()) {
+            const int prepared = s.prepareResult();
+            made.reset();
+            return end(db_->fail(prepared, openName_));
+        }
+        if (queuedScratch_.size() < static_cast<size_t>(full)) queuedScratch_.resize(full);
+        // A statement of fewer rows than a full one repeats its first row's values under row 0,
+        // which no record has (row ids start at 1): every UPDATE of the set is the same one.
+        int next = 1;
+        for (int r = 0; r < full; ++r) {
+            const size_t q = done + (static_cast<size_t>(r) < rows ? r : 0);
+            const auto* image = reinterpret_cast<const unsigned char*>(queuedPutImages_.data()) + q * def_.recordSize;
+            s.bindInt64(next++, static_cast<size_t>(r) < rows ? queuedPuts_[q].row : 0);
+            s.bindInt64(next++, queuedPuts_[q].version);
+            next = bindFields(s, next, def_, image, nullptr, queuedPutSets_[set], queuedScratch_[r]);
+        }
+        const int rc = s.step();
+        ++*writes_;
+        if (rc != kDone) return end(failedWrite(s, rc));
+        s.reset(/*rebound=*/true);
+        if (s.changes() != static_cast<int64_t>(rows)) return end(failWith(err::RecordChanged, openName_));
+        done += rows;
+    }
+    return end(succeeded());
+}
+
+Table::RecordRead Table::recordRead() const {
+    if (current_.row == 0 || current_.partial) return {};
+    return {current_.row, current_.version, std::string(reinterpret_cast<const char*>(record_.get()), def_.recordSize)};
+}
+
+int Table::resumeRead(const RecordRead& read) {
+    if (odbc_ || file_) return failWith(err::UnsupportedDriverFunction, def_.label);
+    if (int rc = requireOpen()) return rc;
+    if (read.row == 0 || read.image.size() != def_.recordSize) return failWith(err::RecordNotAvailable, openName_);
+    joinedRow_ = nullptr;
+    std::memcpy(record_.get(), read.image.data(), def_.recordSize);
+    for (auto& m : memos_) m.clear();
+    current_ = {read.row, read.version, false, true};
+    return succeeded();
+}
+
+long Table::firstChangedSince(std::span<const RecordRead> reads) {
+    if (odbc_ || file_) {
+        failWith(err::UnsupportedDriverFunction, def_.label);
+        return -1;
+    }
+    if (requireOpen()) return -1;
+    constexpr size_t kRowsPerRead = 500;
+    if (!versionsOf_) {
+        std::string in;
+        for (size_t i = 0; i < kRowsPerRead; ++i) in += i ? ",?" : "?";
+        versionsOf_ = std::make_unique<Statement>(*db_, "SELECT \"$id\",\"$ver\" FROM " + quoteIdentifier(table_) + " WHERE \"$id\" IN (" + in + ')');
+    }
+    Statement& s = *versionsOf_;
+    if (!s.ok()) {
+        const int prepared = s.prepareResult();
+        versionsOf_.reset();
+        db_->fail(prepared, openName_);
+        return -1;
+    }
+    std::vector<std::pair<int64_t, int64_t>> stored;  // a part's rows as they stand, by row
+    for (size_t first = 0; first < reads.size(); first += kRowsPerRead) {
+        const size_t n = std::min(kRowsPerRead, reads.size() - first);
+        // A part of fewer rows asks for its first row again in the places left.
+        for (size_t i = 0; i < kRowsPerRead; ++i) s.bindInt64(static_cast<int>(i) + 1, reads[first + (i < n ? i : 0)].row);
+        stored.clear();
+        int rc;
+        while ((rc = s.step()) == kRow) stored.emplace_back(s.int64(0), s.int64(1));
+        s.reset(/*rebound=*/true);
+        if (rc != kDone) {
+            db_->fail(rc, openName_);
+            return -1;
+        }
+        std::sort(stored.begin(), stored.end());
+        for (size_t i = 0; i < n; ++i) {
+            const RecordRead& r = reads[first + i];
+            auto at = std::lower_bound(stored.begin(), stored.end(), std::make_pair(r.row, INT64_MIN));
+            if (at == stored.end() || at->first != r.row || at->second != r.version) return static_cast<long>(first + i);
+        }
+    }
+    clearError();
+    return static_cast<long>(reads.size());
 }
 
 int Table::erase() {

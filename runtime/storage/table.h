@@ -296,6 +296,40 @@ public:
     // record as it was read, record size long). For a pass that changes a few fields of many
     // records, whose put would rewrite every key's index.
     int putChanged(const unsigned char* before);
+    // Puts in bulk, for a pass that changes a few fields of many records in one transaction:
+    // queuePut(before) takes what putChanged(before) would write of the current record (the fields
+    // whose bytes differ from `before` and the keys made of them), but not its memos, after put's
+    // checks (43 for a record another holds, PartialRecord for one a projection read), and leaves
+    // no current record. putQueued() writes every record queued, in the order queued, as UPDATEs of
+    // many rows each (kQueuedRowsPerUpdate at most), each row only at the version it was read at,
+    // and forgets them: 89 when one of them was changed or removed since it was read, or the
+    // engine's error. The UPDATEs before a failed one stay, so that a caller that wants all or none
+    // queues inside a transaction and rolls it back. Until then a record queued stands as it was
+    // stored: the caller reads none of them meanwhile. A queuePut that brings the queue to
+    // kQueuedBeforeAdding records writes them itself (its result putQueued()'s); dropQueued() and
+    // close forget what is queued. Keyed tables only (80 for line, binary and outside tables).
+    static constexpr int kQueuedRowsPerUpdate = 200;
+    int queuePut(const unsigned char* before);
+    int putQueued();
+    size_t queuedPuts() const { return queuedPuts_.size(); }
+    // A record as read, to be made the current one again later without reading it (resumeRead): a
+    // pass that reads its records before its transaction and writes them inside it. Its row, the
+    // version read and its fields' bytes; not its memos.
+    struct RecordRead {
+        int64_t row = 0;
+        int64_t version = 0;
+        std::string image;
+    };
+    RecordRead recordRead() const;  // the current record's; row 0 when there is none or a projection read it
+    // Makes `read` the current record: the buffer holds its fields as read, its memos are empty and
+    // not known, so that put(), putFields() and putChanged() refuse it (PartialRecord), while
+    // erase() and queuePut() take it, each only at the version read (89 when it has changed since).
+    // No hold is taken. 33 for a RecordRead of no record.
+    int resumeRead(const RecordRead& read);
+    // Of records read earlier, the index of the first one that is gone or stands at another version
+    // now, or reads.size() when each stands as read; -1 with the error set when the read fails. The
+    // rows' versions are read many to a statement.
+    long firstChangedSince(std::span<const RecordRead> reads);
     int erase();
     // Line and binary files: adds the first `bytes` bytes of the buffer (at most the record) as one
     // line or block; add() is add(record size). 80 on a keyed table.
@@ -344,7 +378,8 @@ private:
     struct Cursor {
         int64_t row = 0;
         int64_t version = 0;
-        bool partial = false;  // read through a projection
+        bool partial = false;      // read through a projection
+        bool memosUnread = false;  // made current by resumeRead: its memos are not known
     };
 
     friend int beginTransaction(std::span<Table* const> tables, int waitMs);
@@ -472,6 +507,23 @@ private:
     std::unique_ptr<Statement> queuedInsert_;
     std::unique_ptr<InsertBinder> queuedBinder_;  // made by the first addQueued
     std::vector<std::vector<std::string>> queuedScratch_;
+    // queuePut's records, in the order queued: each row with the version read and its field set
+    // (an index into queuedPutSets_), the images one after the other; the UPDATE of a full batch
+    // of each set, and the rows' versions read back by firstChangedSince.
+    struct QueuedPut {
+        int64_t row;
+        int64_t version;
+        size_t set;
+    };
+    std::vector<QueuedPut> queuedPuts_;
+    std::string queuedPutImages_;
+    std::vector<std::vector<bool>> queuedPutSets_;
+    std::vector<std::unique_ptr<Statement>> queuedUpdates_;  // by set, made by the first putQueued of it
+    std::unique_ptr<Statement> versionsOf_;
+    std::vector<bool> changedFields(const unsigned char* before) const;
+    void passOverIfAhead(const std::vector<bool>* fields);
+    int queuedRowsPerUpdate(size_t set) const;
+    std::string queuedUpdateSql(size_t set, int rows) const;
     InsertBinder& queuedBinder();
     int queuedRowsPerInsert() const;
     std::string queuedInsertSql(int rows) const;

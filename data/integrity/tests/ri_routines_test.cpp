@@ -1190,6 +1190,47 @@ TEST(RoutinePass, TheRoutinesJoinOneTransactionThatARefusalRollsBackWhole) {
     }
 }
 
+// A pass that queues its updates: records read before it and resumed, changed through the routine,
+// written at the commit; one of them changed since it was read fails that write, which is told
+// (message 15) and takes back the whole pass, the delete written at once before it too.
+TEST(RoutinePass, QueuedUpdatesAreWrittenAtTheCommitOrNotAtAll) {
+    for (const bool changedSince : {false, true}) {
+        SCOPED_TRACE(changedSince ? "a task changed since it was read" : "committed");
+        DataFolder data;
+        for (int id : {1, 2, 3}) add(Task, [&] { TAS.ID = id; });
+        std::vector<int> results;
+        const auto shown = runProcedure([&] {
+            TableUse use{Task};
+            std::vector<rv::storage::Table::RecordRead> reads;
+            for (int id : {2, 3}) {
+                read(Task, Task_Fields::ID_Key, [&] { TAS.ID = id; });
+                reads.push_back(Task.table().recordRead());
+            }
+            if (changedSince) {
+                read(Task, Task_Fields::ID_Key, [] { TAS.ID = 2; });
+                TAS.SORT = "Annen";
+                results.push_back(Task.table().put());
+            }
+            RoutinePass pass({"Task"}, /*queuePuts=*/true);
+            results.push_back(pass.begin());
+            read(Task, Task_Fields::ID_Key, [] { TAS.ID = 1; });
+            results.push_back(RIDELETE_TASK());
+            for (const auto& r : reads) {
+                results.push_back(Task.table().resumeRead(r));
+                TAS.NAVN = "Endret";
+                results.push_back(updateRecord("Task", 0, {}, reinterpret_cast<const unsigned char*>(r.image.data())));
+            }
+            results.push_back(static_cast<int>(Task.table().queuedPuts()));
+            results.push_back(pass.commit());
+        });
+        EXPECT_EQ(results, changedSince ? (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 2, 1}) : (std::vector<int>{0, 0, 0, 0, 0, 0, 2, 0}));
+        EXPECT_EQ(shown.size(), changedSince ? 1u : 0u);
+        EXPECT_EQ(count(Task), changedSince ? 3 : 2);
+        EXPECT_EQ(count(Task, "NAVN = ?", {std::string("Endret")}), changedSince ? 0 : 2);
+        EXPECT_EQ(count(Task, "SORT = ?", {std::string("Annen")}), changedSince ? 1 : 0);
+    }
+}
+
 // Whether a delete would be refused is found by reading only: nothing is told, written or rolled
 // back, so a pass asks before each delete and goes on past a record that has to stay, where the
 // routine's refusal would have rolled the whole pass back.

@@ -499,6 +499,104 @@ TEST_F(TableTest, QueuedAddsThatAUniqueKeyRefusesAddNoneOfTheirInsert) {
     }
 }
 
+// Records read first and changed in a transaction afterwards without being read again: each made
+// current from its RecordRead, a few fields changed and queued; 450 of them in two runs of field
+// sets are three UPDATEs (200, 100 of the names; 150 of the amounts). The memos stay as stored
+// though the resumed records never held them, the keys follow, and each version rises by one.
+TEST_F(TableTest, QueuedPutsWriteWhatChangedManyRowsAnUpdate) {
+    Table& t = openCustomers();
+    constexpr int kRows = 450, kRenamed = 300;
+    for (int i = 1; i <= kRows; ++i) {
+        ASSERT_EQ(addCustomer(t, i, "Gammel", "1.50", 70000 + i), 0);
+        t.memo(0) = "Notat " + std::to_string(i);
+        ASSERT_EQ(t.put(), 0);
+    }
+    std::vector<Table::RecordRead> reads;
+    ASSERT_EQ(t.set(NrKey), 0);
+    while (t.next() == 0) reads.push_back(t.recordRead());
+    ASSERT_EQ(reads.size(), static_cast<size_t>(kRows));
+
+    ASSERT_EQ(beginTransaction({&t}), 0);
+    EXPECT_EQ(t.firstChangedSince(reads), kRows);
+    for (int i = 0; i < kRows; ++i) {
+        ASSERT_EQ(t.resumeRead(reads[i]), 0);
+        EXPECT_EQ(t.memo(0), "");  // not known
+        if (i < kRenamed) rec<Customer>(t).name = "Bytt " + std::to_string(kRows - i);
+        else rec<Customer>(t).amount = rec<Customer>(t).amount.value() + Dec::parse("0.25").value();
+        if (i == 0) EXPECT_EQ(t.put(), err::PartialRecord);  // it would write the memo it does not know
+        ASSERT_EQ(t.queuePut(reinterpret_cast<const unsigned char*>(reads[i].image.data())), 0);
+        EXPECT_EQ(t.put(), err::RecordNotAvailable);  // no current record
+    }
+    EXPECT_EQ(t.queuedPuts(), static_cast<size_t>(kRows));
+    EXPECT_EQ(statementsOf([&] { EXPECT_EQ(t.putQueued(), 0); }), 3u);
+    EXPECT_EQ(t.queuedPuts(), 0u);
+    ASSERT_EQ(commitTransaction(), 0);
+
+    EXPECT_EQ(t.firstChangedSince(reads), 0);  // every one written since
+    int i = 0;
+    ASSERT_EQ(t.set(NrKey), 0);
+    while (t.next() == 0) {
+        SCOPED_TRACE(i);
+        const Customer& c = rec<Customer>(t);
+        EXPECT_EQ(t.rowVersion(), reads[i].version + 1);
+        EXPECT_EQ(nameOf(t), i < kRenamed ? "Bytt " + std::to_string(kRows - i) : "Gammel");
+        EXPECT_EQ(c.amount, Dec::parse(i < kRenamed ? "1.50" : "1.75").value());
+        EXPECT_EQ(c.date, 70000 + i + 1);
+        EXPECT_EQ(t.memo(0), "Notat " + std::to_string(i + 1));
+        ++i;
+    }
+    EXPECT_EQ(i, kRows);
+    // The name key follows the new names: its first is the highest renamed number's.
+    EXPECT_EQ(walk(t, NavnKey, true, numberOf).front(), std::to_string(kRenamed));
+    // A record resumed and changed once more at its old version is refused when written.
+    ASSERT_EQ(t.resumeRead(reads[0]), 0);
+    rec<Customer>(t).name = "Sent";
+    ASSERT_EQ(t.queuePut(reinterpret_cast<const unsigned char*>(reads[0].image.data())), 0);
+    EXPECT_EQ(t.putQueued(), err::RecordChanged);
+    EXPECT_EQ(t.queuedPuts(), 0u);
+}
+
+// Another connection changes one record and removes another after they were read: the first of
+// them in the order given is named, and a queued write of the changed one finds it (89) and
+// leaves everything as it was once rolled back.
+TEST_F(TableTest, RecordsChangedOrRemovedSinceTheyWereReadAreFound) {
+    Table& t = openCustomers();
+    for (int i = 1; i <= 1200; ++i) ASSERT_EQ(addCustomer(t, i, "Lest"), 0);
+    std::vector<Table::RecordRead> reads;
+    ASSERT_EQ(t.set(NrKey), 0);
+    while (t.next() == 0) reads.push_back(t.recordRead());
+    std::thread other([] {
+        Table& theirs = threadTable(testing::customerDef());
+        ASSERT_EQ(theirs.open(), 0);
+        for (int n : {1100, 700}) {
+            theirs.clearRecord();
+            rec<Customer>(theirs).number = n;
+            ASSERT_EQ(theirs.get(NrKey), 0);
+            if (n == 700) rec<Customer>(theirs).name = "Endret";
+            ASSERT_EQ(n == 700 ? theirs.put() : theirs.erase(), 0);
+        }
+        theirs.close();
+    });
+    other.join();
+    EXPECT_EQ(t.firstChangedSince(reads), 699);
+    EXPECT_EQ(t.firstChangedSince(std::span(reads).subspan(700)), 399);  // the removed one
+    EXPECT_EQ(t.firstChangedSince(std::span(reads).first(699)), 699);
+
+    ASSERT_EQ(beginTransaction({&t}), 0);
+    for (int i : {0, 699}) {
+        ASSERT_EQ(t.resumeRead(reads[i]), 0);
+        rec<Customer>(t).name = "Masse";
+        ASSERT_EQ(t.queuePut(reinterpret_cast<const unsigned char*>(reads[i].image.data())), 0);
+    }
+    EXPECT_EQ(t.putQueued(), err::RecordChanged);
+    ASSERT_EQ(rollbackTransaction(), 0);
+    EXPECT_EQ(walk(t, NavnKey, true, nameOf), [] {
+        std::vector<std::string> names{"Endret"};
+        names.insert(names.end(), 1198, "Lest");
+        return names;
+    }());
+}
+
 // Every byte of the code page in every place of a text field (and a field of letters that are two
 // bytes each in the database, cut at the field's end), and amounts of every length, read back by a
 // get and by a walk as they were written.
