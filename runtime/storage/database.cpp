@@ -18,6 +18,7 @@
 #include "runtime/base/paths.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/base/thread_end.h"
+#include "runtime/storage/checkpoints.h"
 #include "runtime/storage/keycodec.h"
 #include "runtime/storage/pgengine.h"
 #include "runtime/storage/table.h"
@@ -263,6 +264,7 @@ std::unique_ptr<Database> Database::openFile(const std::string& folder, bool cre
                           path))
         return nullptr;
     settleDatabaseModes(path, made);
+    if (!build) checkpointInTheBackground(d->db_);
     d->dataVersion_ = Statement(d->db_, "PRAGMA data_version");
     d->tableExists_ = Statement(d->db_, "SELECT 1 FROM sqlite_schema WHERE type='table' AND name=?1");
     clearError();
@@ -296,6 +298,13 @@ Database::~Database() {
     if (inTransaction_) rollback();
     dataVersion_ = Statement();
     tableExists_ = Statement();
+    // Nothing checkpoints a database of this connection once it has closed (checkpoints.h).
+    if (db_) {
+        std::vector<std::string> schemas = {"main"};
+        for (const auto& a : attached_) schemas.push_back(a->schema);
+        for (const std::string& schema : schemas)
+            if (const char* path = sqlite3_db_filename(db_, schema.c_str()); path && *path) forgetCheckpoints(path);
+    }
     attached_.clear();
     kept_.clear();
     pg_ = nullptr;

@@ -33,18 +33,10 @@ using testing::DataFolder;
 using testing::Document;
 using testing::rec;
 using testing::onPostgres;
+using testing::openCustomers;
 using testing::statementsOf;
 
 constexpr int NrKey = 0, NavnKey = 1, DatoKey = 2;
-
-Table& openCustomers() {
-    Table& t = threadTable(testing::customerDef());
-    if (!t.isOpen()) {
-        EXPECT_EQ(t.create(), 0);
-        EXPECT_EQ(t.open(), 0);
-    }
-    return t;
-}
 
 int addCustomer(Table& t, int number, const char* name, const char* amount = "0", int date = 0) {
     t.clearRecord();

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -104,6 +106,16 @@ template <class R>
 R& rec(Table& t) {
     static_assert(alignof(R) == 1);
     return *reinterpret_cast<R*>(t.record());
+}
+
+// The thread's customer table, made and opened on its first use in the folder.
+inline Table& openCustomers() {
+    Table& t = threadTable(customerDef());
+    if (!t.isOpen()) {
+        EXPECT_EQ(t.create(), 0);
+        EXPECT_EQ(t.open(), 0);
+    }
+    return t;
 }
 
 // A fresh data folder as the working folder for one test. Its database syncs at checkpoints only,
