@@ -51,7 +51,7 @@ public:
     const char* next();
     // The maker stopped at its next put, and waited for.
     void stop();
-    // After take() gave false (or stop()): 0, or the maker's error code, its error state made the
+    // After next() gave nullptr (or stop()): 0, or the maker's error code, its error state made the
     // calling thread's.
     int result();
 
